@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the sanitizer tree with warnings as errors and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset debug -DFERRO_WERROR=ON >/dev/null
+cmake --build --preset debug
+ctest --preset debug

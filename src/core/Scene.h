@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ferro::core {
+
+// A key per type, unique within the program, used to find a scene's managers.
+template <typename T>
+const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+// A scene (intro, world, switch) owns its per-scene managers and lets them find each other.
+// Managers are registered in their start-up order and destroyed in reverse order with the scene.
+class Scene {
+public:
+    explicit Scene(std::string pName = "") : name_(std::move(pName)) {}
+    virtual ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Places a manager in the scene; the scene owns it from now on.
+    template <typename T, typename... Args>
+    T& Add(Args&&... pArgs) {
+        auto owned = std::make_unique<Holder<T>>(std::forward<Args>(pArgs)...);
+        T& ref = owned->value;
+        entries_.push_back(Entry{TypeKey<T>(), &ref, std::move(owned)});
+        return ref;
+    }
+
+    // Registers an object that lives elsewhere (a test's stack object, say) under its type.
+    template <typename T>
+    void Place(T& pObject) {
+        entries_.push_back(Entry{TypeKey<T>(), &pObject, nullptr});
+    }
+
+    template <typename T>
+    T* Find() const {
+        for (const auto& e : entries_)
+            if (e.key == TypeKey<T>()) return static_cast<T*>(e.object);
+        return nullptr;
+    }
+
+private:
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
+    template <typename T>
+    struct Holder : HolderBase {
+        template <typename... Args>
+        explicit Holder(Args&&... pArgs) : value(std::forward<Args>(pArgs)...) {}
+        T value;
+    };
+    struct Entry {
+        const void* key;
+        void* object;
+        std::unique_ptr<HolderBase> owned;
+    };
+
+    std::string name_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace ferro::core

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "core/App.h"
+#include "core/Singleton.h"
+#include "platform/MemoryStore.h"
+#include "platform/Random.h"
+
+using namespace ferro;
+
+TEST(MemoryStore, StringsIntsAndDefaults) {
+    platform::MemoryStore s;
+    EXPECT_FALSE(s.HasKey("a"));
+    EXPECT_EQ(s.GetString("a"), "");
+    EXPECT_EQ(s.GetString("a", "x"), "x");
+    EXPECT_EQ(s.GetInt("n", 5), 5);
+    s.SetString("a", "text");
+    s.SetInt("n", 9);
+    EXPECT_EQ(s.GetString("a"), "text");
+    EXPECT_EQ(s.GetInt("n", 5), 9);
+    EXPECT_EQ(s.Keys(), (std::vector<std::string>{"a", "n"}));
+    s.DeleteKey("a");
+    EXPECT_FALSE(s.HasKey("a"));
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    platform::Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        const int x = a.Range(3, 8);
+        EXPECT_EQ(x, b.Range(3, 8));
+        EXPECT_GE(x, 3);
+        EXPECT_LT(x, 8);
+        const float f = a.Range(-1.0f, 1.0f);
+        EXPECT_EQ(f, b.Range(-1.0f, 1.0f));
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+namespace {
+struct SomeManager {
+    static constexpr const char* kTypeName = "SomeManager";
+    int value = 3;
+};
+}  // namespace
+
+TEST(Singleton, ResolvesThroughTheActiveSceneAndLogsWhenMissing) {
+    core::App app;
+    auto& log = static_cast<platform::MemoryLog&>(app.log());
+    EXPECT_EQ(core::Singleton<SomeManager>::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("An instance of SomeManager is needed in the scene, but there is none."));
+
+    auto& scene = app.SetActiveScene(std::make_unique<core::Scene>("World_1_Level_1"));
+    scene.Add<SomeManager>().value = 8;
+    ASSERT_NE(core::Singleton<SomeManager>::Instance(), nullptr);
+    EXPECT_EQ(core::Singleton<SomeManager>::Instance()->value, 8);
+
+    // Replacing the scene drops its managers.
+    app.SetActiveScene(std::make_unique<core::Scene>("SwitchScene"));
+    EXPECT_EQ(core::Singleton<SomeManager>::Find(), nullptr);
+}
+
+TEST(SingletonPermanent, CreatesOnceAndSurvivesSceneChanges) {
+    core::App app;
+    auto& log = static_cast<platform::MemoryLog&>(app.log());
+    SomeManager* first = core::SingletonPermanent<SomeManager>::Instance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, platform::LogLevel::INFO);
+    app.SetActiveScene(std::make_unique<core::Scene>("SwitchScene"));
+    EXPECT_EQ(core::SingletonPermanent<SomeManager>::Instance(), first);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
