@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Event.h"
+
+namespace ferro::core {
+
+// The step clock of the loaded world: one tick per frame, carrying the elapsed game time in
+// seconds, forwarded to every running stepper in subscription order.
+class StepManager {
+public:
+    static constexpr const char* kTypeName = "StepManager";
+
+    void MakeStep(float pSteps);
+    // Drops every subscription; the old world's steppers are never called again.
+    void Reset();
+
+    float stepLength = 1;
+
+    // Shared by all steppers of the loaded world.
+    static inline platform::Event<float> OnStepperUpdate;
+};
+
+}  // namespace ferro::core

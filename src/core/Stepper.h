@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+
+#include "platform/Easing.h"
+#include "platform/Event.h"
+
+namespace ferro::core {
+
+// A countdown on the step clock. Durations are given in steps (1/100 second of game time) and
+// kept in seconds. It subscribes itself to the clock when made and unsubscribes when it
+// completes, is cancelled or is destroyed.
+class Stepper {
+public:
+    using Action = std::function<void()>;
+
+    Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction, float pDelay = 0,
+            int pForwardSteps = 0);
+    ~Stepper();
+    Stepper(const Stepper&) = delete;
+    Stepper& operator=(const Stepper&) = delete;
+
+    void MakeStep(float pSteps);
+    void SkipSteps(float pSteps);
+    void SkipStepsNoFactor(float pSteps);
+    void CancelStepper();
+    void ResumeStepper();
+    void CallCallback();
+
+    float GetCurrentStep() const { return _stepCount; }
+    float GetStepsLeft() const { return _stepGoal - _stepCount; }
+    float GetStepsGoal() const { return _stepGoal; }
+    float GetPercentComplete(platform::EASE pTweenType = platform::EASE::LINEAR) const;
+
+    void UpdateSteps(float pSteps);
+    void UpdateStepsDirect(int pSteps);
+
+    float _stepCount = 0;
+    float _stepGoal = 0;
+    float _delay = 0;
+    bool _loop = false;
+    Action _callBack;
+    Action _step;
+    bool running = false;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+    platform::Event<float>::Handle subscription_ = 0;
+};
+
+}  // namespace ferro::core
