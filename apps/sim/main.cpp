@@ -13,7 +13,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"help", nullptr, "--help"},
+    {"curves", ferro::sim::RunCurves, "curves (--world N | --balancing FILE) [--prestige P] [--levels L] [--json]"},
+    {"notation", ferro::sim::RunNotation, "notation VALUE..."},
+    {"save", ferro::sim::RunSave, "save keys|get KEY|check [--save PATH]"},
 };
 
 void PrintUsage(std::ostream& pOut) {
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& c : kCommands) {
-        if (c.run != nullptr && std::strcmp(argv[1], c.name) == 0) {
+        if (std::strcmp(argv[1], c.name) == 0) {
             ferro::sim::Args args(argv + 2, argv + argc);
             return c.run(args, std::cout, std::cerr);
         }

@@ -45,7 +45,15 @@ public:
 private:
     void Subscribe();
     void Unsubscribe();
+    // One tick after the delay has run out; false when an action destroyed this stepper.
+    bool Advance(float pSteps, const bool& pDestroyed);
+    // Count over goal, reading a zero goal as a finished run rather than dividing by zero.
+    float Progress() const;
+
+    // 0 while not subscribed. A handle left over from before a clock reset names nobody.
     platform::Event<float>::Handle subscription_ = 0;
+    // Set while MakeStep runs, so that an action destroying this stepper ends the tick cleanly.
+    bool* destroyedFlag_ = nullptr;
 };
 
 }  // namespace ferro::core

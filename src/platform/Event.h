@@ -2,14 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <utility>
-#include <vector>
 
 namespace ferro::platform {
 
 // A multicast event. Subscribers are called in subscription order, over those that were
 // subscribed when the raise began; subscribing or unsubscribing from inside a handler is safe.
-// A raise walks the list by index and allocates nothing.
+// A raise walks the list by index and allocates nothing. Entries live in a deque so that a
+// handler subscribing others while it runs never moves its own storage.
 template <typename... Args>
 class Event {
 public:
@@ -79,7 +80,7 @@ private:
         needsSweep_ = false;
     }
 
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
     bool needsSweep_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using ferro::platform::Event;
@@ -53,4 +54,18 @@ TEST(Event, ClearInsideRaiseStopsLaterSubscribers) {
     ev.Raise();
     ev.Raise();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Event, AHandlerThatSubscribesManyKeepsItsOwnCapturesAlive) {
+    Event<> ev;
+    int seen = 0;
+    // Two references: small enough to be stored inside the handler itself, so a list that moved
+    // its entries would pull the running handler's captures out from under it.
+    ev.Subscribe([&ev, &seen] {
+        for (int i = 0; i < 200; ++i) ev.Subscribe([] {});
+        seen = 7;  // reads the captures after the list has grown
+    });
+    ev.Raise();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(ev.SubscriberCount(), 201u);
 }

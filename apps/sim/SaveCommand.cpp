@@ -1,0 +1,81 @@
+// ferrodale-sim save: looks into a save file without ever writing to it.
+#include <string>
+
+#include "Commands.h"
+#include "persistence/RecordCheck.h"
+#include "persistence/SaveLocation.h"
+#include "persistence/SqliteStore.h"
+#include "platform/MemoryStore.h"
+
+namespace ferro::sim {
+
+namespace {
+
+const char* const kUsage = "usage: ferrodale-sim save keys|get KEY|check [--save PATH]";
+
+}  // namespace
+
+int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < pArgs.size(); ++i) {
+        if (pArgs[i] == "--save") {
+            ++i;
+            continue;
+        }
+        words.push_back(pArgs[i]);
+    }
+    const std::string action = words.empty() ? std::string() : words[0];
+    const std::size_t expected = action == "get" ? 2 : 1;
+    if ((action != "keys" && action != "get" && action != "check") || words.size() != expected) {
+        pErr << kUsage << "\n";
+        return 2;
+    }
+    for (const std::string& w : words) {
+        if (w.size() > 1 && w[0] == '-' && w[1] == '-') {
+            pErr << "ferrodale-sim save: unknown option '" << w << "'\n";
+            return 2;
+        }
+    }
+    std::string path, error;
+    if (!persistence::SaveLocation::FromArguments(pArgs, path, error)) {
+        pErr << "ferrodale-sim save: " << error << "\n";
+        return 2;
+    }
+
+    platform::MemoryStore save;
+    std::string detail;
+    const persistence::STOREFAULT fault = persistence::SqliteStore::ReadSnapshot(path, save, detail);
+    if (fault == persistence::STOREFAULT::DAMAGED) {
+        pErr << "ferrodale-sim save: " << path << " is damaged: " << detail << "\n";
+        return 2;
+    }
+    if (fault != persistence::STOREFAULT::NONE) {
+        pErr << "ferrodale-sim save: cannot read " << path << ": " << detail << "\n";
+        return 2;
+    }
+
+    if (action == "keys") {
+        for (const std::string& key : save.Keys()) pOut << key << "\n";
+        return 0;
+    }
+    if (action == "get") {
+        const std::string& key = words[1];
+        if (!save.HasKey(key)) {
+            pErr << "ferrodale-sim save: no key '" << key << "' in " << path << "\n";
+            return 1;
+        }
+        pOut << save.GetString(key) << "\n";
+        return 0;
+    }
+    bool allGood = true;
+    for (const std::string& key : save.Keys()) {
+        std::string reason;
+        if (persistence::CheckRecord(key, save.GetString(key), reason)) continue;
+        pOut << key << ": " << reason << "\n";
+        allGood = false;
+    }
+    if (allGood) pOut << "ok\n";
+    return allGood ? 0 : 1;
+}
+
+}  // namespace ferro::sim

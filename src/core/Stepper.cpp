@@ -1,0 +1,130 @@
+#include "core/Stepper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/StepManager.h"
+
+namespace ferro::core {
+
+Stepper::Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction, float pDelay,
+                 int pForwardSteps)
+    : _stepCount(static_cast<float>(pForwardSteps) / 100.0f),
+      _stepGoal(pSteps / 100.0f),
+      _delay(pDelay / 100.0f),
+      _loop(pLoop),
+      _callBack(std::move(pCallBack)),
+      _step(std::move(pStepAction)),
+      running(true) {
+    Subscribe();
+}
+
+Stepper::~Stepper() {
+    if (destroyedFlag_ != nullptr) *destroyedFlag_ = true;
+    Unsubscribe();
+}
+
+void Stepper::MakeStep(float pSteps) {
+    // The delay swallows whole ticks: what a tick has beyond the remaining delay is lost.
+    if (_delay > 0) {
+        _delay -= pSteps;
+        return;
+    }
+    bool destroyed = false;
+    bool* const outerFlag = destroyedFlag_;
+    destroyedFlag_ = &destroyed;
+    if (Advance(pSteps, destroyed)) {
+        destroyedFlag_ = outerFlag;
+    } else if (outerFlag != nullptr) {
+        *outerFlag = true;
+    }
+}
+
+bool Stepper::Advance(float pSteps, const bool& pDestroyed) {
+    // Completion is only noticed on the tick after the count passes the goal, so a run lasts its
+    // goal plus up to two ticks; production timings rely on this.
+    if (_stepCount > _stepGoal) {
+        _stepCount = _stepGoal;
+        if (!_loop) {
+            if (_callBack) _callBack();
+            if (pDestroyed) return false;
+            running = false;
+            Unsubscribe();
+            _stepCount += pSteps;
+            return true;
+        }
+        // A looping run restarts from zero; the overshoot of the last tick is dropped.
+        _stepCount = 0;
+        if (_callBack) _callBack();
+        if (pDestroyed) return false;
+    }
+    if (_step) _step();
+    if (pDestroyed) return false;
+    _stepCount += pSteps;
+    return true;
+}
+
+void Stepper::SkipSteps(float pSteps) {
+    if (_delay > 0) {
+        const float oldDelay = _delay;
+        _delay -= pSteps;
+        if (_delay >= 0) return;
+        _stepCount += std::fabs(oldDelay - pSteps);
+        _delay = 0;
+        if (_stepCount > _stepGoal) _stepCount = _stepGoal;
+        return;
+    }
+    _stepCount = std::min(_stepGoal, _stepCount + pSteps);
+}
+
+void Stepper::SkipStepsNoFactor(float pSteps) {
+    SkipSteps(pSteps);
+}
+
+void Stepper::CancelStepper() {
+    running = false;
+    Unsubscribe();
+}
+
+void Stepper::ResumeStepper() {
+    running = true;
+    Subscribe();
+}
+
+void Stepper::CallCallback() {
+    if (_callBack) _callBack();
+}
+
+float Stepper::Progress() const {
+    return _stepGoal != 0 ? _stepCount / _stepGoal : 1.0f;
+}
+
+float Stepper::GetPercentComplete(platform::EASE pTweenType) const {
+    return platform::Evaluate(pTweenType, Progress());
+}
+
+void Stepper::UpdateSteps(float pSteps) {
+    _delay -= (_stepGoal - pSteps);
+    // nearbyint follows the default rounding mode, which rounds halves to even.
+    _stepCount = std::nearbyint(Progress() * pSteps);
+    _stepGoal = pSteps;
+}
+
+void Stepper::UpdateStepsDirect(int pSteps) {
+    _stepGoal = static_cast<float>(pSteps);
+    if (_stepCount > _stepGoal) _stepCount = _stepGoal;
+}
+
+void Stepper::Subscribe() {
+    if (subscription_ != 0) return;
+    subscription_ = StepManager::OnStepperUpdate.Subscribe([this](float pSteps) { MakeStep(pSteps); });
+}
+
+void Stepper::Unsubscribe() {
+    if (subscription_ == 0) return;
+    StepManager::OnStepperUpdate.Unsubscribe(subscription_);
+    subscription_ = 0;
+}
+
+}  // namespace ferro::core

@@ -1,0 +1,632 @@
+#include "economy/BalancingLoader.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <utility>
+
+namespace ferro::economy {
+
+using nlohmann::json;
+
+namespace {
+
+enum class SIGN { ANY, POSITIVE, NONNEGATIVE };
+
+constexpr long long kIntMin = INT_MIN;
+constexpr long long kIntMax = INT_MAX;
+
+std::string EscapePointer(const std::string& pName) {
+    std::string out;
+    for (char c : pName) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Describe(const json& pValue) {
+    if (pValue.is_array()) return "an array";
+    if (pValue.is_object()) return "an object";
+    std::string text = pValue.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+std::string IntExpectation(long long pMin, long long pMax) {
+    if (pMax == kIntMax) {
+        if (pMin == kIntMin) return "an integer";
+        if (pMin == 1) return "a positive integer";
+        if (pMin == 0) return "a non-negative integer";
+        return "an integer of at least " + std::to_string(pMin);
+    }
+    if (pMin == pMax) return std::to_string(pMin);
+    return "an integer from " + std::to_string(pMin) + " to " + std::to_string(pMax);
+}
+
+std::string NumberExpectation(SIGN pSign) {
+    switch (pSign) {
+        case SIGN::POSITIVE:
+            return "a positive number";
+        case SIGN::NONNEGATIVE:
+            return "a non-negative number";
+        case SIGN::ANY:
+            break;
+    }
+    return "a number";
+}
+
+// Checks one source's members and keeps the first problem found.
+class Checker {
+  public:
+    Checker(const std::string& pSource, std::string& pError) : source_(pSource), error_(pError) {}
+
+    bool Fail(const std::string& pPath, const std::string& pProblem) {
+        error_ = source_ + ": " + (pPath.empty() ? "/" : pPath) + ": " + pProblem;
+        return false;
+    }
+    bool Expected(const std::string& pPath, const std::string& pWhat, const json& pGot) {
+        return Fail(pPath, "expected " + pWhat + ", got " + Describe(pGot));
+    }
+
+    bool IntValue(const json& pValue, const std::string& pPath, int& pOut, long long pMin = kIntMin,
+                  long long pMax = kIntMax) {
+        long long v = 0;
+        if (pValue.is_number_unsigned()) {
+            const auto u = pValue.get<unsigned long long>();
+            if (u > static_cast<unsigned long long>(kIntMax))
+                return Expected(pPath, IntExpectation(pMin, pMax), pValue);
+            v = static_cast<long long>(u);
+        } else if (pValue.is_number_integer()) {
+            v = pValue.get<long long>();
+        } else {
+            return Expected(pPath, IntExpectation(pMin, pMax), pValue);
+        }
+        if (v < pMin || v > pMax) return Expected(pPath, IntExpectation(pMin, pMax), pValue);
+        pOut = static_cast<int>(v);
+        return true;
+    }
+
+    bool NumberValue(const json& pValue, const std::string& pPath, double& pOut, SIGN pSign) {
+        if (!pValue.is_number()) return Expected(pPath, NumberExpectation(pSign), pValue);
+        const double v = pValue.get<double>();
+        const bool ok =
+            std::isfinite(v) && (pSign != SIGN::POSITIVE || v > 0) && (pSign != SIGN::NONNEGATIVE || v >= 0);
+        if (!ok) return Expected(pPath, NumberExpectation(pSign), pValue);
+        pOut = v;
+        return true;
+    }
+
+    bool FloatValue(const json& pValue, const std::string& pPath, float& pOut, SIGN pSign) {
+        double v = 0;
+        if (!NumberValue(pValue, pPath, v, pSign)) return false;
+        if (std::fabs(v) > FLT_MAX) return Expected(pPath, "a number within single precision", pValue);
+        pOut = static_cast<float>(v);
+        if (pSign == SIGN::POSITIVE && pOut <= 0) return Expected(pPath, NumberExpectation(pSign), pValue);
+        return true;
+    }
+
+    bool BoolValue(const json& pValue, const std::string& pPath, bool& pOut) {
+        if (!pValue.is_boolean()) return Expected(pPath, "true or false", pValue);
+        pOut = pValue.get<bool>();
+        return true;
+    }
+
+    // Optional members: a member left out keeps its default.
+    bool Int(const json& pObject, const std::string& pPath, const char* pName, int& pOut,
+             long long pMin = kIntMin, long long pMax = kIntMax) {
+        const auto it = pObject.find(pName);
+        return it == pObject.end() || IntValue(*it, pPath + "/" + pName, pOut, pMin, pMax);
+    }
+    bool Number(const json& pObject, const std::string& pPath, const char* pName, double& pOut, SIGN pSign) {
+        const auto it = pObject.find(pName);
+        return it == pObject.end() || NumberValue(*it, pPath + "/" + pName, pOut, pSign);
+    }
+    bool Float(const json& pObject, const std::string& pPath, const char* pName, float& pOut, SIGN pSign) {
+        const auto it = pObject.find(pName);
+        return it == pObject.end() || FloatValue(*it, pPath + "/" + pName, pOut, pSign);
+    }
+    bool Bool(const json& pObject, const std::string& pPath, const char* pName, bool& pOut) {
+        const auto it = pObject.find(pName);
+        return it == pObject.end() || BoolValue(*it, pPath + "/" + pName, pOut);
+    }
+
+    // Refuses members that are not in pKnown, so that a misspelt setting does not silently fall
+    // back to its default.
+    bool OnlyKnown(const json& pObject, const std::string& pPath, std::initializer_list<const char*> pKnown) {
+        for (auto it = pObject.begin(); it != pObject.end(); ++it) {
+            bool known = false;
+            for (const char* name : pKnown) known = known || it.key() == name;
+            if (!known) return Fail(pPath + "/" + EscapePointer(it.key()), "unknown member");
+        }
+        return true;
+    }
+
+    bool Object(const json& pValue, const std::string& pPath) {
+        return pValue.is_object() || Expected(pPath, "an object", pValue);
+    }
+
+    // A list member; pFound tells whether it was there.
+    bool Array(const json& pObject, const std::string& pPath, const char* pName, const json*& pFound) {
+        pFound = nullptr;
+        const auto it = pObject.find(pName);
+        if (it == pObject.end()) return true;
+        if (!it->is_array()) return Expected(pPath + "/" + pName, "an array", *it);
+        pFound = &*it;
+        return true;
+    }
+
+  private:
+    const std::string& source_;
+    std::string& error_;
+};
+
+std::string At(const std::string& pPath, std::size_t pIndex) {
+    return pPath + "/" + std::to_string(pIndex);
+}
+
+bool ReadNumberList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                    std::vector<double>& pOut, SIGN pSign) {
+    const json* list = nullptr;
+    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (list == nullptr) return true;
+    std::vector<double> values(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if (!pCheck.NumberValue((*list)[i], At(pPath + "/" + pName, i), values[i], pSign)) return false;
+    pOut = std::move(values);
+    return true;
+}
+
+bool ReadParameterInput(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                        ParameterInput& pOut) {
+    const auto it = pObject.find(pName);
+    if (it == pObject.end()) return true;
+    const std::string path = pPath + "/" + pName;
+    if (!pCheck.Object(*it, path)) return false;
+    if (!pCheck.OnlyKnown(*it, path, {"baseValueMC", "exponentMC", "addedValueMC", "roundMC"})) return false;
+    ParameterInput p;
+    return pCheck.Int(*it, path, "baseValueMC", p.baseValueMC) &&
+           pCheck.Float(*it, path, "exponentMC", p.exponentMC, SIGN::ANY) &&
+           pCheck.Int(*it, path, "addedValueMC", p.addedValueMC) &&
+           pCheck.Int(*it, path, "roundMC", p.roundMC, 1) && (pOut = p, true);
+}
+
+// Which segment lengths a value list carries itself: the sell-price lengths are the designer's,
+// the others are derived from them for the first N entries.
+enum class LENGTHS { DESIGNED, DERIVED };
+
+bool ReadValuesList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                    std::vector<FactoryValues>& pOut, LENGTHS pLengths, std::size_t pSegments) {
+    const json* list = nullptr;
+    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (list == nullptr) return pCheck.Fail(pPath + "/" + pName, "missing; the value curves need it");
+    const std::string listPath = pPath + "/" + pName;
+    std::vector<FactoryValues> values(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& entry = (*list)[i];
+        const std::string path = At(listPath, i);
+        if (!pCheck.Object(entry, path)) return false;
+        for (const char* derived : {"minUpgCost", "maxUpgCost"})
+            if (entry.contains(derived))
+                return pCheck.Fail(path + "/" + derived, "derived at world start; leave it out");
+        if (!pCheck.OnlyKnown(entry, path,
+                              {"slope", "countUpgLevel", "multiplierUpgCost", "priceMultiplier"}))
+            return false;
+        FactoryValues& v = values[i];
+        const bool lengthDerived = pLengths == LENGTHS::DERIVED && i < pSegments;
+        if (!lengthDerived && !entry.contains("countUpgLevel"))
+            return pCheck.Fail(path + "/countUpgLevel", "missing; expected a positive integer");
+        if (!pCheck.Int(entry, path, "countUpgLevel", v.countUpgLevel, 1)) return false;
+        if (pLengths == LENGTHS::DESIGNED && i < pSegments && v.countUpgLevel < 2)
+            return pCheck.Fail(
+                path + "/countUpgLevel",
+                "must be at least 2 (the level-cost slope divides by countUpgLevel - 1), got " +
+                    std::to_string(v.countUpgLevel));
+        if (!pCheck.Float(entry, path, "slope", v.slope, SIGN::ANY) ||
+            !pCheck.Number(entry, path, "multiplierUpgCost", v.multiplierUpgCost, SIGN::POSITIVE) ||
+            !pCheck.Number(entry, path, "priceMultiplier", v.priceMultiplier, SIGN::POSITIVE))
+            return false;
+    }
+    pOut = std::move(values);
+    return true;
+}
+
+bool ReadModifiersList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                       std::vector<FactoryModifiers>& pOut) {
+    const json* list = nullptr;
+    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (list == nullptr) return pCheck.Fail(pPath + "/" + pName, "missing; the value curves need it");
+    const std::string listPath = pPath + "/" + pName;
+    std::vector<FactoryModifiers> modifiers(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& entry = (*list)[i];
+        const std::string path = At(listPath, i);
+        FactoryModifiers& m = modifiers[i];
+        if (!pCheck.Object(entry, path) ||
+            !pCheck.OnlyKnown(entry, path, {"factorySlopeMultiplier", "costCurvature", "factoryDiscount"}) ||
+            !pCheck.Number(entry, path, "factorySlopeMultiplier", m.factorySlopeMultiplier, SIGN::POSITIVE) ||
+            !pCheck.Float(entry, path, "costCurvature", m.costCurvature, SIGN::POSITIVE) ||
+            !pCheck.Float(entry, path, "factoryDiscount", m.factoryDiscount, SIGN::POSITIVE))
+            return false;
+    }
+    pOut = std::move(modifiers);
+    return true;
+}
+
+bool ReadPrestige(Checker& pCheck, const json& pObject, const std::string& pPath,
+                  std::vector<PrestigeValues>& pOut, int pSegments) {
+    const json* list = nullptr;
+    if (!pCheck.Array(pObject, pPath, "allPrestige", list)) return false;
+    if (list == nullptr) return true;
+    const std::string listPath = pPath + "/allPrestige";
+    if (list->empty()) return pCheck.Fail(listPath, "needs at least 1 prestige row");
+    std::vector<PrestigeValues> rows(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& entry = (*list)[i];
+        const std::string path = At(listPath, i);
+        PrestigeValues& r = rows[i];
+        if (!pCheck.Object(entry, path) || !pCheck.OnlyKnown(entry, path,
+                                                             {"prestigeMultiplier", "prestigeTimeMultiplier",
+                                                              "diamondReward", "factoryUnlockRank"}))
+            return false;
+        if (!entry.contains("factoryUnlockRank"))
+            return pCheck.Fail(path + "/factoryUnlockRank",
+                               "missing; the prestige price is this rank's unlock cost");
+        if (!pCheck.Number(entry, path, "prestigeMultiplier", r.prestigeMultiplier, SIGN::POSITIVE) ||
+            !pCheck.Number(entry, path, "prestigeTimeMultiplier", r.prestigeTimeMultiplier, SIGN::POSITIVE) ||
+            !pCheck.Int(entry, path, "diamondReward", r.diamondReward, 0) ||
+            !pCheck.Int(entry, path, "factoryUnlockRank", r.factoryUnlockRank, 0, pSegments - 1))
+            return false;
+    }
+    pOut = std::move(rows);
+    return true;
+}
+
+bool ReadBoostInfo(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                   core::BoostInfo& pOut) {
+    const auto it = pObject.find(pName);
+    if (it == pObject.end()) return true;
+    const std::string path = pPath + "/" + pName;
+    core::BoostInfo b = pOut;
+    return pCheck.Object(*it, path) && pCheck.OnlyKnown(*it, path, {"maxBoostTime", "boostAmount"}) &&
+           pCheck.Number(*it, path, "maxBoostTime", b.maxBoostTime, SIGN::POSITIVE) &&
+           pCheck.Int(*it, path, "boostAmount", b.boostAmount, 1) && (pOut = b, true);
+}
+
+bool NeedsPerRank(Checker& pCheck, const std::string& pPath, const char* pName, std::size_t pCount,
+                  std::size_t pSegments) {
+    if (pCount >= pSegments) return true;
+    return pCheck.Fail(pPath + "/" + pName, "needs at least " + std::to_string(pSegments) +
+                                                " entries (one per rank of allFactoryValues), got " +
+                                                std::to_string(pCount));
+}
+
+bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath, ValueLibrary& v) {
+    if (!pCheck.Object(pJson, pPath)) return false;
+    if (!pCheck.OnlyKnown(pJson, pPath,
+                          {"worldNumber",
+                           "levelNumber",
+                           "segmentsCount",
+                           "carVelocity",
+                           "productionSkipSteps",
+                           "maxMultiLevelCap",
+                           "stockSize",
+                           "maxCarsInQueue",
+                           "startProductionTime",
+                           "minProductionTime",
+                           "maxProductionTime",
+                           "productionTimeReductionRatio",
+                           "productionTimeIncrease",
+                           "unloadTime",
+                           "loadTime",
+                           "productionLevelCountMultiplier",
+                           "sellCostScaling",
+                           "timeWanted",
+                           "unlockMultiplicator",
+                           "minSellCostStart",
+                           "costStepsSellCost",
+                           "costStepsFactory",
+                           "costStepsProductivity",
+                           "costStepProduction",
+                           "allSellCostValues",
+                           "allSellCostModifiers",
+                           "minUpgCostStart",
+                           "allFactoryValues",
+                           "allFactoryModifiers",
+                           "autoCalcMinProductivityStart",
+                           "minProductivityStart",
+                           "allProductivityValues",
+                           "allProductivityModifiers",
+                           "allProductionTimeValues",
+                           "allProductionTimeModifiers",
+                           "maxOrder",
+                           "minOrder",
+                           "orderParameters",
+                           "orderRewardXP",
+                           "orderTimeIncrement",
+                           "megaCoinBonus",
+                           "megaUpgradeReductionCost",
+                           "megaUpgradeReductionCostMin",
+                           "reductionSkipThreshold",
+                           "megaUpgradeTimeParameters",
+                           "megaUpgradeBonus",
+                           "updateBaseCurve",
+                           "updateProductivityBaseCurve",
+                           "updateSellCostBaseCurve",
+                           "allPrestige"}))
+        return false;
+
+    const json& j = pJson;
+    const std::string& p = pPath;
+    // The growth mode is a switch between relative (1) and absolute (0) slopes.
+    const bool settingsOk =
+        pCheck.Int(j, p, "worldNumber", v.worldNumber, 1) &&
+        pCheck.Int(j, p, "levelNumber", v.levelNumber, 1) &&
+        pCheck.Int(j, p, "segmentsCount", v.segmentsCount, 0) &&
+        pCheck.Float(j, p, "carVelocity", v.carVelocity, SIGN::POSITIVE) &&
+        pCheck.Int(j, p, "productionSkipSteps", v.productionSkipSteps, 0) &&
+        pCheck.Int(j, p, "maxMultiLevelCap", v.maxMultiLevelCap, 1) &&
+        pCheck.Int(j, p, "stockSize", v.stockSize, 1) &&
+        pCheck.Int(j, p, "maxCarsInQueue", v.maxCarsInQueue, 1) &&
+        pCheck.Int(j, p, "startProductionTime", v.startProductionTime, 1) &&
+        pCheck.Int(j, p, "minProductionTime", v.minProductionTime, 0) &&
+        pCheck.Int(j, p, "maxProductionTime", v.maxProductionTime, 1) &&
+        pCheck.Float(j, p, "productionTimeIncrease", v.productionTimeIncrease, SIGN::NONNEGATIVE) &&
+        pCheck.Int(j, p, "unloadTime", v.unloadTime, 0) && pCheck.Int(j, p, "loadTime", v.loadTime, 0) &&
+        pCheck.Int(j, p, "productionLevelCountMultiplier", v.productionLevelCountMultiplier, 1) &&
+        pCheck.Number(j, p, "sellCostScaling", v.sellCostScaling, SIGN::POSITIVE) &&
+        pCheck.Int(j, p, "costStepsSellCost", v.costStepsSellCost, 0, 1) &&
+        pCheck.Int(j, p, "costStepsFactory", v.costStepsFactory, 0, 1) &&
+        pCheck.Int(j, p, "costStepsProductivity", v.costStepsProductivity, 0, 1) &&
+        pCheck.Int(j, p, "costStepProduction", v.costStepProduction, 0, 1) &&
+        pCheck.Bool(j, p, "autoCalcMinProductivityStart", v.autoCalcMinProductivityStart) &&
+        pCheck.Number(j, p, "minProductivityStart", v.minProductivityStart, SIGN::NONNEGATIVE) &&
+        pCheck.Int(j, p, "maxOrder", v.maxOrder, 0) && pCheck.Int(j, p, "minOrder", v.minOrder, 0) &&
+        ReadParameterInput(pCheck, j, p, "orderParameters", v.orderParameters) &&
+        pCheck.Int(j, p, "orderRewardXP", v.orderRewardXP, 0) &&
+        pCheck.Int(j, p, "orderTimeIncrement", v.orderTimeIncrement, 0) &&
+        pCheck.Int(j, p, "megaCoinBonus", v.megaCoinBonus, 0) &&
+        pCheck.Int(j, p, "megaUpgradeReductionCost", v.megaUpgradeReductionCost, 0) &&
+        pCheck.Int(j, p, "megaUpgradeReductionCostMin", v.megaUpgradeReductionCostMin, 0) &&
+        pCheck.Number(j, p, "reductionSkipThreshold", v.reductionSkipThreshold, SIGN::NONNEGATIVE) &&
+        ReadParameterInput(pCheck, j, p, "megaUpgradeTimeParameters", v.megaUpgradeTimeParameters) &&
+        pCheck.Bool(j, p, "updateBaseCurve", v.updateBaseCurve) &&
+        pCheck.Bool(j, p, "updateProductivityBaseCurve", v.updateProductivityBaseCurve) &&
+        pCheck.Bool(j, p, "updateSellCostBaseCurve", v.updateSellCostBaseCurve);
+    if (!settingsOk) return false;
+
+    // The sell-price slopes divide by segment start values and the level-cost slopes by the first
+    // level cost, so neither start may be 0.
+    if (!pCheck.Int(j, p, "minSellCostStart", v.minSellCostStart, 1) ||
+        !pCheck.Int(j, p, "minUpgCostStart", v.minUpgCostStart, 1))
+        return false;
+    if (!j.contains("minSellCostStart"))
+        return pCheck.Fail(p + "/minSellCostStart", "missing; expected a positive integer");
+    if (!j.contains("minUpgCostStart"))
+        return pCheck.Fail(p + "/minUpgCostStart", "missing; expected a positive integer");
+    if (!v.autoCalcMinProductivityStart && !(v.minProductivityStart > 0)) {
+        const std::string why = "expected a positive number unless autoCalcMinProductivityStart is true";
+        if (!j.contains("minProductivityStart"))
+            return pCheck.Fail(p + "/minProductivityStart", "missing; " + why);
+        return pCheck.Fail(p + "/minProductivityStart", why + ", got " + Describe(j["minProductivityStart"]));
+    }
+
+    // N, the number of ranks, comes from the level-cost list; everything per rank is checked
+    // against it.
+    const json* factoryList = nullptr;
+    if (!pCheck.Array(j, p, "allFactoryValues", factoryList)) return false;
+    if (factoryList == nullptr)
+        return pCheck.Fail(p + "/allFactoryValues", "missing; the value curves need it");
+    if (factoryList->empty()) return pCheck.Fail(p + "/allFactoryValues", "needs at least 1 entry");
+    const std::size_t n = factoryList->size();
+
+    if (!ReadValuesList(pCheck, j, p, "allSellCostValues", v.allSellCostValues, LENGTHS::DESIGNED, n) ||
+        !ReadModifiersList(pCheck, j, p, "allSellCostModifiers", v.allSellCostModifiers) ||
+        !ReadValuesList(pCheck, j, p, "allFactoryValues", v.allFactoryValues, LENGTHS::DERIVED, n) ||
+        !ReadModifiersList(pCheck, j, p, "allFactoryModifiers", v.allFactoryModifiers) ||
+        !ReadValuesList(pCheck, j, p, "allProductivityValues", v.allProductivityValues, LENGTHS::DERIVED,
+                        n) ||
+        !ReadModifiersList(pCheck, j, p, "allProductivityModifiers", v.allProductivityModifiers) ||
+        !ReadValuesList(pCheck, j, p, "allProductionTimeValues", v.allProductionTimeValues, LENGTHS::DERIVED,
+                        n) ||
+        !ReadModifiersList(pCheck, j, p, "allProductionTimeModifiers", v.allProductionTimeModifiers))
+        return false;
+    if (!ReadNumberList(pCheck, j, p, "productionTimeReductionRatio", v.productionTimeReductionRatio,
+                        SIGN::POSITIVE) ||
+        !ReadNumberList(pCheck, j, p, "timeWanted", v.timeWanted, SIGN::POSITIVE) ||
+        !ReadNumberList(pCheck, j, p, "unlockMultiplicator", v.unlockMultiplicator, SIGN::NONNEGATIVE))
+        return false;
+    for (const char* name : {"productionTimeReductionRatio", "timeWanted", "unlockMultiplicator"})
+        if (!j.contains(name)) return pCheck.Fail(p + "/" + name, "missing; the value curves need it");
+
+    const std::pair<const char*, std::size_t> perRank[] = {
+        {"allSellCostValues", v.allSellCostValues.size()},
+        {"allSellCostModifiers", v.allSellCostModifiers.size()},
+        {"allFactoryModifiers", v.allFactoryModifiers.size()},
+        {"allProductivityValues", v.allProductivityValues.size()},
+        {"allProductivityModifiers", v.allProductivityModifiers.size()},
+        {"allProductionTimeValues", v.allProductionTimeValues.size()},
+        {"allProductionTimeModifiers", v.allProductionTimeModifiers.size()},
+        {"productionTimeReductionRatio", v.productionTimeReductionRatio.size()},
+        {"timeWanted", v.timeWanted.size()},
+        {"unlockMultiplicator", v.unlockMultiplicator.size()},
+    };
+    for (const auto& [name, count] : perRank)
+        if (!NeedsPerRank(pCheck, p, name, count, n)) return false;
+    // The maximum levels add up list entries up to index segmentsCount - 3.
+    const std::size_t shortest = std::min(v.allSellCostValues.size(), v.allProductivityValues.size());
+    if (v.segmentsCount > static_cast<int>(shortest) + 2)
+        return pCheck.Fail(p + "/segmentsCount",
+                           "must be at most " + std::to_string(shortest + 2) +
+                               " (maximum levels read the sell-price and productivity lists up to index "
+                               "segmentsCount - 3), got " +
+                               std::to_string(v.segmentsCount));
+
+    const json* bonus = nullptr;
+    if (!pCheck.Array(j, p, "megaUpgradeBonus", bonus)) return false;
+    if (bonus != nullptr) {
+        std::vector<float> values(bonus->size());
+        for (std::size_t i = 0; i < bonus->size(); ++i)
+            if (!pCheck.FloatValue((*bonus)[i], At(p + "/megaUpgradeBonus", i), values[i], SIGN::POSITIVE))
+                return false;
+        v.megaUpgradeBonus = std::move(values);
+    }
+
+    return ReadPrestige(pCheck, j, p, v.allPrestige, static_cast<int>(n));
+}
+
+// Collects the first syntax error of a text that did not parse.
+class SyntaxErrorCatcher : public nlohmann::json_sax<json> {
+  public:
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& pError) override {
+        message = pError.what();
+        const std::size_t at = message.find("parse error");
+        if (at != std::string::npos) message = message.substr(at);
+        return false;
+    }
+};
+
+std::string& DataDirOverride() {
+    static std::string dir;
+    return dir;
+}
+
+}  // namespace
+
+bool BalancingLoader::LoadBalancing(const json& pJson, const std::string& pSourceName, ValueLibrary& pLibrary,
+                                    std::string& pError, const std::string& pPath) {
+    Checker check(pSourceName, pError);
+    ValueLibrary loaded = pLibrary;
+    if (!ReadBalancing(check, pJson, pPath, loaded)) return false;
+    pLibrary = std::move(loaded);
+    return true;
+}
+
+bool BalancingLoader::LoadGeneral(const json& pJson, const std::string& pSourceName,
+                                  core::GeneralLibrary& pGeneral, std::string& pError,
+                                  const std::string& pPath) {
+    Checker check(pSourceName, pError);
+    core::GeneralLibrary g = pGeneral;
+    const bool ok =
+        check.Object(pJson, pPath) &&
+        check.OnlyKnown(
+            pJson, pPath,
+            {"idleCashMultiplier", "minIdleTime", "doubleBooster", "speedBooster", "autoBooster"}) &&
+        check.Float(pJson, pPath, "idleCashMultiplier", g.idleCashMultiplier, SIGN::NONNEGATIVE) &&
+        check.Float(pJson, pPath, "minIdleTime", g.minIdleTime, SIGN::NONNEGATIVE) &&
+        ReadBoostInfo(check, pJson, pPath, "doubleBooster", g.doubleBooster) &&
+        ReadBoostInfo(check, pJson, pPath, "speedBooster", g.speedBooster) &&
+        ReadBoostInfo(check, pJson, pPath, "autoBooster", g.autoBooster);
+    if (!ok) return false;
+    pGeneral = g;
+    return true;
+}
+
+bool BalancingLoader::ReadJsonFile(const std::string& pPath, json& pOut, std::string& pError) {
+    std::ifstream in(pPath, std::ios::binary);
+    if (!in) {
+        pError = pPath + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    pOut = json::parse(content, nullptr, false);
+    if (!pOut.is_discarded()) return true;
+    SyntaxErrorCatcher catcher;
+    json::sax_parse(content, &catcher);
+    pError = pPath + ": not valid JSON" + (catcher.message.empty() ? "" : ": " + catcher.message);
+    return false;
+}
+
+bool BalancingLoader::LoadWorldFile(const std::string& pPath, ValueLibrary& pLibrary,
+                                    core::GeneralLibrary* pGeneral, std::string& pError) {
+    json file;
+    if (!ReadJsonFile(pPath, file, pError)) return false;
+    Checker check(pPath, pError);
+    if (!check.Object(file, "")) return false;
+
+    ValueLibrary loaded = pLibrary;
+    int world = 0;
+    if (!check.Int(file, "", "world", world, 1)) return false;
+    const auto name = file.find("name");
+    if (name != file.end() && !name->is_string()) return check.Expected("/name", "a text", *name);
+    const auto balancing = file.find("balancing");
+    if (balancing == file.end()) return check.Fail("/balancing", "missing; a world needs its balancing data");
+    if (!ReadBalancing(check, *balancing, "/balancing", loaded)) return false;
+    if (loaded.allPrestige.empty())
+        return check.Fail("/balancing/allPrestige", "missing; a world needs at least 1 prestige row");
+    if (world != 0) {
+        if (balancing->contains("worldNumber") && loaded.worldNumber != world)
+            return check.Fail("/balancing/worldNumber",
+                              "differs from /world (" + std::to_string(world) + ")");
+        loaded.worldNumber = world;
+    }
+
+    core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
+    const auto generalPart = file.find("general");
+    if (generalPart != file.end() && !LoadGeneral(*generalPart, pPath, general, pError)) return false;
+
+    pLibrary = std::move(loaded);
+    if (pGeneral != nullptr) *pGeneral = general;
+    return true;
+}
+
+bool BalancingLoader::LoadBalancingFile(const std::string& pPath, ValueLibrary& pLibrary,
+                                        std::string& pError) {
+    json file;
+    if (!ReadJsonFile(pPath, file, pError)) return false;
+    return LoadBalancing(file, pPath, pLibrary, pError, "");
+}
+
+bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
+                                std::string& pError) {
+    const std::string path = WorldFilePath(pWorld);
+    ValueLibrary loaded = pLibrary;
+    core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
+    if (!LoadWorldFile(path, loaded, &general, pError)) return false;
+    if (loaded.worldNumber != pWorld) {
+        pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
+                 std::to_string(loaded.worldNumber);
+        return false;
+    }
+    pLibrary = std::move(loaded);
+    if (pGeneral != nullptr) *pGeneral = general;
+    return true;
+}
+
+std::string BalancingLoader::WorldFilePath(int pWorld) {
+    return DataDir() + "/worlds/" + std::to_string(pWorld) + ".json";
+}
+
+void BalancingLoader::SetDataDir(const std::string& pDir) {
+    DataDirOverride() = pDir;
+}
+
+const std::string& BalancingLoader::DataDir() {
+    static const std::string builtIn = FERRO_DATA_DIR;
+    return DataDirOverride().empty() ? builtIn : DataDirOverride();
+}
+
+}  // namespace ferro::economy

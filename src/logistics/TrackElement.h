@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logistics/TrackSegment.h"
+
+namespace ferro::logistics {
+
+class ConnectorBase;
+class Vehicle;
+
+// One node of the track network: the segment vehicles drive along, the junction at its end,
+// and the vehicles on it in order of entry.
+class TrackElement {
+  public:
+    explicit TrackElement(std::string pName = "") : name(std::move(pName)) {}
+    TrackElement(const TrackElement&) = delete;
+    TrackElement& operator=(const TrackElement&) = delete;
+
+    // Distance from pVehicle to the vehicle that entered just before it, and that vehicle in
+    // pInFront. Vehicles only see their own element: the first one, or one not on this element,
+    // gets -1 and no vehicle.
+    float GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront) const;
+
+    // Authored name, used in messages about the network.
+    std::string name;
+    TrackSegment forewardTrack;
+    // None: the road ends here.
+    ConnectorBase* cross = nullptr;
+    std::vector<Vehicle*> trackVehicles;
+};
+
+}  // namespace ferro::logistics

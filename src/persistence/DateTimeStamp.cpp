@@ -1,0 +1,44 @@
+#include "persistence/DateTimeStamp.h"
+
+#include <charconv>
+
+namespace ferro::persistence {
+
+namespace {
+constexpr std::uint64_t kLocalFlag = std::uint64_t{1} << 63;
+constexpr std::uint64_t kTicksMask = (std::uint64_t{1} << 62) - 1;
+// 9999-12-31 23:59:59.9999999, the last instant a stamp may hold.
+constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
+}  // namespace
+
+std::int64_t DateTimeStamp::Encode(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks) {
+    const auto utc = static_cast<std::uint64_t>(pLocalTicks - pUtcOffsetTicks) & kTicksMask;
+    return static_cast<std::int64_t>(kLocalFlag | utc);
+}
+
+std::string DateTimeStamp::ToText(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks) {
+    return std::to_string(Encode(pLocalTicks, pUtcOffsetTicks));
+}
+
+bool DateTimeStamp::TryDecode(std::int64_t pStamp, std::int64_t pUtcOffsetNowTicks,
+                              std::int64_t& pLocalTicks) {
+    const auto bits = static_cast<std::uint64_t>(pStamp);
+    if ((bits & kLocalFlag) == 0) return false;
+    // Bit 62 only marks an ambiguous daylight-saving hour; the instant is in the low 62 bits either way.
+    const auto utc = static_cast<std::int64_t>(bits & kTicksMask);
+    if (utc > kMaxTicks) return false;
+    pLocalTicks = utc + pUtcOffsetNowTicks;
+    return true;
+}
+
+bool DateTimeStamp::TryParse(const std::string& pText, std::int64_t pUtcOffsetNowTicks,
+                             std::int64_t& pLocalTicks) {
+    std::int64_t stamp = 0;
+    const char* first = pText.data();
+    const char* last = first + pText.size();
+    const auto [end, error] = std::from_chars(first, last, stamp);
+    if (error != std::errc() || end != last || pText.empty()) return false;
+    return TryDecode(stamp, pUtcOffsetNowTicks, pLocalTicks);
+}
+
+}  // namespace ferro::persistence

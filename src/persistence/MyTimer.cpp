@@ -1,0 +1,230 @@
+#include "persistence/MyTimer.h"
+
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "core/App.h"
+#include "persistence/DateTimeStamp.h"
+
+namespace ferro::persistence {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Described(const json& pValue) {
+    if (pValue.is_number_float()) return "a number with a fraction";
+    switch (pValue.type()) {
+        case json::value_t::object: return "an object";
+        case json::value_t::array: return "an array";
+        case json::value_t::null: return "null";
+        default: return std::string("a ") + pValue.type_name();
+    }
+}
+
+bool WrongType(const char* pMember, const json& pValue, const char* pExpected, std::string& pReason) {
+    pReason = std::string("member \"") + pMember + "\" is " + Described(pValue) + ", expected " + pExpected;
+    return false;
+}
+
+bool ReadString(const json& pObject, const char* pMember, std::string& pField, std::string& pReason) {
+    const auto it = pObject.find(pMember);
+    if (it == pObject.end()) return true;
+    if (!it->is_string()) return WrongType(pMember, *it, "a string", pReason);
+    pField = it->get<std::string>();
+    return true;
+}
+
+bool ReadDouble(const json& pObject, const char* pMember, double& pField, std::string& pReason) {
+    const auto it = pObject.find(pMember);
+    if (it == pObject.end()) return true;
+    if (!it->is_number()) return WrongType(pMember, *it, "a number", pReason);
+    pField = it->get<double>();
+    return true;
+}
+
+bool ReadInt(const json& pObject, const char* pMember, int& pField, std::string& pReason) {
+    const auto it = pObject.find(pMember);
+    if (it == pObject.end()) return true;
+    if (!it->is_number_integer()) return WrongType(pMember, *it, "a whole number", pReason);
+    const bool fits =
+        it->is_number_unsigned()
+            ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+            : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                  it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+        pReason = std::string("member \"") + pMember + "\" is out of the range of a whole number";
+        return false;
+    }
+    pField = static_cast<int>(it->get<std::int64_t>());
+    return true;
+}
+
+// The record and its start moment in local time, or false with the reason it is unreadable.
+bool ReadRecord(const std::string& pText, std::int64_t pUtcOffsetNow, Timer& pRecord, std::int64_t& pStart,
+                std::string& pReason) {
+    if (!Timer::FromJson(pText, pRecord, pReason)) return false;
+    if (pRecord.dateTime.empty()) {
+        pReason = "member \"dateTime\" is missing or empty";
+        return false;
+    }
+    if (!DateTimeStamp::TryParse(pRecord.dateTime, pUtcOffsetNow, pStart)) {
+        pReason = "member \"dateTime\" is not a date-time stamp: " +
+                  json(pRecord.dateTime).dump(-1, ' ', false, json::error_handler_t::replace);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Timer::ToJson() const {
+    nlohmann::ordered_json j;
+    j["dateTime"] = dateTime;
+    j["duration"] = duration;
+    j["startDuration"] = startDuration;
+    j["skippedCoins"] = skippedCoins;
+    j["skippedAds"] = skippedAds;
+    j["counter"] = counter;
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool Timer::FromJson(const std::string& pText, Timer& pRecord, std::string& pReason) {
+    const json j = json::parse(pText, nullptr, false);
+    if (j.is_discarded()) {
+        pReason = "the text is not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        pReason = "the text is " + Described(j) + ", expected an object";
+        return false;
+    }
+    Timer read;
+    if (!ReadString(j, "dateTime", read.dateTime, pReason) ||
+        !ReadDouble(j, "duration", read.duration, pReason) ||
+        !ReadDouble(j, "startDuration", read.startDuration, pReason) ||
+        !ReadInt(j, "skippedCoins", read.skippedCoins, pReason) ||
+        !ReadInt(j, "skippedAds", read.skippedAds, pReason) || !ReadInt(j, "counter", read.counter, pReason))
+        return false;
+    pRecord = std::move(read);
+    return true;
+}
+
+MyTimer::MyTimer(std::string pName, Action pCallBack, Action pUpdateCallBack)
+    : _name(std::move(pName)), _callBack(std::move(pCallBack)), _updateCallBack(std::move(pUpdateCallBack)) {
+    core::App& app = *core::App::Current();
+    platform::KeyValueStore& store = app.store();
+    if (!store.HasKey(_name)) return;
+
+    Timer record;
+    std::int64_t start = 0;
+    std::string reason;
+    if (!ReadRecord(store.GetString(_name), app.clock().UtcOffsetTicks(), record, start, reason)) {
+        store.DeleteKey(_name);
+        app.log().Warning("LoadTimer Exception: " + reason);
+        return;
+    }
+    _timer = std::move(record);
+    _dateTime = start;
+    _duration = _timer->duration;
+    Measure();
+    if (_timeLeft > 0) Subscribe();
+    _isLoaded = true;
+}
+
+MyTimer::~MyTimer() { Unsubscribe(); }
+
+void MyTimer::SetTimer(double pMinutes, bool pAdd) {
+    const platform::Clock& clock = core::App::Current()->clock();
+    const std::int64_t offset = clock.UtcOffsetTicks();
+    const std::int64_t now = clock.UtcNowTicks() + offset;
+    _dateTime = now;
+    // What is left is carried over and the whole sum counts from now.
+    if (pAdd && _timeLeft > 0) pMinutes = _timeLeft + pMinutes;
+
+    Timer record;
+    record.dateTime = DateTimeStamp::ToText(now, offset);
+    record.duration = pMinutes;
+    record.startDuration = pMinutes;
+    _timer = std::move(record);
+    _duration = pMinutes;
+    Save();
+    _isLoaded = true;
+
+    const std::uint64_t generation = ++generation_;
+    UpdateTimer();
+    // A timer that expired inside the call has run its completion already; putting it on the tick
+    // would run the completion a second time on the next frame. A handler that deleted or
+    // restarted the timer has taken care of it.
+    if (generation == generation_ && _timeLeft > 0) Subscribe();
+}
+
+void MyTimer::ReduceTime(double pMinutes) {
+    if (!_timer) return;
+    // An expired timer has completed once already and must not complete again.
+    const bool wasRunning = IsRunning();
+    _timer->duration -= pMinutes;
+    _duration -= pMinutes;
+    Save();
+    if (wasRunning) UpdateTimer();
+}
+
+void MyTimer::SetCounter(int pValue) {
+    if (!_timer) return;
+    _timer->counter = pValue;
+    Save();
+}
+
+int MyTimer::GetCounter() const { return _timer ? _timer->counter : 0; }
+
+void MyTimer::Delete() {
+    ++generation_;
+    Unsubscribe();
+    core::App::Current()->store().DeleteKey(_name);
+    _isLoaded = false;
+    _timer.reset();
+}
+
+void MyTimer::UpdateTimer() {
+    // Without a record there is nothing to measure, and a deleted timer must stay silent.
+    if (!_isLoaded) return;
+    Measure();
+    if (_timeLeft <= 0) {
+        const std::uint64_t generation = generation_;
+        if (_callBack) _callBack();
+        if (generation == generation_) Unsubscribe();
+    } else if (_updateCallBack) {
+        _updateCallBack();
+    }
+}
+
+double MyTimer::GetPercentFinishedStart() const {
+    if (!IsLoadedAndRunning() || !_timer || _timer->startDuration == 0) return 1;
+    return _timeLeft / _timer->startDuration;
+}
+
+bool MyTimer::CheckRecord(const std::string& pText, std::string& pReason) {
+    Timer record;
+    std::int64_t start = 0;
+    return ReadRecord(pText, 0, record, start, pReason);
+}
+
+void MyTimer::Measure() {
+    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
+    _timeSince = static_cast<double>(now - _dateTime) / static_cast<double>(platform::kTicksPerMinute);
+    _timeLeft = _duration - _timeSince;
+}
+
+void MyTimer::Save() {
+    if (_timer) core::App::Current()->store().SetString(_name, _timer->ToJson());
+}
+
+void MyTimer::Subscribe() {
+    TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
+}
+
+void MyTimer::Unsubscribe() { TimerManager::Unsubscribe(subscription_); }
+
+}  // namespace ferro::persistence

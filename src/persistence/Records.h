@@ -1,0 +1,85 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "persistence/RecordJson.h"
+
+namespace ferro::persistence {
+
+// The three central saved records. Each knows its own layout: `ToText` writes the members in
+// field order, `ReadText` accepts them in any order, leaves absent members at the defaults below
+// and also checks the value texts inside string members, so that a record that reads here can be
+// applied to the game state without a second failure.
+
+// One factory of a world record.
+struct FactoryArea {
+    int factoryID = 0;
+    int unlocked = 0;  // 1 for an unlocked factory, else 0
+    int productionLevel = 0;
+    int stockLevel = 0;    // always written as 0
+    int stockContent = 0;  // containers of the factory's product in the harbour stock
+    int orderContent = 0;  // containers of it on the container ship
+    int sellCostLevel = 0;
+    int managerID = 0;
+    int megaUpgradeLevel = 0;
+
+    RecordJson::OrderedJson ToJson() const;
+    bool ReadJson(const RecordJson::Json& pObject, std::string& pError);
+};
+
+// The world record, one per world under "W_" + world number.
+struct SaveWorldClass {
+    std::vector<FactoryArea> allFactoryAreas;
+    // Whole cash as plain decimal digits. An absent member reads as no cash at all.
+    std::string cash = "0";
+    int prestige = 0;
+    int order = 0;
+    int medal = 0;
+    int currentWorker = 0;  // always written as 0, never read
+
+    RecordJson::OrderedJson ToJson() const;
+    std::string ToText() const;
+    bool ReadJson(const RecordJson::Json& pObject, std::string& pError);
+    bool ReadText(const std::string& pText, std::string& pError);
+
+    // `cash` as a number: an optional minus sign and decimal digits, nothing else.
+    static bool TryParseCash(const std::string& pText, double& pCash);
+};
+
+// The general record shared by all worlds, under "General".
+struct GeneralSaveClass {
+    // Diamonds and stars as general number texts; an absent member reads as "0". An empty
+    // `megaCoins` also reads as "0", an empty `stars` does not.
+    std::string megaCoins = "0";
+    std::string stars = "0";
+    // World and level loaded when the record was written; 0 reads as 1.
+    int cWorld = 0;
+    int cLevel = 0;
+
+    RecordJson::OrderedJson ToJson() const;
+    std::string ToText() const;
+    bool ReadText(const std::string& pText, std::string& pError);
+    // The two amounts; only call after a successful `ReadText` or with texts of our own.
+    double MegaCoinsValue() const;
+    double StarsValue() const;
+};
+
+// The settings record under "Settings": six flag texts. Absent or empty members read as these
+// defaults.
+struct SettingsSaveClass {
+    std::string music = "True";
+    std::string sound = "True";
+    std::string notifications = "True";
+    std::string resourceMax = "False";
+    std::string productionMax = "False";
+    std::string sellMax = "False";
+
+    RecordJson::OrderedJson ToJson() const;
+    std::string ToText() const;
+    bool ReadText(const std::string& pText, std::string& pError);
+    // The flag a member's text stands for; only call after a successful `ReadText` or with texts
+    // of our own.
+    static bool Flag(const std::string& pText);
+};
+
+}  // namespace ferro::persistence

@@ -1,0 +1,172 @@
+#include "persistence/SaveGameManager.h"
+
+#include <algorithm>
+
+#include "core/App.h"
+#include "core/Singleton.h"
+#include "core/ToolCollection.h"
+#include "persistence/LiveWorld.h"
+
+namespace ferro::persistence {
+
+namespace {
+
+platform::KeyValueStore* Store() {
+    core::App* app = core::App::Current();
+    return app != nullptr ? &app->store() : nullptr;
+}
+
+void LogFailure(const char* pOperation, const std::string& pMessage) {
+    if (core::App* app = core::App::Current())
+        app->log().Error(std::string(pOperation) + " Exception: " + pMessage);
+}
+
+}  // namespace
+
+std::string SaveGameManager::WorldKey() const {
+    return "W_" + std::to_string(worldNumber_);
+}
+
+bool SaveGameManager::LoadSettings() {
+    platform::KeyValueStore* store = Store();
+    if (store == nullptr || !store->HasKey("Settings")) return false;
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (game == nullptr) return false;
+    SettingsSaveClass record;
+    std::string error;
+    if (!record.ReadText(store->GetString("Settings"), error)) {
+        LogFailure("Settings", error);
+        return false;
+    }
+    saveSettings = record;
+    game->useMusic = SettingsSaveClass::Flag(record.music);
+    game->useSound = SettingsSaveClass::Flag(record.sound);
+    game->useNotifications = SettingsSaveClass::Flag(record.notifications);
+    game->resourceMax = SettingsSaveClass::Flag(record.resourceMax);
+    game->productionMax = SettingsSaveClass::Flag(record.productionMax);
+    game->sellMax = SettingsSaveClass::Flag(record.sellMax);
+    return true;
+}
+
+void SaveGameManager::SaveSettings() {
+    platform::KeyValueStore* store = Store();
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (store == nullptr || game == nullptr) return;
+    saveSettings.music = RecordJson::FlagText(game->useMusic);
+    saveSettings.sound = RecordJson::FlagText(game->useSound);
+    saveSettings.notifications = RecordJson::FlagText(game->useNotifications);
+    saveSettings.resourceMax = RecordJson::FlagText(game->resourceMax);
+    saveSettings.productionMax = RecordJson::FlagText(game->productionMax);
+    saveSettings.sellMax = RecordJson::FlagText(game->sellMax);
+    store->SetString("Settings", saveSettings.ToText());
+}
+
+bool SaveGameManager::LoadGeneral() {
+    platform::KeyValueStore* store = Store();
+    if (store == nullptr || !store->HasKey("General")) return false;
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (game == nullptr) return false;
+    GeneralSaveClass record;
+    std::string error;
+    if (!record.ReadText(store->GetString("General"), error)) {
+        LogFailure("LoadGeneral", error);
+        return false;
+    }
+    saveGeneral = record;
+    game->currentMegaCash = record.MegaCoinsValue();
+    game->currentStars = record.StarsValue();
+    return true;
+}
+
+void SaveGameManager::SaveGeneral() {
+    platform::KeyValueStore* store = Store();
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (store == nullptr || game == nullptr) return;
+    // Amounts are always written with "." as the decimal separator, whatever the device's
+    // number culture, so a save reads back the same everywhere.
+    saveGeneral.megaCoins = core::ToolCollection::DoubleToGeneralString(game->currentMegaCash);
+    saveGeneral.stars = core::ToolCollection::DoubleToGeneralString(game->currentStars);
+    saveGeneral.cLevel = levelNumber_;
+    saveGeneral.cWorld = worldNumber_;
+    store->SetString("General", saveGeneral.ToText());
+}
+
+bool SaveGameManager::LoadWorld() {
+    return LoadWorld(WorldKey());
+}
+
+bool SaveGameManager::LoadWorld(const std::string& pKey) {
+    platform::KeyValueStore* store = Store();
+    if (store == nullptr || !store->HasKey(pKey)) return false;
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (game == nullptr) return false;
+    SaveWorldClass record;
+    std::string error;
+    if (!record.ReadText(store->GetString(pKey), error)) {
+        LogFailure("LoadWorld", error);
+        return false;
+    }
+    double cash = 0;
+    SaveWorldClass::TryParseCash(record.cash, cash);
+    game->currentCash = cash;
+    game->currentPrestige = record.prestige;
+    game->currentMedal = record.medal;
+    game->orderNumber = std::max(0, record.order);
+    saveWorld = std::move(record);
+    return true;
+}
+
+void SaveGameManager::SaveWorld() {
+    SaveWorld(WorldKey());
+}
+
+void SaveGameManager::SaveWorld(const std::string& pKey) {
+    platform::KeyValueStore* store = Store();
+    if (store == nullptr || !GetFactoryData()) return;
+    store->SetString(pKey, saveWorld.ToText());
+}
+
+bool SaveGameManager::GetFactoryData() {
+    core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    if (game == nullptr) return false;
+    SaveWorldClass record;
+    // Whole cash (halves to even) in plain digits, with no separators of any number culture.
+    record.cash = core::ToolCollection::GetIntStringFromDouble(game->currentCash);
+    record.order = game->orderNumber;
+    record.prestige = game->currentPrestige;
+    record.medal = game->currentMedal;
+    if (const LiveWorld* live = core::Singleton<LiveWorld>::Find()) {
+        const int count = live->GetFactoryCount();
+        record.allFactoryAreas.reserve(static_cast<std::size_t>(std::max(0, count)));
+        for (int i = 0; i < count; ++i) {
+            const LiveFactory factory = live->GetFactory(i);
+            FactoryArea area;
+            area.managerID = factory.managerID;
+            area.factoryID = factory.factoryID;
+            // Only UNLOCKED counts; every other state, TRANSITION included, saves as locked.
+            area.unlocked = factory.state == 1 ? 1 : 0;
+            area.productionLevel = factory.productionLevel;
+            area.stockLevel = 0;
+            area.sellCostLevel = factory.sellCostLevel;
+            area.stockContent = factory.stockContent;
+            area.orderContent = factory.orderContent;
+            area.megaUpgradeLevel = factory.megaUpgradeLevel;
+            record.allFactoryAreas.push_back(area);
+        }
+    }
+    saveWorld = std::move(record);
+    return true;
+}
+
+const FactoryArea* SaveGameManager::GetSavedFactoryArea(int pFactoryID) const {
+    for (const auto& area : saveWorld.allFactoryAreas)
+        if (area.factoryID == pFactoryID) return &area;
+    return nullptr;
+}
+
+int SaveGameManager::GetUnlockFactoryCount(const SaveWorldClass& pRecord) {
+    return static_cast<int>(std::count_if(pRecord.allFactoryAreas.begin(), pRecord.allFactoryAreas.end(),
+                                          [](const FactoryArea& pArea) { return pArea.unlocked == 1; }));
+}
+
+}  // namespace ferro::persistence

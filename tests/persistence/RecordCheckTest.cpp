@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "persistence/DateTimeStamp.h"
+#include "persistence/RecordCheck.h"
+#include "platform/Clock.h"
+
+using namespace ferro;
+
+namespace {
+
+std::string GoodTimer() {
+    const std::string stamp = persistence::DateTimeStamp::ToText(platform::kUnixEpochTicks, 0);
+    return R"({"dateTime":")" + stamp +
+           R"(","duration":30.0,"startDuration":30.0,"skippedCoins":0,"skippedAds":0,"counter":4})";
+}
+
+struct Case {
+    std::string key;
+    std::string value;
+    bool ok;
+    std::string reason;  // the exact reason for our own layouts, empty when only failure matters
+};
+
+TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
+    const std::string timer = GoodTimer();
+    const Case cases[] = {
+        {"Settings", R"({"music":"False","sound":"true","extra":1})", true, ""},
+        {"Settings", R"({"music":"maybe"})", false,
+         R"(member "music" is "maybe", expected "True" or "False")"},
+        {"Settings", "{", false, ""},
+        {"General", R"({"megaCoins":"12.5","stars":"0","cWorld":1,"cLevel":1})", true, ""},
+        {"General", R"({"cWorld":"1"})", false, R"(member "cWorld" is a string, expected a number)"},
+        {"W_1", R"({"allFactoryAreas":[{"factoryID":1,"unlocked":1}],"cash":"250"})", true, ""},
+        {"W_12", R"({"allFactoryAreas":[{"factoryID":"1"}]})", false,
+         R"(allFactoryAreas[0]: member "factoryID" is a string, expected a number)"},
+        {"W_3", R"({"cash":"2.5"})", false, R"(member "cash" is "2.5", expected whole decimal digits)"},
+        {"Session", "3", true, ""},
+        {"Session", "-1", true, ""},
+        {"Session", "three", false, R"(value "three" is not a whole number)"},
+        {"Session", "", false, R"(value "" is not a whole number)"},
+        {"Session", "99999999999", false, R"(value "99999999999" is not a whole number)"},
+        {"GDPR", "True", true, ""},
+        {"GDPR", "true", false, R"(value "true", expected "True")"},
+        {"IdleTimer_W1", timer, true, ""},
+        {"IdleTimer_W1", R"({"duration":"30"})", false, ""},
+        {"MegaUpgrade_W2", "[]", false, ""},
+        {"Boost_IncomeBoost", timer, true, ""},
+        {"Boost_SpeedBoost", "{", false, ""},
+        {"Boost_ReduceBoost", R"({"counter":"x"})", false, ""},
+        {"Boost_ProduceBoost", R"({"duration":true})", false, ""},
+        {"HarbourOrder_Harbour_W1", R"({"startDuration":2.5})", true, ""},
+        {"HarbourOrder_Main_Dock_W4", R"({"startDuration":"2.5"})", false, ""},
+        // A live-timer record is not read as a wall-clock one, and the other way round.
+        {"HarbourOrder_Harbour_W1", R"({"duration":"30"})", true, ""},
+        {"IdleTimer_W1", R"({"startDuration":"2.5"})", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(persistence::CheckRecord(c.key, c.value, reason), c.ok) << c.key << " = " << c.value;
+        if (!c.ok) {
+            EXPECT_FALSE(reason.empty()) << c.key << " = " << c.value;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+            if (!c.reason.empty()) {
+                EXPECT_EQ(reason, c.reason) << c.key;
+            }
+        }
+    }
+}
+
+TEST(RecordCheck, UnknownKeysPass) {
+    for (const char* key :
+         {"W_", "W_x", "W_1a", "Workers_W1", "Tut_W1", "Achievements_W1", "IdleTimer_W", "IdleTimer_Wx",
+          "Boost_Other", "HarbourOrder_Harbour", "HarbourOrder_W1", "settings"}) {
+        std::string reason;
+        EXPECT_TRUE(persistence::CheckRecord(key, "{not json", reason)) << key;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "persistence/RecordJson.h"
+#include "persistence/Records.h"
+
+using namespace ferro;
+using persistence::FactoryArea;
+using persistence::GeneralSaveClass;
+using persistence::RecordJson;
+using persistence::SaveWorldClass;
+using persistence::SettingsSaveClass;
+
+TEST(Records, WriteMembersInFieldOrder) {
+    SaveWorldClass world;
+    FactoryArea a;
+    a.factoryID = 3;
+    a.unlocked = 1;
+    a.productionLevel = 12;
+    a.stockContent = 4;
+    a.orderContent = 2;
+    a.sellCostLevel = 7;
+    a.managerID = 5;
+    a.megaUpgradeLevel = 1;
+    world.allFactoryAreas.push_back(a);
+    world.cash = "1234";
+    world.prestige = 2;
+    world.order = 9;
+    world.medal = 3;
+    EXPECT_EQ(world.ToText(),
+              R"({"allFactoryAreas":[{"factoryID":3,"unlocked":1,"productionLevel":12,"stockLevel":0,)"
+              R"("stockContent":4,"orderContent":2,"sellCostLevel":7,"managerID":5,"megaUpgradeLevel":1}],)"
+              R"("cash":"1234","prestige":2,"order":9,"medal":3,"currentWorker":0})");
+
+    EXPECT_EQ(SaveWorldClass().ToText(),
+              R"({"allFactoryAreas":[],"cash":"0","prestige":0,"order":0,"medal":0,"currentWorker":0})");
+
+    GeneralSaveClass general;
+    general.megaCoins = "12.5";
+    general.cWorld = 1;
+    general.cLevel = 1;
+    EXPECT_EQ(general.ToText(), R"({"megaCoins":"12.5","stars":"0","cWorld":1,"cLevel":1})");
+
+    SettingsSaveClass settings;
+    settings.sound = "False";
+    settings.sellMax = "True";
+    EXPECT_EQ(settings.ToText(), R"({"music":"True","sound":"False","notifications":"True",)"
+                                 R"("resourceMax":"False","productionMax":"False","sellMax":"True"})");
+}
+
+TEST(Records, WorldReadsAnyOrderWithAbsentMembersAtDefaults) {
+    SaveWorldClass world;
+    std::string error;
+    ASSERT_TRUE(world.ReadText(R"({"medal":4,"extra":[1,2],"order":-3,"allFactoryAreas":)"
+                               R"([{"megaUpgradeLevel":2,"factoryID":8},{"unlocked":1}],"cash":"77"})",
+                               error))
+        << error;
+    EXPECT_EQ(world.cash, "77");
+    EXPECT_EQ(world.medal, 4);
+    EXPECT_EQ(world.order, -3);
+    EXPECT_EQ(world.prestige, 0);
+    ASSERT_EQ(world.allFactoryAreas.size(), 2u);
+    EXPECT_EQ(world.allFactoryAreas[0].factoryID, 8);
+    EXPECT_EQ(world.allFactoryAreas[0].megaUpgradeLevel, 2);
+    EXPECT_EQ(world.allFactoryAreas[0].productionLevel, 0);
+    EXPECT_EQ(world.allFactoryAreas[1].factoryID, 0);
+    EXPECT_EQ(world.allFactoryAreas[1].unlocked, 1);
+
+    SaveWorldClass empty;
+    ASSERT_TRUE(empty.ReadText("{}", error)) << error;
+    EXPECT_EQ(empty.cash, "0");
+    EXPECT_TRUE(empty.allFactoryAreas.empty());
+}
+
+TEST(Records, IntMembersAcceptAnyWholeJsonNumber) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int order;
+    };
+    const Case cases[] = {
+        {R"({"order":3.0})", true, 3},
+        {R"({"order":3e1})", true, 30},
+        {R"({"order":-2147483648})", true, -2147483647 - 1},
+        {R"({"order":2147483647})", true, 2147483647},
+        {R"({"order":2147483648})", false, 0},
+        {R"({"order":1.5})", false, 0},
+        {R"({"order":1e300})", false, 0},
+    };
+    for (const auto& c : cases) {
+        SaveWorldClass world;
+        std::string error;
+        EXPECT_EQ(world.ReadText(c.text, error), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(world.order, c.order) << c.text;
+        } else {
+            EXPECT_NE(error.find("member \"order\""), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(Records, UnreadableTextsNameWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"cWorld":"2"})", R"(member "cWorld" is a string, expected a number)"},
+        {R"({"stars":5})", R"(member "stars" is a number, expected a string)"},
+        {R"({"megaCoins":"lots"})", R"(member "megaCoins" is "lots", expected a number)"},
+        {R"({"stars":""})", R"(member "stars" is "", expected a number)"},
+        {R"([1,2])", "the record is a list, expected an object"},
+        {R"("General")", "the record is a string, expected an object"},
+    };
+    for (const auto& c : cases) {
+        GeneralSaveClass general;
+        std::string error;
+        EXPECT_FALSE(general.ReadText(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+
+    const Case worldCases[] = {
+        {R"({"cash":12})", R"(member "cash" is a number, expected a string)"},
+        {R"({"cash":"12.5"})", R"(member "cash" is "12.5", expected whole decimal digits)"},
+        {R"({"cash":""})", R"(member "cash" is "", expected whole decimal digits)"},
+        {R"({"allFactoryAreas":{}})", R"(member "allFactoryAreas" is an object, expected a list)"},
+        {R"({"allFactoryAreas":[{},3]})", "allFactoryAreas[1] is a number, expected an object"},
+        {R"({"allFactoryAreas":[{"unlocked":true}]})",
+         R"(allFactoryAreas[0]: member "unlocked" is a boolean, expected a number)"},
+    };
+    for (const auto& c : worldCases) {
+        SaveWorldClass world;
+        std::string error;
+        EXPECT_FALSE(world.ReadText(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+
+    const Case settingsCases[] = {
+        {R"({"music":"yes"})", R"(member "music" is "yes", expected "True" or "False")"},
+        {R"({"sellMax":false})", R"(member "sellMax" is a boolean, expected a string)"},
+    };
+    for (const auto& c : settingsCases) {
+        SettingsSaveClass settings;
+        std::string error;
+        EXPECT_FALSE(settings.ReadText(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(Records, BrokenJsonReportsTheParserMessageOnOneLine) {
+    for (const char* text : {"", "{", "{\"music\":\"True\"", "{\"a\":1}\n{}", "not json"}) {
+        SettingsSaveClass settings;
+        std::string error;
+        EXPECT_FALSE(settings.ReadText(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(Records, AFailedReadLeavesTheRecordAsItWas) {
+    SaveWorldClass world;
+    world.cash = "5";
+    world.allFactoryAreas.push_back(FactoryArea{});
+    std::string error;
+    EXPECT_FALSE(world.ReadText(R"({"allFactoryAreas":[],"cash":"x"})", error));
+    EXPECT_EQ(world.cash, "5");
+    EXPECT_EQ(world.allFactoryAreas.size(), 1u);
+}
+
+TEST(Records, SettingsFlagsReadWhateverTheirCaseAndFallBackWhenEmpty) {
+    SettingsSaveClass settings;
+    std::string error;
+    ASSERT_TRUE(settings.ReadText(
+        R"({"sellMax":"TRUE","music":"false","sound":"","productionMax":"tRuE","notifications":null})",
+        error))
+        << error;
+    EXPECT_FALSE(SettingsSaveClass::Flag(settings.music));
+    EXPECT_TRUE(SettingsSaveClass::Flag(settings.sound));  // empty: default on
+    EXPECT_TRUE(SettingsSaveClass::Flag(settings.notifications));
+    EXPECT_FALSE(SettingsSaveClass::Flag(settings.resourceMax));
+    EXPECT_TRUE(SettingsSaveClass::Flag(settings.productionMax));
+    EXPECT_TRUE(SettingsSaveClass::Flag(settings.sellMax));
+    EXPECT_EQ(settings.sound, "True");
+}
+
+TEST(Records, GeneralDefaultsAndWorldLevelFallBackToOne) {
+    struct Case {
+        const char* text;
+        const char* megaCoins;
+        const char* stars;
+        int cWorld;
+        int cLevel;
+    };
+    const Case cases[] = {
+        {R"({"megaCoins":"12.5","stars":"3","cWorld":2,"cLevel":4})", "12.5", "3", 2, 4},
+        {R"({"cWorld":0,"cLevel":0})", "0", "0", 1, 1},
+        {R"({"megaCoins":"","stars":"7"})", "0", "7", 1, 1},
+        {R"({"stars":"1.5E+20","cWorld":-1})", "0", "1.5E+20", -1, 1},
+    };
+    for (const auto& c : cases) {
+        GeneralSaveClass general;
+        std::string error;
+        ASSERT_TRUE(general.ReadText(c.text, error)) << c.text << ": " << error;
+        EXPECT_EQ(general.megaCoins, c.megaCoins) << c.text;
+        EXPECT_EQ(general.stars, c.stars) << c.text;
+        EXPECT_EQ(general.cWorld, c.cWorld) << c.text;
+        EXPECT_EQ(general.cLevel, c.cLevel) << c.text;
+    }
+}
+
+TEST(Records, CashIsASignAndDigitsOnly) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},   {"2", true, 2},   {"-15", true, -15}, {"150000000000000000000", true, 1.5e20},
+        {"", false, 0},   {"-", false, 0},  {"1e5", false, 0},  {"1,000", false, 0},
+        {" 5", false, 0}, {"+5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -1;
+        EXPECT_EQ(SaveWorldClass::TryParseCash(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(RecordJson, FlagTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        bool value;
+    };
+    const Case cases[] = {
+        {"True", true, true},   {"False", true, false}, {"true", true, true},
+        {"FALSE", true, false}, {" True ", true, true}, {"", false, false},
+        {"1", false, false},    {"Tru", false, false},  {"Truee", false, false},
+    };
+    for (const auto& c : cases) {
+        bool value = !c.value;
+        EXPECT_EQ(RecordJson::TryParseFlag(c.text, value), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_STREQ(RecordJson::FlagText(true), "True");
+    EXPECT_STREQ(RecordJson::FlagText(false), "False");
+}
+
+TEST(RecordJson, ReadersLeaveAbsentMembersAndCheckKinds) {
+    RecordJson::Json object;
+    std::string error;
+    ASSERT_TRUE(RecordJson::ParseObject(R"({"d":1.25,"b":true,"s":null,"n":"x"})", object, error));
+    double d = 0;
+    bool b = false;
+    std::string s = "keep";
+    int missing = 42;
+    EXPECT_TRUE(RecordJson::ReadDouble(object, "d", d, error));
+    EXPECT_EQ(d, 1.25);
+    EXPECT_TRUE(RecordJson::ReadBool(object, "b", b, error));
+    EXPECT_TRUE(b);
+    EXPECT_TRUE(RecordJson::ReadString(object, "s", s, error));
+    EXPECT_EQ(s, "keep");
+    EXPECT_TRUE(RecordJson::ReadInt(object, "none", missing, error));
+    EXPECT_EQ(missing, 42);
+
+    EXPECT_FALSE(RecordJson::ReadDouble(object, "n", d, error));
+    EXPECT_EQ(error, R"(member "n" is a string, expected a number)");
+    EXPECT_FALSE(RecordJson::ReadBool(object, "d", b, error));
+    EXPECT_EQ(error, R"(member "d" is a number, expected true or false)");
+}

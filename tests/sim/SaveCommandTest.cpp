@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Commands.h"
+#include "persistence/SqliteStore.h"
+#include "platform/Log.h"
+
+using ferro::sim::Args;
+using ferro::sim::RunSave;
+using namespace ferro;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome Save(const Args& pArgs) {
+    std::ostringstream out, err;
+    const int code = RunSave(pArgs, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class SaveFolder {
+  public:
+    SaveFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ferrodale-simsave-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string path() const { return dir_ + "/save.db"; }
+    const std::string& dir() const { return dir_; }
+
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().filename().string()] = bytes.str();
+        }
+        return files;
+    }
+
+  private:
+    std::string dir_;
+};
+
+void Fill(platform::KeyValueStore& pStore) {
+    pStore.SetString("Settings", "{\"music\":\"False\",\"sound\":\"True\"}");
+    pStore.SetString("W_1", "{\"allFactoryAreas\":[],\"cash\":\"250\",\"prestige\":0,\"order\":3}");
+    pStore.SetInt("Session", 7);
+    pStore.SetString("Custom key", "  spaced value  ");
+}
+
+// A save closed normally by the game.
+void WriteClosedSave(const std::string& pPath) {
+    platform::MemoryLog log;
+    persistence::STOREFAULT fault;
+    std::string detail;
+    auto store = persistence::SqliteStore::Open(pPath, log, fault, detail);
+    ASSERT_NE(store, nullptr) << detail;
+    Fill(*store);
+}
+
+// A save whose game was killed: its last writes are only in the log file beside it.
+void WriteKilledSave(const std::string& pPath) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::MemoryLog log;
+        persistence::STOREFAULT fault;
+        std::string detail;
+        auto store = persistence::SqliteStore::Open(pPath, log, fault, detail);
+        if (store == nullptr) _exit(3);
+        Fill(*store);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(pPath + "-wal"));
+}
+
+}  // namespace
+
+TEST(SaveCommand, ReadsClosedAndKilledSavesAlikeWithoutTouchingThem) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        SaveFolder folder;
+        if (killed)
+            WriteKilledSave(folder.path());
+        else
+            WriteClosedSave(folder.path());
+        const auto before = folder.Contents();
+
+        Outcome keys = Save({"keys", "--save", folder.path()});
+        EXPECT_EQ(keys.code, 0) << keys.err;
+        EXPECT_EQ(keys.out, "Custom key\nSession\nSettings\nW_1\n");
+
+        Outcome get = Save({"get", "Custom key", "--save", folder.path()});
+        EXPECT_EQ(get.code, 0) << get.err;
+        EXPECT_EQ(get.out, "  spaced value  \n");
+        get = Save({"--save", folder.path(), "get", "Session"});
+        EXPECT_EQ(get.code, 0) << get.err;
+        EXPECT_EQ(get.out, "7\n");
+
+        Outcome missing = Save({"get", "W_2", "--save", folder.path()});
+        EXPECT_EQ(missing.code, 1);
+        EXPECT_EQ(missing.out, "");
+        EXPECT_NE(missing.err.find("W_2"), std::string::npos);
+
+        Outcome check = Save({"check", "--save", folder.path()});
+        EXPECT_EQ(check.code, 0) << check.out;
+        EXPECT_EQ(check.out, "ok\n");
+
+        EXPECT_EQ(folder.Contents(), before);
+    }
+}
+
+TEST(SaveCommand, CheckNamesEveryBadRecordAndFails) {
+    SaveFolder folder;
+    {
+        platform::MemoryLog log;
+        persistence::STOREFAULT fault;
+        std::string detail;
+        auto store = persistence::SqliteStore::Open(folder.path(), log, fault, detail);
+        ASSERT_NE(store, nullptr) << detail;
+        store->SetString("Settings", "{\"music\":");
+        store->SetString("GDPR", "maybe");
+        store->SetString("General", "{\"cWorld\":1,\"cLevel\":1}");
+        store->SetString("Unknown_Key", "anything at all");
+    }
+    const Outcome check = Save({"check", "--save", folder.path()});
+    EXPECT_EQ(check.code, 1);
+    std::istringstream lines(check.out);
+    std::string first, second, rest;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first.rfind("GDPR: ", 0), 0u) << check.out;
+    EXPECT_EQ(second.rfind("Settings: ", 0), 0u) << check.out;
+    EXPECT_GT(first.size(), std::string("GDPR: ").size());
+    EXPECT_FALSE(std::getline(lines, rest)) << "only the bad keys are listed";
+}
+
+TEST(SaveCommand, RefusesMissingDamagedFilesAndBadArgumentsWithOneLine) {
+    SaveFolder folder;
+    const std::string damaged = folder.dir() + "/damaged.db";
+    std::ofstream(damaged) << "this is no database, just some text long enough to be noticed";
+    WriteClosedSave(folder.path());
+    const auto before = folder.Contents();
+
+    const struct {
+        const char* name;
+        Args args;
+    } cases[] = {
+        {"missing file", {"keys", "--save", folder.dir() + "/none.db"}},
+        {"damaged file", {"check", "--save", damaged}},
+        {"damaged file, get", {"get", "W_1", "--save", damaged}},
+        {"a folder", {"keys", "--save", folder.dir()}},
+        {"no action", {"--save", folder.path()}},
+        {"unknown action", {"set", "W_1", "--save", folder.path()}},
+        {"get without key", {"get", "--save", folder.path()}},
+        {"keys with a stray word", {"keys", "extra", "--save", folder.path()}},
+        {"--save without a path", {"keys", "--save"}},
+        {"unknown option", {"keys", "--write", "--save", folder.path()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Save(c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+    EXPECT_EQ(folder.Contents(), before) << "nothing created, moved or changed";
+}
+
+TEST(SaveCommand, IsReachableFromTheSimProgram) {
+    SaveFolder folder;
+    WriteClosedSave(folder.path());
+    const std::string command = std::string(FERRO_SIM_PATH) + " save get W_1 --save '" + folder.path() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    std::size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out, "{\"allFactoryAreas\":[],\"cash\":\"250\",\"prestige\":0,\"order\":3}\n");
+}
