@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need, from Debian's packages only.
 # Safe to run again: packages already present are not fetched a second time.
+# With --web it also installs emscripten, which the tests use to check that the library still
+# compiles for the browser.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
     libsqlite3-dev
     nlohmann-json3-dev
 )
+if [ "${1:-}" = "--web" ]; then
+    packages+=(emscripten node-acorn)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

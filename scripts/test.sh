@@ -2,7 +2,8 @@
 # Builds the sanitizer tree with warnings as errors and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --web
 cmake --preset debug -DFERRO_WERROR=ON >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+scripts/check-web.sh
