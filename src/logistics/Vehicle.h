@@ -1,14 +1,147 @@
 #pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Stepper.h"
+#include "logistics/Container.h"
+#include "platform/Vec.h"
+
+namespace ferro::factories {
+class FactoryController;
+}
 
 namespace ferro::logistics {
 
-// A truck, trailer truck or boat driving along the track network.
-class Vehicle {
-public:
-    virtual ~Vehicle() = default;
+class TrackElement;
+class TrackSegment;
+class Vehicle;
+class TrailerBase;
 
-    // Distance along the current element's segment, in world units.
+// A cargo place on a vehicle (or its trailer): it moves with the vehicle. Its rotation is the
+// drawn heading in radians on the map (0 along +x, counter-clockwise).
+class VehicleAttachPoint : public AttachPoint {
+  public:
+    explicit VehicleAttachPoint(const Vehicle* pOwner) : owner(pOwner) {}
+    platform::Vec3 GetPosition() const override;
+    float GetRotation() const override;
+    const Vehicle* owner;
+    const TrailerBase* trailer = nullptr;  // set when the cargo rides on the trailer
+};
+
+// The tap button over a moving vehicle (or its trailer, bound to the vehicle that pulls it).
+class VehicleOverlay {
+  public:
+    Vehicle* vehicle = nullptr;
+    bool visible = true;
+    // Plays "CarBoost" and boosts the vehicle; the sound plays whether or not the boost takes.
+    void Boost();
+};
+
+// The tap-boost skill bonus. The skills place an implementation in the scene under this type
+// (`scene.Place<VehicleBoostSkill>(...)`); without one the bonus is 0.
+class VehicleBoostSkill {
+  public:
+    virtual ~VehicleBoostSkill() = default;
+    virtual float vehicleBoost_41() const { return 0.0f; }
+};
+
+// What is drawn for a vehicle this frame. Map points have z up: the vehicle stands on its track
+// point raised by `yOffset`.
+struct VehicleDrawState {
+    platform::Vec3 mapPoint;  // track point + (0, 0, yOffset)
+    platform::Vec3 facing;    // unit direction along the track, on the map
+    float scale = 1;          // spawn, despawn and boost animations
+    float smokeTime = 0;      // seconds of boost smoke left
+};
+
+// A truck driving along the track network, carrying at most one container.
+//
+// Driving runs on the step clock; the drawing animations (spawn, despawn, boost bounce, trailer
+// following) run on frame time through UpdateFrame, which the world calls once per frame for
+// every vehicle in use.
+class Vehicle {
+  public:
+    static constexpr float kBoostMinVelocity = 0.1f;
+    static constexpr float kSpawnSeconds = 0.5f;
+    static constexpr float kDespawnShrinkSeconds = 0.25f;
+    static constexpr float kDespawnReturnSeconds = 0.35f;
+    static constexpr float kBoostBounceSeconds = 0.5f;
+    static constexpr float kBoostSmokeSeconds = 0.5f;
+
+    Vehicle();
+    virtual ~Vehicle();
+    Vehicle(const Vehicle&) = delete;
+    Vehicle& operator=(const Vehicle&) = delete;
+
+    TrackElement* currentElement = nullptr;
+    TrackSegment* currentTrack = nullptr;
     float currentPosition = 0;
+    float velocity = 0.1f;
+    float targetVelocity = 0.1f;
+    float vehicleLength = 1.25f;
+    Container* currentContainer = nullptr;
+    std::vector<std::unique_ptr<VehicleAttachPoint>> containerPositions;
+    float yOffset = 0;
+    bool flagDespawn = false;
+    bool spawnAnimation = false;
+    bool despawnAnimation = false;
+    VehicleOverlay* vehicleOverlay = nullptr;
+    bool hasSmokePosition = true;
+    VehicleDrawState draw;
+    std::string poolName;  // the element name it was taken under
+
+    virtual void InitVehicle(TrackElement* pElement, float pPosition);
+    void StartVehicle();
+    void StopVehicle();
+    bool IsDriving() const;
+    void SetContainer(Container* pContainer);
+    void CheckUnloadingToFactory(factories::FactoryController* pFactory);
+    void NextForwardTrack();
+    void MakeBoost();
+    virtual void DespawnVehicle();
+    virtual void SetCarOnTrack(bool pDirect);
+
+    // How every junction that moves vehicles hands one on: off its element, stopped, placed at
+    // distance 0 of pElement and started.
+    void PassOnTo(TrackElement* pElement);
+    // Takes the vehicle out of its element's list of vehicles (it keeps its place otherwise).
+    void LeaveElement();
+
+    // The per-tick update on the step clock (dt: the frame time in seconds; the speed booster's
+    // doubling is applied to the distance here, not to dt).
+    virtual void UpdateVehicle(float pDeltaTime);
+    // Presentation that runs on frame time: the trailer following, spawn and boost animations.
+    // A despawning vehicle returns itself to the pool from here, so callers walk a copy of the
+    // pool's list of vehicles in use.
+    virtual void UpdateFrame(float pFrameSeconds);
+
+    // Back to the state of a fresh pool element.
+    virtual void ResetForPool();
+
+    // True between DespawnVehicle with an animation and the return to the pool.
+    bool IsDespawning() const { return despawnTime_ >= 0; }
+
+    // Parts the vehicle keeps for reuse instead of taking them from the pool each trip (its tap
+    // button, a trailer), named as pool elements, for the pool's stats.
+    virtual void ForEachPooledPart(
+        const std::function<void(const std::string& pName, bool pInUse)>& pVisit) const;
+
+  protected:
+    // The step clock's tick, turned back into frame time.
+    void OnDriveTick();
+    void AttachOverlay();
+    void DetachOverlay();
+    void ReturnToPool();
+
+    std::unique_ptr<core::Stepper> driveStepper_;
+    std::unique_ptr<VehicleOverlay> overlay_;
+    float lastDeltaTime_ = 0;  // dt of the running update, for gradual turning
+    bool placedSinceReset_ = false;
+    float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs
+    float despawnTime_ = -1;  // seconds since DespawnVehicle with an animation
+    float boostTime_ = -1;    // seconds into the boost bounce
 };
 
 }  // namespace ferro::logistics

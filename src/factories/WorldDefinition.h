@@ -1,0 +1,99 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "factories/FactoryController.h"
+#include "factories/FactoryTypes.h"
+
+namespace ferro::logistics {
+class TrackElement;
+class TrackSegment;
+class TrackNetwork;
+class ContainerShip;
+}  // namespace ferro::logistics
+
+namespace ferro::factories {
+
+// One entry of the world's ordered factory list.
+struct FactoryConfig {
+    std::string factoryName;
+    FactoryController* factoryController = nullptr;
+    FactoryProductionValues factoryProductionValues;
+};
+
+// A road piece between a supplier and the factory it leads to; it shows LOCKED, TRANSITION or
+// UNLOCKED depending on the two factories.
+struct TrackTransition {
+    FactoryController* firstFactory = nullptr;
+    FactoryController* secondFactory = nullptr;
+    std::vector<logistics::TrackElement*> transitionObject;  // the road elements that change look
+    FACTORYSTATE look = FACTORYSTATE::LOCKED;
+};
+
+struct ProductInfo {
+    int id = 0;
+    std::string name;
+    unsigned colour = 0x808080;  // 0xRRGGBB
+};
+
+// A manager of the roster (design data; assignments come with the managers).
+struct ManagerInfo {
+    int id = 0;
+    std::string name;
+    float sellPrice = 1;
+    float productionSpeed = 1;
+    float upgradeCost = 1;
+    double duration = 60;  // minutes
+    double coolDown = 60;  // minutes
+    int diamondCost = 10;
+};
+
+// An entry of the world list.
+struct WorldInfo {
+    int id = 1;
+    std::string name;
+    bool isAvailable = true;
+    int dependentWorld = -1;
+    int unlockedAtMedal = 0;
+    int totalFactories = 0;
+};
+
+// Everything authored about one world, built by the world loader and owned for the scene's life:
+// the factories in production order (harbour included), the road network, the ship's lanes, the
+// names and colours of products, the manager roster and the world list.
+struct WorldDefinition {
+    int worldNumber = 1;
+    std::string name;
+    std::string harbourName = "Harbour";
+    std::string vehicleKind = "truck";  // "truck", "trailer" or "boat": what "Car_W" + n gives
+
+    std::vector<std::unique_ptr<FactoryController>> factories;  // owners, in production order
+    std::vector<FactoryConfig> allFactoryConfigs;
+    std::vector<TrackTransition> allTrackTransitions;
+
+    // Every road element and junction of the world.
+    std::unique_ptr<logistics::TrackNetwork> network;
+    // The ship's arrival and departure lanes (owned here).
+    std::unique_ptr<logistics::TrackSegment> shipInTrack;
+    std::unique_ptr<logistics::TrackSegment> shipOutTrack;
+    platform::Vec3 collectFocusPoint;
+    platform::Vec3 stockFullFocusPoint;
+    platform::Vec3 stockOrigin;  // where the harbour's slot grid sits on the map
+    platform::Vec3 shipDock;     // where the ship's slot grid sits while docked
+
+    std::vector<ProductInfo> products;  // index = product id - 1
+    std::vector<ManagerInfo> managers;
+    std::vector<WorldInfo> worlds;
+
+    // Map extent, for the camera and the ground.
+    platform::Vec3 mapMin;
+    platform::Vec3 mapMax;
+
+    WorldDefinition();
+    ~WorldDefinition();
+    WorldDefinition(WorldDefinition&&) noexcept;
+    WorldDefinition& operator=(WorldDefinition&&) noexcept;
+};
+
+}  // namespace ferro::factories

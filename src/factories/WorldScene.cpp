@@ -1,0 +1,240 @@
+#include "factories/WorldScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/App.h"
+#include "core/GameManager.h"
+#include "core/Singleton.h"
+#include "core/StepManager.h"
+#include "factories/FactoryAreaManager.h"
+#include "factories/PendingPopups.h"
+#include "factories/PopUpIdle.h"
+#include "factories/TutorialGates.h"
+#include "factories/WorldManager.h"
+#include "goals/AchievementManager.h"
+#include "logistics/Container.h"
+#include "logistics/GamePool.h"
+#include "logistics/HarbourController.h"
+#include "logistics/HarbourStock.h"
+#include "logistics/TrackElement.h"
+#include "logistics/TrackNetwork.h"
+#include "logistics/Vehicle.h"
+#include "logistics/VehicleShip.h"
+#include "logistics/VehicleWithTrailer.h"
+#include "persistence/LiveWorld.h"
+#include "persistence/MyTimer.h"
+#include "persistence/SaveGameManager.h"
+#include "persistence/TimerManager.h"
+#include "platform/Scheduler.h"
+#include "services/AdsManager.h"
+
+namespace ferro::factories {
+
+std::string WorldScene::SceneName(int pWorld, int pLevel) {
+    return "World_" + std::to_string(pWorld) + "_Level_" + std::to_string(pLevel);
+}
+
+WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral,
+                       WorldSceneOptions pOptions)
+    : core::Scene(SceneName(pWorld.worldNumber, pOptions.level)), options(pOptions) {
+    const int number = pWorld.worldNumber;
+    // The world data goes first so that it outlives every manager that points into it.
+    world_ = &Add<WorldDefinition>(std::move(pWorld));
+    game_ = &Add<core::GameManager>();
+    steps_ = &Add<core::StepManager>();
+    timers_ = &Add<persistence::TimerManager>();
+    values_ = &Add<economy::ValueLibrary>(std::move(pBalancing));
+    values_->worldNumber = number;
+    values_->levelNumber = options.level;
+    general_ = &Add<core::GeneralLibrary>(pGeneral);
+    saves_ = &Add<persistence::SaveGameManager>(number, options.level);
+    achievements_ = &Add<goals::AchievementManager>();
+    pool_ = &Add<logistics::GamePool>();
+    scheduler_ = &Add<platform::Scheduler>();
+    popups_ = &Add<PendingPopups>();
+    gates_ = &Add<TutorialGates>();
+    area_ = &Add<FactoryAreaManager>();
+    Place<persistence::LiveWorld>(*area_);
+    worlds_ = &Add<WorldManager>();
+    idlePopUp_ = &Add<PopUpIdle>();
+
+    const std::string vehicleName = "Car_W" + std::to_string(number);
+    if (world_->vehicleKind == "trailer")
+        pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
+    else if (world_->vehicleKind == "boat")
+        pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleShip>(); });
+}
+
+WorldScene::~WorldScene() { Teardown(); }
+
+WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+                             core::GeneralLibrary pGeneral, WorldSceneOptions pOptions) {
+    auto scene = std::make_unique<WorldScene>(std::move(pWorld), std::move(pBalancing), pGeneral, pOptions);
+    WorldScene& ref = *scene;
+    pApp.SetActiveScene(std::move(scene));
+    ref.Awake();
+    // The game-state side of the session loads the idle timer between the two phases.
+    ref.LoadIdleTimer();
+    ref.Start();
+    return ref;
+}
+
+void WorldScene::Awake() {
+    // 1. Game state, HUD, timer tick, boosters, skills.
+    game_->Init(saves_);
+    // The HUD initialises here once it exists.
+    timers_->Init();
+    // Boosters and skills initialise here once they exist.
+
+    // 2. The world record: cash, prestige, medal and order number.
+    area_->SetWorld(*world_);
+    area_->worldLoaded = saves_->LoadWorld();
+
+    // 3. After a prestige switch the scene switch's level is the world's.
+    if (options.prestigeUpgrade) game_->currentPrestige = options.prestige;
+
+    // 4. The value curves of the prestige row.
+    if (!options.curvesBuilt)
+        values_->InitValueLibrary(std::min(static_cast<int>(values_->allPrestige.size()), options.prestige));
+
+    // 5. The road segments are all in the world's network.
+    // 6. Every controller takes its identity; the harbour its world.
+    for (const FactoryConfig& config : area_->allFactoryConfigs) {
+        FactoryController* fc = config.factoryController;
+        if (fc == nullptr) continue;
+        fc->factoryName = config.factoryName.empty() ? fc->factoryName : config.factoryName;
+        fc->factoryProductionValues = config.factoryProductionValues;
+        if (fc->inputSets.size() < fc->factoryProductionValues.inputProducts.size())
+            fc->inputSets.resize(fc->factoryProductionValues.inputProducts.size());
+    }
+    if (logistics::HarbourController* harbour = area_->GetHarbour()) harbour->SetWorld(*world_);
+}
+
+void WorldScene::Start() {
+    game_->Start();
+
+    // 1. Every factory gets a timing record.
+    area_->idleFactories.clear();
+    area_->CalculateIdleFactories(true);
+    // 2.-3. Saved state, unique managers.
+    area_->ApplySavedFactoryState(area_->worldLoaded ? saves_ : nullptr);
+    area_->CheckManagerIDs();
+    // 4. Achievements, tutorials and prestige start here once they exist; then the harbour;
+    // then the skill values are recomputed and the tutorial starts.
+    if (logistics::HarbourController* harbour = area_->GetHarbour()) harbour->InitHarbour();
+    // 5. Road lengths.
+    if (world_->network) world_->network->CalculateLengths();
+    // 6. Factories.
+    for (const FactoryConfig& config : area_->allFactoryConfigs)
+        if (config.factoryController != nullptr) config.factoryController->InitFactory();
+    // 7. The managers load here once they exist.
+    // 8. Unlock looks.
+    for (const FactoryConfig& config : area_->allFactoryConfigs)
+        if (config.factoryController != nullptr) config.factoryController->SetUnlockState(config.factoryController->state);
+    // 9. Timing records again, roads, the next factory.
+    area_->CalculateIdleFactories(true);
+    area_->UpdateAllUnlockTransitions();
+    area_->UpdateUnlocks();
+    // 10. Popups (once they exist) and the world list.
+    worlds_->SetWorlds(world_->worlds, world_->worldNumber);
+    worlds_->Init();
+    // 11. The world is running; the HUD shows its numbers.
+    game_->worldLoaded = true;
+    game_->CallOnMoneyUpdate();
+    game_->CallOnMegaCashUpdate();
+    area_->UpdateIdleCash(false);
+    platform::HudView& hud = core::App::Current()->hud();
+    hud.RefreshCurrencyText(platform::CURRENCY::CASH);
+    hud.RefreshCurrencyText(platform::CURRENCY::DIAMONDS);
+    hud.RefreshCurrencyText(platform::CURRENCY::STARS);
+    // 12. The celebration after a prestige.
+    if (options.prestigeUpgrade) {
+        options.prestigeUpgrade = false;
+        core::App::Current()->audio().PlaySound("FactoryUnlock");
+        OverlayRequest request;
+        request.name = "PrestigeOverlayPopUp";
+        popups_->RequestOverlay(std::move(request));
+    }
+    // 13. The idle panel.
+    CheckIdlePopUp();
+    // 14. Production starts at the resource sites.
+    for (const FactoryConfig& config : area_->allFactoryConfigs) {
+        FactoryController* fc = config.factoryController;
+        if (fc != nullptr && fc->isResource && fc->state == FACTORYSTATE::UNLOCKED) fc->CheckProduction(0);
+    }
+    // 15. Trucks and boxes on the roads.
+    area_->PopulateWorld();
+    // 16. One timer tick.
+    timers_->Tick(0, timeScale);
+}
+
+void WorldScene::Frame(float pFrameSeconds) {
+    game_->Update(pFrameSeconds);
+    timers_->Tick(pFrameSeconds, timeScale);
+    scheduler_->Update(pFrameSeconds);
+    // A despawning vehicle leaves the pool's list from inside its update.
+    const std::vector<logistics::Vehicle*> vehicles = pool_->VehiclesInUse();
+    for (logistics::Vehicle* vehicle : vehicles) vehicle->UpdateFrame(pFrameSeconds);
+    if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
+        ads->Update(pFrameSeconds);
+    values_->Update();
+}
+
+void WorldScene::SetIdleTimer() {
+    if (!idleTimer_) idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
+    idleTimer_->SetTimer(0, false);
+}
+
+void WorldScene::LoadIdleTimer() {
+    idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
+    idlePopUp_->idleTimer = idleTimer_.get();
+    if (!idleTimer_->IsLoaded()) return;
+    idleTimer_->UpdateTimer();
+    CheckIdlePopUp();
+}
+
+bool WorldScene::CheckIdlePopUp() {
+    if (!idleTimer_ || !idleTimer_->IsLoaded() || !game_->worldLoaded) return false;
+    if (idleTimer_->_timeSince < static_cast<double>(general_->minIdleTime)) return false;
+    if (!CheckTutorial("IDLECASH") || popups_->IsOpen(PopUpIdle::kPopUpName)) return false;
+    popups_->Open(PopUpIdle::kPopUpName, POPUPANIMATION::TWIST);
+    idlePopUp_->idleTimer = idleTimer_.get();
+    idlePopUp_->Init();
+    return true;
+}
+
+void WorldScene::Teardown() {
+    if (torn_) return;
+    torn_ = true;
+    scheduler_->CancelAll();
+
+    for (const FactoryConfig& config : area_->allFactoryConfigs) {
+        FactoryController* fc = config.factoryController;
+        if (fc == nullptr) continue;
+        fc->productionStepper.reset();
+        fc->outputContainer = nullptr;
+        fc->myVehicle = nullptr;
+        for (auto& slot : fc->inputSets) slot.inputContainer = nullptr;
+    }
+    const std::vector<logistics::Vehicle*> vehicles = pool_->VehiclesInUse();
+    for (logistics::Vehicle* vehicle : vehicles) {
+        vehicle->currentContainer = nullptr;
+        pool_->ReturnVehicle(vehicle);
+    }
+    const std::vector<logistics::Container*> containers = pool_->ContainersInUse();
+    for (logistics::Container* container : containers)
+        pool_->ReturnContainer(container, logistics::RETURNREASON::WORLD_END);
+
+    idleTimer_.reset();
+    // Static subscribers of this world must never be called again.
+    steps_->Reset();
+    core::GameManager::OnMoneyUpdate.Clear();
+    core::GameManager::OnMegaCashUpdate.Clear();
+    core::GameManager::OnStarUpdate.Clear();
+    goals::AchievementManager::ClearReportEvents();
+    logistics::HarbourStock::OnStockUpdate.Clear();
+    timers_->Init();
+}
+
+}  // namespace ferro::factories

@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/GeneralLibrary.h"
+#include "core/Scene.h"
+#include "economy/ValueLibrary.h"
+#include "factories/WorldDefinition.h"
+
+namespace ferro::core {
+class App;
+class GameManager;
+class StepManager;
+}  // namespace ferro::core
+namespace ferro::economy {
+class ValueLibrary;
+}
+namespace ferro::goals {
+class AchievementManager;
+}
+namespace ferro::logistics {
+class GamePool;
+}
+namespace ferro::persistence {
+class MyTimer;
+class SaveGameManager;
+class TimerManager;
+}  // namespace ferro::persistence
+namespace ferro::platform {
+class Scheduler;
+}
+
+namespace ferro::factories {
+
+class FactoryAreaManager;
+class PendingPopups;
+class PopUpIdle;
+class TutorialGates;
+class WorldManager;
+
+// What the scene switch hands to a world start.
+struct WorldSceneOptions {
+    bool prestigeUpgrade = false;
+    int prestige = 1;  // the scene switch's prestige level
+    int level = 1;
+    // The balancing given already holds its curves (a designer's or a test's prepared library);
+    // the world start then leaves them as they are.
+    bool curvesBuilt = false;
+};
+
+// The scene of one loaded world, "World_" + world + "_Level_" + level: it owns the world's data
+// and its managers, runs the world start in its fixed order and drives every frame.
+class WorldScene : public core::Scene {
+public:
+    // Builds the scene's managers around the world data; the balancing is the world's value
+    // library before its curves are built.
+    WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
+               WorldSceneOptions pOptions = {});
+    ~WorldScene() override;
+
+    // Makes the scene the app's active one and runs both start-up phases.
+    static WorldScene& Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+                            core::GeneralLibrary pGeneral = {}, WorldSceneOptions pOptions = {});
+
+    // The two start-up phases; the scene must be active.
+    void Awake();
+    void Start();
+
+    // One rendered frame, in the game's fixed order: game state step (and with it the step
+    // clock), timers, frame-time delays, vehicles' drawing, adverts, designer flags.
+    void Frame(float pFrameSeconds);
+
+    // Marks the moment of leaving (save-all does this first).
+    void SetIdleTimer();
+    // Loads the idle timer again and opens the idle panel when the player was away long enough.
+    void LoadIdleTimer();
+    bool CheckIdlePopUp();
+
+    // Returns everything in play to the pool and drops every subscriber the world left behind.
+    // The destructor does it too; calling it while the scene is still active keeps the pool's
+    // own look-ups working.
+    void Teardown();
+
+    static std::string SceneName(int pWorld, int pLevel);
+
+    WorldDefinition& world() { return *world_; }
+    core::GameManager& game() { return *game_; }
+    core::StepManager& steps() { return *steps_; }
+    persistence::TimerManager& timers() { return *timers_; }
+    economy::ValueLibrary& values() { return *values_; }
+    core::GeneralLibrary& general() { return *general_; }
+    persistence::SaveGameManager& saves() { return *saves_; }
+    goals::AchievementManager& achievements() { return *achievements_; }
+    logistics::GamePool& pool() { return *pool_; }
+    platform::Scheduler& scheduler() { return *scheduler_; }
+    FactoryAreaManager& area() { return *area_; }
+    WorldManager& worlds() { return *worlds_; }
+    PendingPopups& popups() { return *popups_; }
+    PopUpIdle& idlePopUp() { return *idlePopUp_; }
+    // All open until the tutorials take over.
+    TutorialGates& gates() { return *gates_; }
+    persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
+
+    WorldSceneOptions options;
+    // 0 while the game is out of focus: the timers stand still then.
+    float timeScale = 1;
+
+private:
+    WorldDefinition* world_;
+    core::GameManager* game_;
+    core::StepManager* steps_;
+    persistence::TimerManager* timers_;
+    economy::ValueLibrary* values_;
+    core::GeneralLibrary* general_;
+    persistence::SaveGameManager* saves_;
+    goals::AchievementManager* achievements_;
+    logistics::GamePool* pool_;
+    platform::Scheduler* scheduler_;
+    FactoryAreaManager* area_;
+    WorldManager* worlds_;
+    PendingPopups* popups_;
+    PopUpIdle* idlePopUp_;
+    TutorialGates* gates_;
+    std::unique_ptr<persistence::MyTimer> idleTimer_;
+    bool torn_ = false;
+};
+
+}  // namespace ferro::factories

@@ -1,0 +1,33 @@
+#include "logistics/ConnectorSplit.h"
+
+#include "core/App.h"
+#include "core/Singleton.h"
+#include "economy/ValueLibrary.h"
+#include "factories/FactoryController.h"
+#include "logistics/TrackElement.h"
+#include "logistics/Vehicle.h"
+
+namespace ferro::logistics {
+
+void ConnectorSplit::InputVehicle(Vehicle* pVehicle) {
+    if (pVehicle == nullptr) return;
+    if (factoryTracks.empty() || factory == nullptr) {
+        if (core::App* app = core::App::Current()) app->log().Error("FACTORY MISSING");
+    } else if (pVehicle->currentContainer != nullptr) {
+        const int product = pVehicle->currentContainer->containerLoad.id;
+        const int index = factory->GetContainerIndex(product);
+        const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
+        const std::size_t maxCars = static_cast<std::size_t>(values != nullptr ? values->maxCarsInQueue : 3);
+        if (index >= 0 && static_cast<std::size_t>(index) < factoryTracks.size()) {
+            TrackElement* track = factoryTracks[static_cast<std::size_t>(index)];
+            if (track != nullptr && track->trackVehicles.size() < maxCars &&
+                factory->state == factories::FACTORYSTATE::UNLOCKED && factory->NeedsInputProduct(product)) {
+                pVehicle->PassOnTo(track);
+                return;
+            }
+        }
+    }
+    pVehicle->PassOnTo(harbourTrack);
+}
+
+}  // namespace ferro::logistics

@@ -1,0 +1,166 @@
+#include "logistics/ContainerShip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Singleton.h"
+#include "economy/ValueLibrary.h"
+#include "factories/FactoryController.h"
+#include "factories/WorldDefinition.h"
+#include "goals/AchievementManager.h"
+#include "logistics/Container.h"
+#include "logistics/GamePool.h"
+#include "logistics/HarbourController.h"
+#include "logistics/HarbourStock.h"
+#include "logistics/TrackSegment.h"
+#include "persistence/MyLiveTimer.h"
+
+namespace ferro::logistics {
+
+namespace {
+constexpr float kShipHeight = 1;
+}
+
+int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
+    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    const economy::ValueLibrary defaults;
+    const economy::ValueLibrary& values = library != nullptr ? *library : defaults;
+    const double curve = economy::ValueLibrary::GetAmountMegaCoins(pOrderNumber, values.orderParameters);
+    int goal = static_cast<int>(
+        std::min(curve + static_cast<double>(values.minOrder), static_cast<double>(values.maxOrder)));
+    // A ship always fills at least one whole row.
+    goal = std::max(goal, pContainersPerRow);
+    return goal;
+}
+
+void ContainerShip::InitShip(bool pFromSave) {
+    // A previous load is never dropped silently: its containers go back to the pool.
+    if (!allContainers.empty()) EmptyShip();
+
+    const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    containerGoal = GetContainerGoal(game != nullptr ? game->orderNumber : 0, containersPerRow);
+    gridRows = HarbourStock::RowsShown(containerGoal, containersPerRow, maxRows);
+    gridLength = gridRowWidth * static_cast<float>(gridRows);
+    hullLength = shipMinWidth + static_cast<float>(std::max(0, gridRows - shipMinRow)) * shipRowWidth;
+
+    if (pFromSave) {
+        GamePool* pool = core::Singleton<GamePool>::Instance();
+        const std::string poolName = "Container_W" + std::to_string(worldNumber);
+        if (factoryConfigs != nullptr && !factoryConfigs->empty()) {
+            int i = 0;
+            for (std::size_t f = 0; f + 1 < factoryConfigs->size(); ++f) {
+                factories::FactoryController* factory = (*factoryConfigs)[f].factoryController;
+                if (factory == nullptr) continue;
+                for (int n = 0; n < factory->orderSize; ++n) {
+                    if (i >= containerGoal || pool == nullptr) break;
+                    Container* container = pool->TakeContainer(poolName);
+                    if (container == nullptr) break;
+                    container->SetContainer(factory->factoryProductionValues.outputProductID);
+                    container->place = CONTAINERPLACE::SHIP;
+                    container->parent = nullptr;
+                    allContainers.push_back(container);
+                    container->position = GetContainerWorldPosition(container);
+                    container->scale = containerScale;
+                    ++i;
+                }
+            }
+            // The counts are used once; a later save writes the ship's real load.
+            for (const factories::FactoryConfig& config : *factoryConfigs)
+                if (config.factoryController != nullptr) config.factoryController->orderSize = 0;
+        }
+        isShipInHarbour = true;
+    }
+
+    UpdateShipName();
+    if (static_cast<int>(allContainers.size()) >= containerGoal && containerGoal > 0 &&
+        harbourController != nullptr)
+        harbourController->OrderCollect();
+}
+
+bool ContainerShip::ShipNeeds() const {
+    const persistence::MyLiveTimer* timer =
+        harbourController != nullptr ? harbourController->harbourOrderTimer.get() : nullptr;
+    if (timer != nullptr && timer->IsLoadedAndRunning()) return false;
+    return isShipInHarbour && static_cast<int>(allContainers.size()) < containerGoal;
+}
+
+void ContainerShip::AddContainer(Container* pContainer) {
+    if (pContainer == nullptr) return;
+    pContainer->place = CONTAINERPLACE::SHIP;
+    allContainers.push_back(pContainer);
+}
+
+int ContainerShip::IndexOf(const Container* pContainer) const {
+    const auto it = std::find(allContainers.begin(), allContainers.end(), pContainer);
+    return it == allContainers.end() ? static_cast<int>(allContainers.size())
+                                     : static_cast<int>(it - allContainers.begin());
+}
+
+platform::Vec3 ContainerShip::GetContainerWorldPosition(const Container* pContainer) const {
+    return mapPosition + gridOffset +
+           HarbourStock::SlotPosition(IndexOf(pContainer), containerGoal, containersPerRow, maxRows,
+                                      gridRowWidth);
+}
+
+void ContainerShip::SetContainer(Container* pContainer) {
+    if (pContainer == nullptr) return;
+    pContainer->parent = nullptr;
+    pContainer->position = GetContainerWorldPosition(pContainer);
+    pContainer->scale = containerScale;
+    pContainer->rotation = 0;
+    UpdateShipName();
+    if (harbourController != nullptr) harbourController->UpdateOrderButton();
+    if (auto* reports = goals::Reports()) reports->ReportShipInput(pContainer->containerLoad.id, 1);
+}
+
+int ContainerShip::GetAmountOfID(int pProductID) const {
+    int count = 0;
+    for (const Container* container : allContainers)
+        if (container->containerLoad.id == pProductID) ++count;
+    return count;
+}
+
+void ContainerShip::SetShipOnTrack(float pFraction) {
+    const TrackSegment* lane = nullptr;
+    if (pFraction >= 0.5f) {
+        // The loaded ship leaves; it keeps its containers until the next one starts to arrive.
+        onInTrack = false;
+        trackFraction = 1.0f - 2.0f * (pFraction - 0.5f);
+        lane = outTrack;
+    } else {
+        EmptyShip();
+        InitShip(false);
+        visible = true;
+        onInTrack = true;
+        trackFraction = 1.0f - 2.0f * pFraction;
+        lane = inTrack;
+    }
+    const platform::Vec3 point =
+        lane != nullptr ? lane->GetPointOnPathPercent(trackFraction) : platform::Vec3{};
+    mapPosition = {point.x, point.y, kShipHeight};
+    scenePosition = isometric.ToScene(mapPosition);
+    PlaceLoadedContainers();
+}
+
+void ContainerShip::PlaceLoadedContainers() {
+    for (Container* container : allContainers)
+        if (!container->IsMoving()) container->position = GetContainerWorldPosition(container);
+}
+
+void ContainerShip::EmptyShip() {
+    if (allContainers.empty()) return;
+    GamePool* pool = core::Singleton<GamePool>::Instance();
+    for (Container* container : allContainers) {
+        container->CancelMove();
+        if (pool != nullptr) pool->ReturnContainer(container, RETURNREASON::SHIPPED);
+    }
+    allContainers.clear();
+    UpdateShipName();
+}
+
+void ContainerShip::UpdateShipName() {
+    shipName = std::to_string(allContainers.size()) + "/" + std::to_string(containerGoal);
+}
+
+}  // namespace ferro::logistics

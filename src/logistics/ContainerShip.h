@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Isometric.h"
+#include "platform/Vec.h"
+
+namespace ferro::factories {
+struct FactoryConfig;
+}
+
+namespace ferro::logistics {
+
+class Container;
+class HarbourController;
+class TrackSegment;
+
+// The container ship of the harbour's current order: it sails out along `outTrack`, a new one
+// sails in along `inTrack`, and while docked it takes containers from the stock until it holds
+// its goal.
+class ContainerShip {
+  public:
+    std::vector<Container*> allContainers;
+    int containerGoal = 0;
+    bool isShipInHarbour = false;
+    int containersPerRow = 5;
+    float gridRowWidth = 0.61f;
+    int maxRows = 10;
+    float containerScale = 0.75f;
+    float shipMinWidth = 9.5f;
+    int shipMinRow = 4;
+    float shipRowWidth = 0.58f;
+    // The lanes belong to the world; null lanes leave the ship at the map origin.
+    const TrackSegment* inTrack = nullptr;
+    const TrackSegment* outTrack = nullptr;
+    std::string shipName;
+
+    // Drawn sizes of the current order.
+    int gridRows = 0;
+    float gridLength = 0;
+    float hullLength = 0;
+
+    // Where the ship is: its lane point lifted to height 1, that point in the isometric scene, and
+    // which lane at which fraction.
+    bool visible = false;
+    platform::Vec3 mapPosition;
+    platform::Vec2 scenePosition;
+    bool onInTrack = false;
+    float trackFraction = 0;
+    // The slot grid's origin relative to the ship's lane point.
+    platform::Vec3 gridOffset;
+    platform::Isometric isometric;
+
+    // Set by the harbour: the world's ordered factory list (rebuilding the load), the world
+    // number (pool element names) and the harbour (order timer, order button, collection).
+    const std::vector<factories::FactoryConfig>* factoryConfigs = nullptr;
+    int worldNumber = 1;
+    HarbourController* harbourController = nullptr;
+
+    // The order goal for an order number, from the value library's order curve, never below one
+    // full row.
+    static int GetContainerGoal(int pOrderNumber, int pContainersPerRow);
+
+    void InitShip(bool pFromSave);
+    bool ShipNeeds() const;
+    void AddContainer(Container* pContainer);
+    platform::Vec3 GetContainerWorldPosition(const Container* pContainer) const;
+    void SetContainer(Container* pContainer);
+    int GetAmountOfID(int pProductID) const;
+    // f is the fraction of the wait still to run: 1 at its start (the loaded ship at the dock).
+    void SetShipOnTrack(float pFraction);
+    void EmptyShip();
+    void UpdateShipName();
+
+  private:
+    int IndexOf(const Container* pContainer) const;
+    void PlaceLoadedContainers();
+};
+
+}  // namespace ferro::logistics

@@ -1,0 +1,126 @@
+#include "logistics/GamePool.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "logistics/Vehicle.h"
+
+namespace ferro::logistics {
+
+namespace {
+template <typename T>
+void EraseFirst(std::vector<T*>& pList, const T* pItem) {
+    auto it = std::find(pList.begin(), pList.end(), pItem);
+    if (it != pList.end()) pList.erase(it);
+}
+}  // namespace
+
+GamePool::GamePool() = default;
+
+GamePool::~GamePool() = default;
+
+void GamePool::RegisterVehicleKind(const std::string& pName, VehicleMaker pMaker) {
+    makers_[pName] = std::move(pMaker);
+}
+
+Container* GamePool::TakeContainer(const std::string& pName) {
+    ContainerShelf& shelf = containers_[pName];
+    Container* container = nullptr;
+    if (!shelf.free.empty()) {
+        container = shelf.free.back();
+        shelf.free.pop_back();
+    } else {
+        shelf.all.push_back(std::make_unique<Container>());
+        container = shelf.all.back().get();
+        containerNames_[container] = pName;
+    }
+    containersInUse_.push_back(container);
+    ++ledger.created;
+    return container;
+}
+
+void GamePool::ReturnContainer(Container* pContainer, RETURNREASON pReason) {
+    if (pContainer == nullptr) return;
+    auto named = containerNames_.find(pContainer);
+    // Only what is out counts: a second return of the same container changes nothing.
+    if (named == containerNames_.end() ||
+        std::find(containersInUse_.begin(), containersInUse_.end(), pContainer) == containersInUse_.end())
+        return;
+    switch (pReason) {
+        case RETURNREASON::USED_BY_FACTORY:
+            ++ledger.usedByFactories;
+            break;
+        case RETURNREASON::SOLD:
+            ++ledger.sold;
+            break;
+        case RETURNREASON::SHIPPED:
+            ++ledger.shipped;
+            break;
+        case RETURNREASON::ROAD_END:
+            ++ledger.lostAtRoadEnds;
+            break;
+        case RETURNREASON::SEAPLANE:
+            ++ledger.seaplane;
+            break;
+        case RETURNREASON::WORLD_END:
+            ++ledger.worldEnd;
+            break;
+    }
+    EraseFirst(containersInUse_, pContainer);
+    pContainer->ResetForPool();
+    containers_[named->second].free.push_back(pContainer);
+}
+
+Vehicle* GamePool::TakeVehicle(const std::string& pName) {
+    VehicleShelf& shelf = vehicles_[pName];
+    Vehicle* vehicle = nullptr;
+    if (!shelf.free.empty()) {
+        vehicle = shelf.free.back();
+        shelf.free.pop_back();
+    } else {
+        auto maker = makers_.find(pName);
+        std::unique_ptr<Vehicle> made = maker != makers_.end() && maker->second ? maker->second() : nullptr;
+        if (!made) made = std::make_unique<Vehicle>();
+        shelf.all.push_back(std::move(made));
+        vehicle = shelf.all.back().get();
+        vehicleNames_[vehicle] = pName;
+    }
+    vehicle->poolName = pName;
+    vehiclesInUse_.push_back(vehicle);
+    return vehicle;
+}
+
+void GamePool::ReturnVehicle(Vehicle* pVehicle) {
+    if (pVehicle == nullptr) return;
+    auto named = vehicleNames_.find(pVehicle);
+    if (named == vehicleNames_.end() ||
+        std::find(vehiclesInUse_.begin(), vehiclesInUse_.end(), pVehicle) == vehiclesInUse_.end())
+        return;
+    EraseFirst(vehiclesInUse_, pVehicle);
+    pVehicle->ResetForPool();
+    vehicles_[named->second].free.push_back(pVehicle);
+}
+
+std::map<std::string, GamePool::Stats> GamePool::GetStats() const {
+    std::map<std::string, Stats> stats;
+    for (const auto& [name, shelf] : containers_) {
+        Stats& s = stats[name];
+        s.created += static_cast<int>(shelf.all.size());
+        s.inUse += static_cast<int>(shelf.all.size() - shelf.free.size());
+    }
+    for (const auto& [name, shelf] : vehicles_) {
+        Stats& s = stats[name];
+        s.created += static_cast<int>(shelf.all.size());
+        s.inUse += static_cast<int>(shelf.all.size() - shelf.free.size());
+        for (const auto& vehicle : shelf.all) {
+            vehicle->ForEachPooledPart([&stats](const std::string& pName, bool pInUse) {
+                Stats& part = stats[pName];
+                ++part.created;
+                if (pInUse) ++part.inUse;
+            });
+        }
+    }
+    return stats;
+}
+
+}  // namespace ferro::logistics

@@ -1,0 +1,103 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/Vec.h"
+
+namespace ferro::core {
+class Stepper;
+}
+namespace ferro::factories {
+struct FactoryConfig;
+}
+
+namespace ferro::logistics {
+
+class Container;
+class ContainerShip;
+class HarbourController;
+
+// The harbour's stock: a grid of container slots with a fixed capacity, filled by the harbour
+// junction and emptied by selling or by loading the ship.
+//
+// Positions are map points: x across the grid, y its depth, z its height.
+class HarbourStock {
+  public:
+    // How long a cash icon flies from a sold container to the HUD counter; the cash is credited
+    // when it lands.
+    static constexpr float kCashFlightSeconds = 0.5f;
+
+    HarbourStock();
+    ~HarbourStock();
+    HarbourStock(const HarbourStock&) = delete;
+    HarbourStock& operator=(const HarbourStock&) = delete;
+
+    std::vector<Container*> allContainers;
+    int maxContainers = 25;
+    int containersPerRow = 5;
+    float gridRowWidth = 0.61f;
+    int maxRows = 10;
+    platform::Vec3 origin;  // map point of slot grid's local origin
+    float gridLength = 0;   // drawn length of the grid picture
+
+    // The harbour button: its text (count "/" capacity), and the elements shown only while the
+    // stock holds a container.
+    std::string stockText;
+    bool updateElementsVisible = false;
+
+    // Set up by the harbour before `Init`: the world's ordered factory list (for rebuilding and for
+    // the containers' values), the world number (pool element names) and the harbour itself (order
+    // collection once the ship is full).
+    const std::vector<factories::FactoryConfig>* factoryConfigs = nullptr;
+    int worldNumber = 1;
+    HarbourController* harbourController = nullptr;
+
+    // Replaces the value lookup by product; when empty, the first factory of the list making the
+    // product is asked for its current sell price with bonuses.
+    std::function<double(int)> sellPriceByID;
+
+    static inline platform::Event<> OnStockUpdate;
+
+    void Init(int pCapacity);
+    bool IsHarbourFull() const { return static_cast<int>(allContainers.size()) >= maxContainers; }
+    int GetAmountOfID(int pProductID) const;
+    void AddContainer(Container* pContainer);
+    platform::Vec3 GetContainerWorldPosition(const Container* pContainer) const;
+    void SetContainer(Container* pContainer);
+
+    void SellAllContainers(double pMultiplier);
+    void SellAllToShip(ContainerShip& pShip);
+    void LoadAllToShip(ContainerShip& pShip);
+    void LoadToShip(ContainerShip& pShip, int pProductID);
+
+    void ReCalculateContainerPositions();
+    void UpdateStockText();
+    void CallOnStockUpdate() { OnStockUpdate.Raise(); }
+
+    // What one container of the product is worth now; 0 when no factory makes it.
+    double GetValueOfID(int pProductID) const;
+    double GetContainerValue(const Container* pContainer) const;
+    // The current sell price with bonuses of the first factory in the list making the product
+    // (the harbour itself never counts); 0 when none does.
+    static double GetSellPriceByID(const std::vector<factories::FactoryConfig>& pConfigs, int pProductID);
+
+    // Slot i's position in the grid, local to the stock (also used by the ship's grid).
+    static platform::Vec3 SlotPosition(int pIndex, int pCapacity, int pPerRow, int pMaxRows, float pWidth);
+    // Rows shown for a capacity: min(maxRows, ceil(capacity / perRow)).
+    static int RowsShown(int pCapacity, int pPerRow, int pMaxRows);
+
+  private:
+    enum class LOADMODE { SELL, ALL, PRODUCT };
+    void LoadShip(ContainerShip& pShip, LOADMODE pMode, int pProductID);
+    int IndexOf(const Container* pContainer) const;
+    bool RemoveFromList(const Container* pContainer);
+
+    platform::Event<>::Handle buttonSubscription_ = 0;
+    // One-off steppers that finish a ship loading; finished ones are dropped at the next loading.
+    std::vector<std::unique_ptr<core::Stepper>> loadSteppers_;
+};
+
+}  // namespace ferro::logistics

@@ -1,0 +1,57 @@
+#include "logistics/TrailerBase.h"
+
+#include "core/Bonuses.h"
+#include "logistics/TrackSegment.h"
+
+namespace ferro::logistics {
+
+TrailerBase::TrailerBase(float pDistance) : distance(pDistance), containerPosition(nullptr) {
+    containerPosition.trailer = this;
+    overlay.visible = false;
+}
+
+void TrailerBase::Attach(Vehicle* pVehicle) {
+    parentVehicle = pVehicle;
+    containerPosition.owner = pVehicle;
+    currentTrack = nullptr;
+    currentPosition = 0;
+    overlay.vehicle = pVehicle;
+    overlay.visible = pVehicle != nullptr;
+    draw = VehicleDrawState{};
+    UpdateTrailer(0);
+}
+
+void TrailerBase::Detach() {
+    parentVehicle = nullptr;
+    containerPosition.owner = nullptr;
+    currentTrack = nullptr;
+    overlay.vehicle = nullptr;
+    overlay.visible = false;
+}
+
+void TrailerBase::UpdateTrailer(float pFrameSeconds) {
+    if (parentVehicle == nullptr) return;
+    // The trailer stays on the segment it is on until it has run past its end, so it rounds a
+    // junction after the vehicle instead of jumping with it.
+    if (currentTrack == nullptr || currentPosition > currentTrack->GetLength()) {
+        currentTrack = parentVehicle->currentTrack;
+        currentPosition = parentVehicle->currentPosition + distance;
+    }
+    if (parentVehicle->IsDriving()) {
+        const float factor = core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
+        currentPosition += parentVehicle->velocity * pFrameSeconds * factor;
+    }
+    SetTrailerOnTrack();
+}
+
+void TrailerBase::SetTrailerOnTrack() {
+    if (currentTrack == nullptr || parentVehicle == nullptr) return;
+    const platform::Vec3 point = currentTrack->GetPointOnPath(currentPosition);
+    draw.mapPoint = {point.x, point.y, point.z + parentVehicle->yOffset};
+    const platform::Vec3 tangent = currentTrack->GetTangent(currentPosition);
+    const float length = platform::Length(tangent);
+    if (length > 0) draw.facing = tangent * (1.0f / length);
+    draw.scale = parentVehicle->draw.scale;
+}
+
+}  // namespace ferro::logistics

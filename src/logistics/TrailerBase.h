@@ -1,0 +1,35 @@
+#pragma once
+#include "logistics/Vehicle.h"
+
+namespace ferro::logistics {
+
+class TrackSegment;
+
+// The trailer of a `VehicleWithTrailer`: it follows its vehicle along the road at a fixed
+// offset, carries the vehicle's cargo and has a tap button of its own that boosts the vehicle.
+class TrailerBase {
+  public:
+    explicit TrailerBase(float pDistance = -1.0f);
+    TrailerBase(const TrailerBase&) = delete;
+    TrailerBase& operator=(const TrailerBase&) = delete;
+
+    Vehicle* parentVehicle = nullptr;
+    // Offset along the road relative to the vehicle (authored; negative is behind it).
+    float distance = -1.0f;
+    VehicleAttachPoint containerPosition;
+    TrackSegment* currentTrack = nullptr;
+    float currentPosition = 0;
+    VehicleOverlay overlay;
+    VehicleDrawState draw;
+
+    // Hooks the trailer to pVehicle; it snaps behind it on the next frame.
+    void Attach(Vehicle* pVehicle);
+    void Detach();
+    bool IsAttached() const { return parentVehicle != nullptr; }
+
+    // Every frame while attached.
+    void UpdateTrailer(float pFrameSeconds);
+    void SetTrailerOnTrack();
+};
+
+}  // namespace ferro::logistics

@@ -1,0 +1,289 @@
+#include "logistics/Vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/App.h"
+#include "core/Bonuses.h"
+#include "core/Singleton.h"
+#include "core/StepManager.h"
+#include "economy/ValueLibrary.h"
+#include "factories/FactoryController.h"
+#include "goals/AchievementManager.h"
+#include "logistics/ConnectorBase.h"
+#include "logistics/GamePool.h"
+#include "logistics/TrackElement.h"
+#include "logistics/TrailerBase.h"
+#include "platform/Easing.h"
+
+namespace ferro::logistics {
+
+namespace {
+// The drive update never completes: a looping stepper with a goal no world reaches.
+constexpr float kEndlessSteps = 1e30f;
+
+float SpeedFactor() {
+    return core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
+}
+
+float Heading(platform::Vec3 pFacing) {
+    return std::atan2(pFacing.y, pFacing.x);
+}
+}  // namespace
+
+platform::Vec3 VehicleAttachPoint::GetPosition() const {
+    if (trailer != nullptr) return trailer->draw.mapPoint;
+    return owner != nullptr ? owner->draw.mapPoint : platform::Vec3{};
+}
+
+float VehicleAttachPoint::GetRotation() const {
+    if (trailer != nullptr) return Heading(trailer->draw.facing);
+    return owner != nullptr ? Heading(owner->draw.facing) : 0.0f;
+}
+
+void VehicleOverlay::Boost() {
+    if (core::App* app = core::App::Current()) app->audio().PlaySound("CarBoost");
+    if (vehicle != nullptr) vehicle->MakeBoost();
+}
+
+Vehicle::Vehicle() {
+    containerPositions.push_back(std::make_unique<VehicleAttachPoint>(this));
+}
+
+Vehicle::~Vehicle() = default;
+
+void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
+    if (pElement == nullptr) {
+        if (core::App* app = core::App::Current())
+            app->log().Error("InitVehicle: no track element to place the vehicle on");
+        return;
+    }
+    pElement->trackVehicles.push_back(this);
+    flagDespawn = false;
+    currentPosition = pPosition;
+    const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
+    targetVelocity = values != nullptr ? values->carVelocity : 0.1f;
+    AttachOverlay();
+    currentElement = pElement;
+    currentTrack = &pElement->forewardTrack;
+    // Only the first placement after leaving the pool is an appearance; junctions place the
+    // vehicle again on every element.
+    if (!placedSinceReset_) {
+        placedSinceReset_ = true;
+        spawnTime_ = spawnAnimation ? 0.0f : -1.0f;
+        draw.scale = spawnAnimation ? 0.0f : 1.0f;
+    }
+    SetCarOnTrack(true);
+}
+
+void Vehicle::StartVehicle() {
+    if (!driveStepper_) {
+        driveStepper_ =
+            std::make_unique<core::Stepper>(kEndlessSteps, true, nullptr, [this] { OnDriveTick(); });
+    } else if (!driveStepper_->running) {
+        driveStepper_->ResumeStepper();
+    }
+}
+
+void Vehicle::StopVehicle() {
+    if (driveStepper_ && driveStepper_->running) driveStepper_->CancelStepper();
+}
+
+bool Vehicle::IsDriving() const {
+    return driveStepper_ != nullptr && driveStepper_->running;
+}
+
+void Vehicle::SetContainer(Container* pContainer) {
+    currentContainer = pContainer;
+    if (pContainer == nullptr) return;
+    const VehicleAttachPoint* point = containerPositions.front().get();
+    pContainer->parent = point;
+    pContainer->position = point->GetPosition();
+    pContainer->scale = 1;
+    pContainer->rotation = 0;
+    pContainer->place = CONTAINERPLACE::VEHICLE;
+}
+
+void Vehicle::CheckUnloadingToFactory(factories::FactoryController* pFactory) {
+    if (currentContainer == nullptr || pFactory == nullptr) return;
+    Container* cargo = currentContainer;
+    if (pFactory->GetContainerIndex(cargo->containerLoad.id) == 0) pFactory->myVehicle = this;
+    cargo->place = CONTAINERPLACE::FACTORY_SLOT;
+    pFactory->InputProduct(cargo, false, 0);
+    currentContainer = nullptr;
+    if (!flagDespawn) StopVehicle();
+}
+
+void Vehicle::NextForwardTrack() {
+    if (currentElement != nullptr && currentElement->cross != nullptr) {
+        currentElement->cross->InputVehicle(this);
+    } else {
+        flagDespawn = true;
+    }
+}
+
+void Vehicle::MakeBoost() {
+    if (!(velocity > kBoostMinVelocity) || !IsDriving()) return;
+    if (auto* reports = goals::Reports()) reports->ReportBoostCar();
+    float bonus = 0;
+    core::App* app = core::App::Current();
+    core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
+    if (const VehicleBoostSkill* skill = scene != nullptr ? scene->Find<VehicleBoostSkill>() : nullptr)
+        bonus = skill->vehicleBoost_41();
+    velocity = targetVelocity * (1.0f + bonus);
+    if (spawnTime_ < 0 && despawnTime_ < 0) {
+        boostTime_ = 0;
+        draw.scale = 0.75f;
+    }
+    if (hasSmokePosition) draw.smokeTime = kBoostSmokeSeconds;
+}
+
+void Vehicle::DespawnVehicle() {
+    StopVehicle();
+    LeaveElement();
+    DetachOverlay();
+    spawnTime_ = -1;
+    boostTime_ = -1;
+    if (despawnAnimation) {
+        despawnTime_ = 0;
+    } else {
+        ReturnToPool();
+    }
+}
+
+void Vehicle::SetCarOnTrack(bool pDirect) {
+    (void)pDirect;
+    if (currentTrack == nullptr) return;
+    const platform::Vec3 point = currentTrack->GetPointOnPath(currentPosition);
+    draw.mapPoint = {point.x, point.y, point.z + yOffset};
+    const platform::Vec3 tangent = currentTrack->GetTangent(currentPosition);
+    const float length = platform::Length(tangent);
+    if (length > 0) draw.facing = tangent * (1.0f / length);
+}
+
+void Vehicle::PassOnTo(TrackElement* pElement) {
+    LeaveElement();
+    StopVehicle();
+    InitVehicle(pElement, 0);
+    if (pElement != nullptr) {
+        StartVehicle();
+    } else {
+        currentElement = nullptr;
+        currentTrack = nullptr;
+    }
+}
+
+void Vehicle::LeaveElement() {
+    if (currentElement == nullptr) return;
+    auto& list = currentElement->trackVehicles;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+}
+
+void Vehicle::OnDriveTick() {
+    // The tick carries the frame time doubled while the speed booster runs; the update wants
+    // the frame time and applies the booster to the distance itself.
+    const core::StepManager* clock = core::Singleton<core::StepManager>::Find();
+    const float tick = clock != nullptr ? clock->stepLength : 0.0f;
+    UpdateVehicle(tick / SpeedFactor());
+}
+
+void Vehicle::UpdateVehicle(float pDeltaTime) {
+    lastDeltaTime_ = pDeltaTime;
+    if (flagDespawn) {
+        SetCarOnTrack(false);
+        StopVehicle();
+        if (currentContainer != nullptr) {
+            if (GamePool* pool = core::Singleton<GamePool>::Instance())
+                pool->ReturnContainer(currentContainer, RETURNREASON::ROAD_END);
+            currentContainer = nullptr;
+        }
+        LeaveElement();
+        DetachOverlay();
+        DespawnVehicle();
+        return;
+    }
+
+    Vehicle* inFront = nullptr;
+    const float gap =
+        currentElement != nullptr ? currentElement->GetDistanceToVehicleInFront(this, inFront) : -1.0f;
+    if (inFront == nullptr || gap >= vehicleLength) {
+        velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
+    } else {
+        if (inFront->IsDriving()) inFront->velocity += velocity * 0.5f;
+        velocity = 0;
+    }
+
+    currentPosition += velocity * pDeltaTime * SpeedFactor();
+    if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) NextForwardTrack();
+    SetCarOnTrack(false);
+}
+
+void Vehicle::UpdateFrame(float pFrameSeconds) {
+    if (despawnTime_ >= 0) {
+        despawnTime_ += pFrameSeconds;
+        draw.scale = 1.0f - platform::Evaluate(platform::EASE::IN_SINE,
+                                               std::min(1.0f, despawnTime_ / kDespawnShrinkSeconds));
+        if (despawnTime_ >= kDespawnReturnSeconds) {
+            despawnTime_ = -1;
+            ReturnToPool();
+        }
+        return;
+    }
+    if (spawnTime_ >= 0) {
+        spawnTime_ += pFrameSeconds;
+        draw.scale =
+            platform::Evaluate(platform::EASE::OUT_BOUNCE, std::min(1.0f, spawnTime_ / kSpawnSeconds));
+        if (spawnTime_ >= kSpawnSeconds) spawnTime_ = -1;
+    } else if (boostTime_ >= 0) {
+        boostTime_ += pFrameSeconds;
+        draw.scale = 0.75f + 0.25f * platform::Evaluate(platform::EASE::OUT_BOUNCE,
+                                                        std::min(1.0f, boostTime_ / kBoostBounceSeconds));
+        if (boostTime_ >= kBoostBounceSeconds) boostTime_ = -1;
+    }
+    if (draw.smokeTime > 0) draw.smokeTime = std::max(0.0f, draw.smokeTime - pFrameSeconds);
+}
+
+void Vehicle::ResetForPool() {
+    StopVehicle();
+    LeaveElement();
+    DetachOverlay();
+    currentElement = nullptr;
+    currentTrack = nullptr;
+    currentPosition = 0;
+    velocity = 0.1f;
+    targetVelocity = 0.1f;
+    currentContainer = nullptr;
+    flagDespawn = false;
+    draw = VehicleDrawState{};
+    lastDeltaTime_ = 0;
+    placedSinceReset_ = false;
+    spawnTime_ = -1;
+    despawnTime_ = -1;
+    boostTime_ = -1;
+}
+
+void Vehicle::ForEachPooledPart(const std::function<void(const std::string&, bool)>& pVisit) const {
+    if (overlay_) pVisit("VehicleOverlay", vehicleOverlay != nullptr);
+}
+
+void Vehicle::AttachOverlay() {
+    if (vehicleOverlay != nullptr) return;
+    if (!overlay_) overlay_ = std::make_unique<VehicleOverlay>();
+    overlay_->vehicle = this;
+    overlay_->visible = true;
+    vehicleOverlay = overlay_.get();
+}
+
+void Vehicle::DetachOverlay() {
+    if (vehicleOverlay == nullptr) return;
+    vehicleOverlay->visible = false;
+    vehicleOverlay->vehicle = nullptr;
+    vehicleOverlay = nullptr;
+}
+
+void Vehicle::ReturnToPool() {
+    if (GamePool* pool = core::Singleton<GamePool>::Instance()) pool->ReturnVehicle(this);
+}
+
+}  // namespace ferro::logistics

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "core/GameManager.h"
+#include "core/Singleton.h"
+#include "factories/FactoryAreaManager.h"
+#include "factories/PendingPopups.h"
+#include "factories/PopUpIdle.h"
+#include "goals/AchievementManager.h"
+#include "persistence/MyTimer.h"
+#include "FactoryTestWorld.h"
+
+namespace ferro::factories {
+namespace {
+
+using testing::FlatLibrary;
+using testing::RankValues;
+using testing::TestWorld;
+using testing::WorldFixture;
+
+struct IdleCase {
+    const char* what;
+    std::vector<RankValues> ranks;  // factory i has rank i
+    // Inputs per factory (empty: a resource site) and whether it is unlocked.
+    std::vector<std::vector<int>> inputs;
+    std::vector<int> outputs;
+    std::vector<bool> unlocked;
+    std::vector<float> effective;  // expected effective time per factory (-1: not computed)
+    double rate;
+};
+
+// Shown by name in test listings instead of its bytes.
+void PrintTo(const IdleCase& pCase, std::ostream* pOut) { *pOut << pCase.what; }
+
+class IdleRateTest : public ::testing::TestWithParam<IdleCase>, public WorldFixture {};
+
+TEST_P(IdleRateTest, RateFollowsTheSlowestStepOfEachChain) {
+    const IdleCase& c = GetParam();
+    TestWorld world;
+    std::vector<FactoryController*> factories;
+    std::vector<persistence::FactoryArea> saved;
+    for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        factories.push_back(&world.Add("F" + std::to_string(id), id, static_cast<int>(i), c.outputs[i], c.inputs[i],
+                                       c.inputs[i].empty()));
+        saved.push_back(Entry(id, c.unlocked[i] ? 1 : 0, 1, 1, id));
+    }
+    world.AddHarbour(99);
+    SaveWorld(1, saved);
+    WorldScene& scene = Load(world, FlatLibrary(c.ranks));
+
+    EXPECT_NEAR(scene.area().CalculateIdleFactories(true), c.rate, 1e-9);
+    for (std::size_t i = 0; i < factories.size(); ++i)
+        EXPECT_FLOAT_EQ(scene.area().GetIdleFactory(factories[i])->effectiveProductionTime, c.effective[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdleRateTest,
+    ::testing::Values(
+        // 10 x 6000 / 1000 = 60 per minute, 5 % of it idle.
+        IdleCase{"one site", {{10, 1000}}, {{}}, {1}, {true}, {1000}, 3},
+        // The factory runs at its 2000-step supplier's pace: (10 + 40) x 6000 / 2000 x 0.05.
+        IdleCase{"chain", {{10, 2000}, {40, 1000}}, {{}, {1}}, {1, 2}, {true, true}, {2000, 2000}, 7.5},
+        // Of two suppliers the later one decides: 1500, not the slower 3000.
+        IdleCase{"two suppliers",
+                 {{10, 3000}, {10, 1500}, {30, 1000}},
+                 {{}, {}, {1, 2}},
+                 {1, 2, 3},
+                 {true, true, true},
+                 {3000, 1500, 1500},
+                 (10 * 2.0 + 10 * 4.0 + 30 * 4.0) * 0.05},
+        // Locked entries neither count nor pass their pace on.
+        IdleCase{"locked supplier", {{10, 2000}, {40, 1000}}, {{}, {1}}, {1, 2}, {false, true}, {-1, 1000}, 12},
+        IdleCase{"nothing unlocked", {{10, 1000}}, {{}}, {1}, {false}, {-1}, 0}),
+    [](const ::testing::TestParamInfo<IdleCase>& pInfo) {
+        std::string name = pInfo.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+class IdleWorldTest : public ::testing::Test, public WorldFixture {
+protected:
+    FactoryController* site = nullptr;
+
+    WorldScene& Build(double pMinutesAway) {
+        if (pMinutesAway >= 0) {
+            // The last save-all marked the moment of leaving.
+            persistence::MyTimer timer("IdleTimer_W1");
+            timer.SetTimer(0, false);
+            clock->AdvanceMinutes(pMinutesAway);
+        }
+        TestWorld world;
+        site = &world.Add("Mine", 1, 0, 1, {}, true);
+        world.AddHarbour(9);
+        SaveWorld(1, {Entry(1, 1)});
+        return Load(world, FlatLibrary({{10, 1000}}));
+    }
+};
+
+TEST_F(IdleWorldTest, RateOnlyRisesUnlessForcedAndShowsOnTheHud) {
+    WorldScene& scene = Build(-1);
+    EXPECT_DOUBLE_EQ(scene.game().currentIdleCash, 3);
+    EXPECT_DOUBLE_EQ(scene.game().currentIdleCashUnboosted, 3);
+    EXPECT_EQ(scene.area().idleCashText, "$3<size=65%>/min");
+
+    site->productionLevel = 1;
+    site->sellCostLevel = 1;
+    scene.game().currentIdleCash = 10;  // a boosted rate of earlier
+    scene.area().UpdateIdleCash(false);
+    EXPECT_DOUBLE_EQ(scene.game().currentIdleCash, 10);
+    scene.area().UpdateIdleCash(true);
+    EXPECT_DOUBLE_EQ(scene.game().currentIdleCash, 3);
+}
+
+TEST_F(IdleWorldTest, NoPanelBeforeTheMinimumAbsence) {
+    struct Case {
+        double minutes;
+        bool opens;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0.5, false}, Case{1, true}, Case{30, true}}) {
+        SCOPED_TRACE(c.minutes);
+        WorldScene& scene = Build(c.minutes);
+        EXPECT_EQ(scene.popups().IsOpen("IdlePopUp"), c.opens);
+        EXPECT_EQ(scene.idlePopUp().isOpen, c.opens);
+        scene.Teardown();
+        app.ClearActiveScene();
+        app.store().DeleteKey("IdleTimer_W1");
+    }
+}
+
+TEST_F(IdleWorldTest, PanelPaysTheCappedAbsenceWithItsBonuses) {
+    WorldScene& scene = Build(500);
+    PopUpIdle& panel = scene.idlePopUp();
+    ASSERT_TRUE(panel.isOpen);
+    EXPECT_DOUBLE_EQ(panel.offlineDuration, 500);
+    EXPECT_DOUBLE_EQ(panel.idleDuration, 120);
+    EXPECT_DOUBLE_EQ(panel._idleCashEarned, 360);
+    EXPECT_DOUBLE_EQ(panel._statueCashEarned, 360);
+    EXPECT_DOUBLE_EQ(panel.totalCash, 720);
+    // Without the skill bonus its line is left out; the statue line always shows.
+    EXPECT_EQ(panel.totalText, "<sprite=0>$360\n<color=#38A6BE><size=33%>IDLE STATUE BONUS: <sprite=0>$360");
+    EXPECT_EQ(panel.maxText, "MAX. 2h");
+    EXPECT_EQ(panel.explanationText,
+              "Here's what your factories earned\nwhile you're away for <b><color=#38A6BE>8h 20m");
+    EXPECT_EQ(panel.adButtonCashText, "<sprite=0>$1.44k");
+    EXPECT_EQ(panel.adButtonMultiplierText, "GET X2");
+    EXPECT_EQ(app.store().GetInt("Session", 0), 2);
+
+    panel.idleCashBonus_2 = 0.5;
+    panel.idleAds_4 = 2.5f;
+    panel.Init();
+    EXPECT_DOUBLE_EQ(panel.totalCash, 900);
+    EXPECT_EQ(panel.totalText,
+              "<sprite=0>$360\n<color=#38A6BE><size=33%>SKILL BONUS: <sprite=0>$180"
+              "\n<color=#38A6BE><size=33%>IDLE STATUE BONUS: <sprite=0>$360");
+    EXPECT_EQ(panel.adButtonMultiplierText, "GET X2.5");
+}
+
+TEST_F(IdleWorldTest, CollectClosesAfterHalfASecondAndPaysOnceASecondLater) {
+    WorldScene& scene = Build(60);
+    PopUpIdle& panel = scene.idlePopUp();
+    double reported = -1;
+    goals::AchievementManager::OnIdleCashCollect.Subscribe([&](double pAmount, bool, double) { reported = pAmount; });
+    const double cash = scene.game().currentCash;
+    const double rate = scene.game().currentIdleCash;
+    panel.Close();
+    panel.Close();
+    EXPECT_TRUE(panel.inputBlocked);
+    // Only the idle payment is watched; the mine's own boxes are taken out.
+    auto idleCash = [&] { return scene.game().currentCash - site->cashEarned - cash; };
+    scene.Frame(0.25f);
+    EXPECT_TRUE(scene.popups().IsOpen("IdlePopUp"));
+    scene.Frame(0.25f);
+    EXPECT_FALSE(scene.popups().IsOpen("IdlePopUp"));
+    EXPECT_DOUBLE_EQ(idleCash(), 0);
+    scene.Frame(0.5f);
+    EXPECT_DOUBLE_EQ(idleCash(), 2 * 60 * rate);
+    EXPECT_DOUBLE_EQ(reported, 2 * 60 * rate);
+    scene.Frame(2);
+    EXPECT_DOUBLE_EQ(idleCash(), 2 * 60 * rate);
+}
+
+TEST_F(IdleWorldTest, AdvertThatCannotShowLeavesThePanelUsable) {
+    WorldScene& scene = Build(60);
+    PopUpIdle& panel = scene.idlePopUp();
+    const double cash = scene.game().currentCash;
+    panel.CollectDouble();
+    EXPECT_FALSE(panel.inputBlocked);
+    EXPECT_FALSE(panel.collected);
+    scene.Frame(1.5f);
+    EXPECT_TRUE(scene.popups().IsOpen("IdlePopUp"));
+    EXPECT_DOUBLE_EQ(scene.game().currentCash - site->cashEarned, cash);
+}
+
+}  // namespace
+}  // namespace ferro::factories
