@@ -107,7 +107,7 @@ std::vector<FactoryController*> FactoryAreaManager::GetDependingFactoriesByProdu
 double FactoryAreaManager::GetSellPriceByID(int pProductID) const {
     for (const FactoryConfig& config : allFactoryConfigs) {
         const FactoryController* fc = config.factoryController;
-        if (fc != nullptr && fc->factoryProductionValues.outputProductID == pProductID)
+        if (fc != nullptr && !fc->isHarbour && fc->factoryProductionValues.outputProductID == pProductID)
             return fc->GetSellPrice(fc->sellCostLevel, true);
     }
     return 0;

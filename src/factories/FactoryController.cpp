@@ -155,6 +155,7 @@ void FactoryController::InputProduct(logistics::Container* pContainer, bool pDir
     factoryProductionValues.inputProducts[slot].inputAmount = 1;
     inputSets[slot].inputContainer = pContainer;
     pContainer->place = logistics::CONTAINERPLACE::FACTORY_SLOT;
+    if (logistics::GamePool* pool = Pool()) ++pool->ledger.deliveredToFactories;
 
     const platform::Vec3 target = inputSets[slot].position;
     if (pDirect) {

@@ -22,6 +22,7 @@
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/VehicleWithTrailer.h"
+#include "logistics/WaterPlaneController.h"
 #include "persistence/LiveWorld.h"
 #include "persistence/MyTimer.h"
 #include "persistence/SaveGameManager.h"
@@ -123,6 +124,10 @@ void WorldScene::Start() {
     // 4. Achievements, tutorials and prestige start here once they exist; then the harbour;
     // then the skill values are recomputed and the tutorial starts.
     if (logistics::HarbourController* harbour = area_->GetHarbour()) harbour->InitHarbour();
+    // A seaplane station starts empty at the end of its arrival lane.
+    for (const FactoryConfig& config : area_->allFactoryConfigs)
+        if (auto* plane = dynamic_cast<logistics::WaterPlaneController*>(config.factoryController))
+            plane->InitWaterPlane();
     // 5. Road lengths.
     if (world_->network) world_->network->CalculateLengths();
     // 6. Factories.
@@ -173,9 +178,8 @@ void WorldScene::Frame(float pFrameSeconds) {
     game_->Update(pFrameSeconds);
     timers_->Tick(pFrameSeconds, timeScale);
     scheduler_->Update(pFrameSeconds);
-    // A despawning vehicle leaves the pool's list from inside its update.
-    const std::vector<logistics::Vehicle*> vehicles = pool_->VehiclesInUse();
-    for (logistics::Vehicle* vehicle : vehicles) vehicle->UpdateFrame(pFrameSeconds);
+    frameVehicles_.assign(pool_->VehiclesInUse().begin(), pool_->VehiclesInUse().end());
+    for (logistics::Vehicle* vehicle : frameVehicles_) vehicle->UpdateFrame(pFrameSeconds);
     if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
         ads->Update(pFrameSeconds);
     values_->Update();

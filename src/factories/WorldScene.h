@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GeneralLibrary.h"
 #include "core/Scene.h"
@@ -122,6 +123,9 @@ private:
     PopUpIdle* idlePopUp_;
     TutorialGates* gates_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
+    // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
+    // the pool's list from inside its update.
+    std::vector<logistics::Vehicle*> frameVehicles_;
     bool torn_ = false;
 };
 
