@@ -39,6 +39,17 @@ public:
         entries_.push_back(Entry{TypeKey<T>(), &pObject, nullptr});
     }
 
+    // Forgets an object placed with Place (it is going away before the scene).
+    template <typename T>
+    void Remove(T& pObject) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->key == TypeKey<T>() && it->object == &pObject && it->owned == nullptr) {
+                entries_.erase(it);
+                return;
+            }
+        }
+    }
+
     template <typename T>
     T* Find() const {
         for (const auto& e : entries_)

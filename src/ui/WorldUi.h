@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+#include "ui/Camera.h"
+#include "ui/Node.h"
+
+namespace ferro::factories {
+class WorldScene;
+}
+
+namespace ferro::ui {
+
+class PopUpManager;
+class Hud;
+class PopUpCatalogue;
+class FactoryPanels;
+
+// The whole interface of a world scene: one node tree with the HUD, the popups and overlays,
+// and the world-anchored factory plates and buttons. It is built after the world has started
+// and refreshed once per frame, after the world's own frame.
+//
+// Tree layout under the root (draw order back to front):
+//   "World"        world-anchored plates and buttons of factories, vehicles, harbour
+//   "HUD"          currency texts and HUD buttons (below a popup's background)
+//   "PopUps"       the popup manager's layer: its background, the full popups, the overlay
+//                  background and the overlays
+//   "HUDFront"     HUD buttons that a popup's focus set lifts above its dimmed background
+class WorldUi {
+public:
+    explicit WorldUi(factories::WorldScene& pWorld);
+    ~WorldUi();
+    WorldUi(const WorldUi&) = delete;
+    WorldUi& operator=(const WorldUi&) = delete;
+
+    // Per frame: HUD texts and badges, panels, the bridge from the rules' pending popups to
+    // the popup manager, the camera, then the layout.
+    void Frame(float pFrameSeconds);
+
+    // The back key: closes the overlay, else the popup, else asks to quit.
+    void BackKey();
+
+    factories::WorldScene& world() { return world_; }
+    Node& root() { return *root_; }
+    Node& layer(const char* pName);
+    Camera& camera() { return camera_; }
+    PopUpManager& popups() { return *popups_; }
+    Hud& hud() { return *hud_; }
+    PopUpCatalogue& catalogue() { return *catalogue_; }
+    FactoryPanels& panels() { return *panels_; }
+
+private:
+    factories::WorldScene& world_;
+    std::unique_ptr<Node> root_;
+    Camera camera_;
+    std::unique_ptr<PopUpManager> popups_;
+    std::unique_ptr<Hud> hud_;
+    std::unique_ptr<PopUpCatalogue> catalogue_;
+    std::unique_ptr<FactoryPanels> panels_;
+};
+
+}  // namespace ferro::ui
