@@ -9,6 +9,7 @@ inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
 # Only the JSON headers: the rest of /usr/include belongs to the host's C library.
 ln -s /usr/include/nlohmann "$inc/nlohmann"
+[ -d /usr/include/stb ] && ln -s /usr/include/stb "$inc/stb"
 failed=0
 for f in src/*/*.cpp; do
     case "$f" in src/persistence/SqliteStore.cpp) continue ;; esac

@@ -11,6 +11,7 @@ packages=(
     libbenchmark-dev
     libsqlite3-dev
     nlohmann-json3-dev
+    libsdl2-dev libstb-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--web" ]; then
     packages+=(emscripten node-acorn)

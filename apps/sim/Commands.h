@@ -12,5 +12,7 @@ using Args = std::vector<std::string>;
 int RunCurves(const Args& pArgs, std::ostream& pOut, std::ostream& pErr);
 int RunNotation(const Args& pArgs, std::ostream& pOut, std::ostream& pErr);
 int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr);
+int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr);
+int RunUi(const Args& pArgs, std::ostream& pOut, std::ostream& pErr);
 
 }  // namespace ferro::sim

@@ -16,6 +16,9 @@ const Command kCommands[] = {
     {"curves", ferro::sim::RunCurves, "curves (--world N | --balancing FILE) [--prestige P] [--levels L] [--json]"},
     {"notation", ferro::sim::RunNotation, "notation VALUE..."},
     {"save", ferro::sim::RunSave, "save keys|get KEY|check [--save PATH]"},
+    {"play", ferro::sim::RunPlay,
+     "play --world N --minutes M [--bot none|greedy] [--seed S] [--save PATH [--away MIN] | --fresh] [--json]"},
+    {"ui", ferro::sim::RunUi, "ui --world N [--minutes M] [--press NAME]... [--save PATH | --fresh] [--json]"},
 };
 
 void PrintUsage(std::ostream& pOut) {

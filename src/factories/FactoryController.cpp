@@ -521,7 +521,8 @@ LevelPurchase FactoryController::BuyLevels(bool pProduction) {
 
 void FactoryController::UnlockFactoryCash() {
     core::GameManager* game = Game();
-    if (game == nullptr || game->currentCash < unlockCost) return;
+    // A second press while the unlock overlay still plays would pay a second time.
+    if (game == nullptr || unlockInProgress || game->currentCash < unlockCost) return;
     UnlockFactory();
     game->SpendCash(unlockCost);
     game->CallOnMegaCashUpdate();
@@ -536,9 +537,10 @@ void FactoryController::UnlockFactoryCoins() {
         if (popups != nullptr) popups->ShowNotEnoughDiamonds();
         return;
     }
+    if (unlockInProgress) return;
     auto confirm = [this]() {
         core::GameManager* current = Game();
-        if (current == nullptr) return;
+        if (current == nullptr || unlockInProgress) return;
         UnlockFactory();
         current->SpendMegaCoins(unlockCostCoins, "Unlock");
         current->CallOnMoneyUpdate();
@@ -564,6 +566,7 @@ void FactoryController::UnlockResource() {
 }
 
 void FactoryController::UnlockFactory() {
+    unlockInProgress = true;
     for (FactoryController* site : unlockResources)
         if (site != nullptr && site->state == FACTORYSTATE::LOCKED) site->UnlockResource();
 
@@ -573,6 +576,7 @@ void FactoryController::UnlockFactory() {
                               {{"factoryNumber", rank}});
 
     auto finish = [this]() {
+        unlockInProgress = false;
         FactoryAreaManager* area = Area();
         if (area != nullptr) area->nextFactoryMarkerVisible = false;
         SetUnlockState(FACTORYSTATE::UNLOCKED);
@@ -630,8 +634,11 @@ void FactoryController::InitFactory() {
     if (const FactoryAreaManager* area = Area()) {
         for (std::size_t i = 0; i < factoryProductionValues.inputProducts.size(); ++i) {
             if (inputSets[i].motherFactory != nullptr) continue;
-            inputSets[i].motherFactory =
-                area->GetFactoryByProductID(factoryProductionValues.inputProducts[i].productID);
+            const int product = factoryProductionValues.inputProducts[i].productID;
+            inputSets[i].motherFactory = area->GetFactoryByProductID(product);
+            // Product 3 is no factory's own product: it comes out of the product-2 maker's boxes.
+            if (inputSets[i].motherFactory == nullptr && product == 3)
+                inputSets[i].motherFactory = area->GetFactoryByProductID(2);
             if (inputSets[i].motherFactory == nullptr)
                 core::App::Current()->log().Error("Mother Factory NOT found: " + factoryName +
                                                   " Index: " + std::to_string(i));

@@ -115,6 +115,8 @@ public:
     double currentProductionTime = 0;
     double unlockCost = 0;
     double unlockCostCoins = 0;
+    // Paid for and waiting for its unlock overlay to finish.
+    bool unlockInProgress = false;
 
     // Production.
     bool isProducing = false;

@@ -4,7 +4,7 @@
 
 namespace ferro::factories {
 
-bool CheckTutorial(const std::string& pKey) {
+bool CheckTutorial(std::string_view pKey) {
     const TutorialGates* gates = core::Singleton<TutorialGates>::Find();
     return gates == nullptr || gates->CheckTutorial(pKey);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace ferro::factories {
 
@@ -12,15 +13,16 @@ public:
     static constexpr const char* kTypeName = "TutorialGates";
 
     virtual ~TutorialGates() = default;
-    virtual bool CheckTutorial(const std::string& pKey) const { return closed.count(pKey) == 0; }
+    // Asked many times a frame with literal keys: a view keeps that free of allocations.
+    virtual bool CheckTutorial(std::string_view pKey) const { return closed.find(pKey) == closed.end(); }
 
     void Close(const std::string& pKey) { closed.insert(pKey); }
     void Open(const std::string& pKey) { closed.erase(pKey); }
 
-    std::set<std::string> closed;
+    std::set<std::string, std::less<>> closed;
 };
 
 // The gate of the active scene; open when the scene has no gates at all.
-bool CheckTutorial(const std::string& pKey);
+bool CheckTutorial(std::string_view pKey);
 
 }  // namespace ferro::factories

@@ -24,6 +24,7 @@
 #include "logistics/VehicleWithTrailer.h"
 #include "logistics/WaterPlaneController.h"
 #include "persistence/LiveWorld.h"
+#include "persistence/MyLiveTimer.h"
 #include "persistence/MyTimer.h"
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
@@ -172,6 +173,28 @@ void WorldScene::Start() {
     area_->PopulateWorld();
     // 16. One timer tick.
     timers_->Tick(0, timeScale);
+    // Until the world's tutorials arrive, a new world still gets its starting gift, so the first
+    // resource site can be built at once.
+    if (options.introduceFirstPlay && !area_->worldLoaded && options.welcomeGift > 0)
+        game_->EarnCash(options.welcomeGift, true);
+}
+
+// Until the harbour's tutorial arrives, the first ship is sent for as soon as the first container
+// reaches the stock, as that tutorial does.
+void WorldScene::SendForFirstShip() {
+    if (firstShipSent_ || !options.introduceFirstPlay) return;
+    logistics::HarbourController* harbour = area_->GetHarbour();
+    if (harbour == nullptr || harbour->harbourOrderTimer == nullptr) {
+        firstShipSent_ = true;
+        return;
+    }
+    if (harbour->harbourOrderTimer->IsLoaded()) {
+        firstShipSent_ = true;
+        return;
+    }
+    if (harbour->harbourStock.allContainers.empty()) return;
+    firstShipSent_ = true;
+    harbour->harbourOrderTimer->SetTimer(options.firstShipMinutes);
 }
 
 void WorldScene::Frame(float pFrameSeconds) {
@@ -183,6 +206,7 @@ void WorldScene::Frame(float pFrameSeconds) {
     if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
         ads->Update(pFrameSeconds);
     values_->Update();
+    SendForFirstShip();
 }
 
 void WorldScene::SetIdleTimer() {

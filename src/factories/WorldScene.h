@@ -47,6 +47,12 @@ struct WorldSceneOptions {
     // The balancing given already holds its curves (a designer's or a test's prepared library);
     // the world start then leaves them as they are.
     bool curvesBuilt = false;
+    // Stand-ins for the first-play tutorial, which is not in the game yet: the starting gift of a
+    // new world and the first ship sent for when the first container reaches the stock. The game
+    // and the sim switch them on; fixture worlds in tests leave them off.
+    bool introduceFirstPlay = false;
+    double welcomeGift = 100;
+    double firstShipMinutes = 0.5;
 };
 
 // The scene of one loaded world, "World_" + world + "_Level_" + level: it owns the world's data
@@ -107,6 +113,8 @@ public:
     float timeScale = 1;
 
 private:
+    void SendForFirstShip();
+
     WorldDefinition* world_;
     core::GameManager* game_;
     core::StepManager* steps_;
@@ -127,6 +135,7 @@ private:
     // the pool's list from inside its update.
     std::vector<logistics::Vehicle*> frameVehicles_;
     bool torn_ = false;
+    bool firstShipSent_ = false;
 };
 
 }  // namespace ferro::factories

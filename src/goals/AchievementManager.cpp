@@ -46,97 +46,97 @@ void AchievementManager::Trace(const std::string& pLine) const {
 }
 
 void AchievementManager::ReportVehicleStarted(Factory pFactory, Vehicle pVehicle) {
-    Trace("ReportVehicleStarted");
+    if (debugLog) Trace("ReportVehicleStarted");
     OnVehicleStarted.Raise(pFactory, pVehicle);
 }
 void AchievementManager::ReportShipArrive() {
-    Trace("ReportShipArrive");
+    if (debugLog) Trace("ReportShipArrive");
     OnShipArrive.Raise();
 }
 void AchievementManager::ReportActivateBooster() {
-    Trace("ReportActivateBooster");
+    if (debugLog) Trace("ReportActivateBooster");
     OnActivateBooster.Raise();
 }
 void AchievementManager::ReportResearchCollected(Factory pFactory) {
-    Trace("ReportResearchCollected");
+    if (debugLog) Trace("ReportResearchCollected");
     OnResearchCollected.Raise(pFactory);
 }
 void AchievementManager::ReportPrestige(int pPrestige) {
-    Trace("ReportPrestige " + std::to_string(pPrestige));
+    if (debugLog) Trace("ReportPrestige " + std::to_string(pPrestige));
     OnPrestige.Raise(pPrestige);
 }
 void AchievementManager::ReportUnlockFactory(Factory pFactory) {
-    Trace("ReportUnlockFactory");
+    if (debugLog) Trace("ReportUnlockFactory");
     OnUnlockFactory.Raise(pFactory);
 }
 void AchievementManager::ReportBoostWorker(Factory pFactory, int pManagerID) {
-    Trace("ReportBoostWorker " + std::to_string(pManagerID));
+    if (debugLog) Trace("ReportBoostWorker " + std::to_string(pManagerID));
     OnBoostWorker.Raise(pFactory, pManagerID);
 }
 void AchievementManager::ReportHarbourInput(int pProductID, int pBoxSize) {
-    Trace("ReportHarbourInput " + std::to_string(pProductID) + " " + std::to_string(pBoxSize));
+    if (debugLog) Trace("ReportHarbourInput " + std::to_string(pProductID) + " " + std::to_string(pBoxSize));
     OnHarbourInput.Raise(pProductID, pBoxSize);
 }
 void AchievementManager::ReportShipInput(int pProductID, int pBoxSize) {
-    Trace("ReportShipInput " + std::to_string(pProductID) + " " + std::to_string(pBoxSize));
+    if (debugLog) Trace("ReportShipInput " + std::to_string(pProductID) + " " + std::to_string(pBoxSize));
     OnShipInput.Raise(pProductID, pBoxSize);
 }
 void AchievementManager::ReportFactoryUnlockHighlight(int pFactoryID, int pLevel, bool pActive) {
-    Trace("ReportFactoryUnlockHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
+    if (debugLog) Trace("ReportFactoryUnlockHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
           B(pActive));
     OnFactoryUnlockHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportSellCostHighlight(int pFactoryID, int pLevel, bool pActive) {
-    Trace("ReportSellCostHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " + B(pActive));
+    if (debugLog) Trace("ReportSellCostHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " + B(pActive));
     OnSellCostHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportProductionHighlight(int pFactoryID, int pLevel, bool pActive) {
-    Trace("ReportProductionHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
+    if (debugLog) Trace("ReportProductionHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
           B(pActive));
     OnProductionHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportSellStock(int pBoxCount) {
-    Trace("ReportSellStock " + std::to_string(pBoxCount));
+    if (debugLog) Trace("ReportSellStock " + std::to_string(pBoxCount));
     OnSellStock.Raise(pBoxCount);
 }
 void AchievementManager::ReportProduced(int pFactoryID, int pProductID, double pCashTotal, int pAmountTotal,
                                         bool pStockFull) {
-    Trace("ReportProduced " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " + N(pCashTotal) +
+    if (debugLog) Trace("ReportProduced " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " + N(pCashTotal) +
           " " + std::to_string(pAmountTotal) + " " + B(pStockFull));
     OnProduced.Raise(pFactoryID, pProductID, pCashTotal, pAmountTotal, pStockFull);
 }
 void AchievementManager::ReportProductionLevel(int pFactoryID, int pProductID, int pLevel, bool pIsResource) {
-    Trace("ReportProductionLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+    if (debugLog) Trace("ReportProductionLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
           std::to_string(pLevel) + " " + B(pIsResource));
     OnProductionLevel.Raise(pFactoryID, pProductID, pLevel, pIsResource);
 }
 void AchievementManager::ReportIdleCashCollect(double pAmountTotal, bool pDoubled, double pDuration) {
-    Trace("ReportIdleCashCollect " + N(pAmountTotal) + " " + B(pDoubled) + " " + N(pDuration));
+    if (debugLog) Trace("ReportIdleCashCollect " + N(pAmountTotal) + " " + B(pDoubled) + " " + N(pDuration));
     OnIdleCashCollect.Raise(pAmountTotal, pDoubled, pDuration);
 }
 void AchievementManager::ReportSellLevel(int pFactoryID, int pProductID, int pLevel, bool pMegaUpgrade) {
-    Trace("ReportSellLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+    if (debugLog) Trace("ReportSellLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
           std::to_string(pLevel) + " " + B(pMegaUpgrade));
     OnSellLevel.Raise(pFactoryID, pProductID, pLevel, pMegaUpgrade);
 }
 void AchievementManager::ReportBoostButton() {
-    Trace("ReportBoostButton");
+    if (debugLog) Trace("ReportBoostButton");
     OnBoostButton.Raise();
 }
 void AchievementManager::ReportBoostCar() {
-    Trace("ReportBoostCar");
+    if (debugLog) Trace("ReportBoostCar");
     OnBoostCar.Raise();
 }
 void AchievementManager::ReportAdWatch() {
-    Trace("ReportAdWatch");
+    if (debugLog) Trace("ReportAdWatch");
     OnAdWatch.Raise();
 }
 void AchievementManager::ReportSkillLevel(int pSkillID, int pLevel) {
-    Trace("ReportSkillLevel " + std::to_string(pSkillID) + " " + std::to_string(pLevel));
+    if (debugLog) Trace("ReportSkillLevel " + std::to_string(pSkillID) + " " + std::to_string(pLevel));
     OnSkillLevel.Raise(pSkillID, pLevel);
 }
 void AchievementManager::ReportInputProduct(int pFactoryID, int pProductID, int pAmountTotal) {
-    Trace("ReportInputProduct " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+    if (debugLog) Trace("ReportInputProduct " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
           std::to_string(pAmountTotal));
     OnInputProduct.Raise(pFactoryID, pProductID, pAmountTotal);
 }

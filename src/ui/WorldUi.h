@@ -3,6 +3,7 @@
 
 #include "ui/Camera.h"
 #include "ui/Node.h"
+#include "ui/TouchInput.h"
 
 namespace ferro::factories {
 class WorldScene;
@@ -36,22 +37,27 @@ public:
     // the popup manager, the camera, then the layout.
     void Frame(float pFrameSeconds);
 
-    // The back key: closes the overlay, else the popup, else asks to quit.
+    // The back key, as the HUD handles it.
     void BackKey();
 
     factories::WorldScene& world() { return world_; }
     Node& root() { return *root_; }
     Node& layer(const char* pName);
     Camera& camera() { return camera_; }
+    // The apps write this frame's touches here (canvas units) before calling Frame.
+    TouchInput& touch() { return touch_; }
     PopUpManager& popups() { return *popups_; }
     Hud& hud() { return *hud_; }
     PopUpCatalogue& catalogue() { return *catalogue_; }
     FactoryPanels& panels() { return *panels_; }
 
 private:
+    void FrameTheMap();
+
     factories::WorldScene& world_;
     std::unique_ptr<Node> root_;
     Camera camera_;
+    TouchInput touch_;
     std::unique_ptr<PopUpManager> popups_;
     std::unique_ptr<Hud> hud_;
     std::unique_ptr<PopUpCatalogue> catalogue_;

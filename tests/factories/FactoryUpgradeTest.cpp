@@ -162,6 +162,17 @@ TEST_F(UnlockTest, CashUnlockPaysFirstAndOpensTheFactoryWhenTheOverlayEnds) {
     EXPECT_EQ(saved.cash, "0");
 }
 
+TEST_F(UnlockTest, ASecondPressWhileTheOverlayPlaysDoesNotPayAgain) {
+    WorldScene& scene = Build();
+    scene.game().currentCash = 250;
+    mill->UnlockFactoryCash();
+    mill->UnlockFactoryCash();
+    EXPECT_DOUBLE_EQ(scene.game().currentCash, 150);
+    EXPECT_TRUE(scene.popups().Finish("UnlockedFactoryOverlayPopUp"));
+    EXPECT_FALSE(scene.popups().HasOverlay("UnlockedFactoryOverlayPopUp"));
+    EXPECT_EQ(mill->state, FACTORYSTATE::UNLOCKED);
+}
+
 TEST_F(UnlockTest, ShortCashDoesNothing) {
     WorldScene& scene = Build();
     scene.game().currentCash = 99.5;

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "GameDriver.h"
+
+namespace ferro::desktop {
+
+// The command line:
+//   ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail]
+//             [--screenshot FILE.png --frames N [--press NAME]...]
+struct DesktopOptions {
+    DriverOptions driver;
+    std::string screenshot;
+    int frames = 0;
+    std::vector<std::string> presses;
+    int width = 1080;
+    int height = 1920;
+    bool help = false;
+
+    // Empty when the arguments are good, else what is wrong with them.
+    static std::string Parse(const std::vector<std::string>& pArgs, DesktopOptions& pOut);
+    static const char* Usage();
+};
+
+}  // namespace ferro::desktop

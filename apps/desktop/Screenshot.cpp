@@ -1,0 +1,80 @@
+#include "Screenshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "GameDriver.h"
+#include "render/Atlas.h"
+#include "render/FrameRenderer.h"
+#include "render/SoftwareRasterizer.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace ferro::desktop {
+
+render::AtlasSettings AtlasSettingsFromEnvironment() {
+    render::AtlasSettings settings;
+    if (const char* folder = std::getenv("FERRODALE_FONT_DIR"); folder != nullptr && *folder != '\0')
+        settings.fontFolder = folder;
+    return settings;
+}
+
+bool WritePng(const std::string& pPath, int pWidth, int pHeight, const unsigned char* pRgba, std::string& pError) {
+    if (stbi_write_png(pPath.c_str(), pWidth, pHeight, 4, pRgba, pWidth * 4) == 0) {
+        pError = "cannot write " + pPath;
+        return false;
+    }
+    return true;
+}
+
+int RunScreenshot(const DesktopOptions& pOptions) {
+    render::Atlas atlas;
+    std::string error;
+    if (!atlas.Build(AtlasSettingsFromEnvironment(), error)) {
+        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
+        return 1;
+    }
+    DriverOptions driverOptions = pOptions.driver;
+    driverOptions.offscreen = true;
+    // A screenshot never touches the player's own save unless told to.
+    if (driverOptions.savePath.empty()) driverOptions.fresh = true;
+    GameDriver driver;
+    if (!driver.Start(driverOptions, error)) {
+        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
+        return 1;
+    }
+    render::FrameRenderer frames(atlas);
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 1; frame <= pOptions.frames; ++frame) {
+        driver.Frame(dt);
+        if (frame == 1)
+            for (const std::string& name : pOptions.presses)
+                if (!driver.PressByName(name)) {
+                    std::fprintf(stderr, "ferrodale: nothing to press named '%s'\n", name.c_str());
+                    return 1;
+                }
+        frames.Render(driver.scene(), &driver.camera(), &driver.uiRoot(), dt);
+    }
+    render::SoftwareRasterizer raster;
+    raster.Resize(pOptions.width, pOptions.height);
+    raster.Clear(ui::Color{0, 0, 0, 255});
+    raster.Draw(frames.list(), atlas);
+    driver.Quit();
+    if (!WritePng(pOptions.screenshot, raster.width(), raster.height(), raster.Pixels().data(), error)) {
+        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("ferrodale: wrote %s (%dx%d, %d frames, %zu triangles)\n", pOptions.screenshot.c_str(), raster.width(),
+                raster.height(), pOptions.frames, frames.list().TriangleCount());
+    return 0;
+}
+
+}  // namespace ferro::desktop

@@ -1,0 +1,170 @@
+#include "PlayReport.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameManager.h"
+#include "factories/FactoryAreaManager.h"
+#include "factories/FactoryController.h"
+#include "factories/WorldScene.h"
+#include "logistics/GamePool.h"
+
+namespace ferro::sim {
+
+namespace {
+
+std::string Fixed(double pValue, int pDecimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", pDecimals, pValue);
+    return buffer;
+}
+
+// Minutes as "12.3", or "-" for a moment that did not happen in this run.
+std::string Minute(double pValue) {
+    return pValue < 0 ? std::string("-") : Fixed(pValue, 2);
+}
+
+}  // namespace
+
+void PlayReport::Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes) {
+    const core::GameManager& game = pScene.game();
+    cash = game.currentCash;
+    diamonds = game.currentMegaCash;
+    stars = game.currentStars;
+    idleRatePerMinute = game.currentIdleCash;
+
+    factories.clear();
+    unlockedFactories = 0;
+    const auto& configs = pScene.area().allFactoryConfigs;
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const factories::FactoryController* fc = configs[i].factoryController;
+        if (fc == nullptr || fc->isHarbour) continue;
+        FactoryLine line;
+        line.name = fc->factoryName;
+        line.factoryID = fc->factoryProductionValues.factoryID;
+        line.unlocked = fc->state == factories::FACTORYSTATE::UNLOCKED;
+        line.productionLevel = fc->productionLevel;
+        line.sellCostLevel = fc->sellCostLevel;
+        line.boxesProduced = fc->boxesProduced;
+        line.cashEarned = fc->cashEarned;
+        if (i < pUnlockMinutes.size()) line.unlockedAtMinute = pUnlockMinutes[i];
+        if (line.unlocked) ++unlockedFactories;
+        factories.push_back(line);
+    }
+
+    const logistics::GamePool& pool = pScene.pool();
+    ledger = pool.ledger;
+    containersInPlay = static_cast<long>(pool.ContainersInUse().size());
+    vehiclesInPlay = static_cast<long>(pool.VehiclesInUse().size());
+    pools.clear();
+    for (const auto& [name, stats] : pool.GetStats()) pools[name] = PoolLine{stats.created, stats.inUse};
+    conservation = CheckLedger(ledger, containersInPlay, conserved);
+}
+
+std::string PlayReport::CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay,
+                                    bool& pConserved) {
+    const long accounted = pLedger.Returned() + pInPlay;
+    pConserved = accounted == pLedger.created;
+    if (pConserved) return "ok";
+    const long difference = pLedger.created - accounted;
+    return "created " + std::to_string(pLedger.created) + " but accounted for " + std::to_string(accounted) +
+           " (" + std::to_string(difference > 0 ? difference : -difference) +
+           (difference > 0 ? " missing)" : " too many)");
+}
+
+std::string PlayReport::ToJson() const {
+    nlohmann::ordered_json out;
+    out["world"] = world;
+    out["seed"] = seed;
+    out["bot"] = bot;
+    out["gameMinutes"] = gameMinutes;
+    out["wallSeconds"] = wallSeconds;
+    out["frames"] = frames;
+    out["cash"] = cash;
+    out["diamonds"] = diamonds;
+    out["stars"] = stars;
+    out["idleRatePerMinute"] = idleRatePerMinute;
+    out["unlockedFactories"] = unlockedFactories;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FactoryLine& f : factories) {
+        nlohmann::ordered_json line;
+        line["name"] = f.name;
+        line["factoryID"] = f.factoryID;
+        line["unlocked"] = f.unlocked;
+        line["productionLevel"] = f.productionLevel;
+        line["sellCostLevel"] = f.sellCostLevel;
+        line["boxesProduced"] = f.boxesProduced;
+        line["cashEarned"] = f.cashEarned;
+        if (f.unlockedAtMinute >= 0)
+            line["unlockedAtMinute"] = f.unlockedAtMinute;
+        else
+            line["unlockedAtMinute"] = nullptr;
+        list.push_back(line);
+    }
+    out["factories"] = list;
+    nlohmann::ordered_json containers;
+    containers["created"] = ledger.created;
+    containers["deliveredToFactories"] = ledger.deliveredToFactories;
+    containers["usedByFactories"] = ledger.usedByFactories;
+    containers["stocked"] = ledger.stocked;
+    containers["shipped"] = ledger.shipped;
+    containers["sold"] = ledger.sold;
+    containers["lostAtRoadEnds"] = ledger.lostAtRoadEnds;
+    containers["seaplane"] = ledger.seaplane;
+    containers["worldEnd"] = ledger.worldEnd;
+    containers["inPlay"] = containersInPlay;
+    out["containers"] = containers;
+    out["ordersCollected"] = ordersCollected;
+    if (firstOrderMinute >= 0)
+        out["firstOrderMinute"] = firstOrderMinute;
+    else
+        out["firstOrderMinute"] = nullptr;
+    out["vehiclesInPlay"] = vehiclesInPlay;
+    nlohmann::ordered_json poolList = nlohmann::ordered_json::object();
+    for (const auto& [name, line] : pools)
+        poolList[name] = {{"created", line.created}, {"inUse", line.inUse}};
+    out["pools"] = poolList;
+    nlohmann::ordered_json actionList = nlohmann::ordered_json::object();
+    for (const auto& [name, count] : actions) actionList[name] = count;
+    out["actions"] = actionList;
+    out["conservation"] = conservation;
+    return out.dump(2);
+}
+
+void PlayReport::WriteText(std::ostream& pOut) const {
+    pOut << "world " << world << ", bot " << bot << ", seed " << seed << "\n";
+    pOut << "game minutes " << Fixed(gameMinutes, 2) << ", wall seconds " << Fixed(wallSeconds, 2)
+         << ", frames " << frames << "\n";
+    pOut << "cash " << Fixed(cash, 2) << ", diamonds " << Fixed(diamonds, 0) << ", stars " << Fixed(stars, 0)
+         << ", idle rate " << Fixed(idleRatePerMinute, 2) << "/min\n";
+    pOut << "unlocked factories " << unlockedFactories << "\n";
+    char row[256];
+    std::snprintf(row, sizeof row, "  %-18s %3s %8s %5s %5s %9s %14s %9s\n", "factory", "id", "unlocked",
+                  "prod", "sell", "boxes", "cash earned", "at min");
+    pOut << row;
+    for (const FactoryLine& f : factories) {
+        std::snprintf(row, sizeof row, "  %-18s %3d %8s %5d %5d %9ld %14.2f %9s\n", f.name.c_str(),
+                      f.factoryID, f.unlocked ? "yes" : "no", f.productionLevel, f.sellCostLevel,
+                      f.boxesProduced, f.cashEarned, Minute(f.unlockedAtMinute).c_str());
+        pOut << row;
+    }
+    pOut << "containers: created " << ledger.created << ", delivered to factories "
+         << ledger.deliveredToFactories << ", used by factories " << ledger.usedByFactories << ", stocked "
+         << ledger.stocked << ", shipped " << ledger.shipped << ", sold " << ledger.sold
+         << ", lost at road ends " << ledger.lostAtRoadEnds << ", seaplane " << ledger.seaplane
+         << ", world end " << ledger.worldEnd << ", in play " << containersInPlay << "\n";
+    pOut << "orders collected " << ordersCollected << " (first at minute " << Minute(firstOrderMinute) << ")"
+         << ", vehicles in play " << vehiclesInPlay << "\n";
+    pOut << "pools:";
+    for (const auto& [name, line] : pools) pOut << " " << name << " " << line.created << "/" << line.inUse;
+    pOut << " (created/in use)\n";
+    if (!actions.empty()) {
+        pOut << "bot:";
+        for (const auto& [name, count] : actions) pOut << " " << name << " " << count;
+        pOut << "\n";
+    }
+    pOut << "conservation: " << conservation << "\n";
+}
+
+}  // namespace ferro::sim

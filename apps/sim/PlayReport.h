@@ -1,0 +1,76 @@
+#pragma once
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "logistics/GamePool.h"
+
+namespace ferro::factories {
+class WorldScene;
+}
+
+namespace ferro::sim {
+
+// What a `play` run leaves behind: the wallet, every factory's levels and output, where the
+// containers went, and whether the container counts add up.
+class PlayReport {
+  public:
+    struct FactoryLine {
+        std::string name;
+        int factoryID = 0;
+        bool unlocked = false;
+        int productionLevel = 0;
+        int sellCostLevel = 0;
+        long boxesProduced = 0;
+        double cashEarned = 0;
+        // Game minute of this run at which the factory became productive; -1 when it already was
+        // at the start or still is not.
+        double unlockedAtMinute = -1;
+    };
+
+    struct PoolLine {
+        int created = 0;
+        int inUse = 0;
+    };
+
+    int world = 1;
+    unsigned long long seed = 1;
+    std::string bot;
+    double gameMinutes = 0;
+    double wallSeconds = 0;
+    long frames = 0;
+
+    double cash = 0;
+    double diamonds = 0;
+    double stars = 0;
+    double idleRatePerMinute = 0;
+    int unlockedFactories = 0;
+    std::vector<FactoryLine> factories;
+
+    logistics::ContainerLedger ledger;
+    long containersInPlay = 0;  // counted in the pool, not derived from the ledger
+    int ordersCollected = 0;
+    double firstOrderMinute = -1;
+    long vehiclesInPlay = 0;
+    std::map<std::string, PoolLine> pools;
+
+    // The bot's own tally of what it pressed.
+    std::map<std::string, long> actions;
+
+    // created = every way back to the pool + what is still out.
+    bool conserved = false;
+    std::string conservation;
+
+    // Fills everything the scene knows; the run's own numbers (minutes, frames, orders, actions)
+    // are the caller's. pUnlockMinutes follows the world's factory list.
+    void Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes);
+    // "ok", or which side is larger and by how much.
+    static std::string CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay, bool& pConserved);
+
+    // One JSON object; `wallSeconds` is its own member so that comparisons can drop it.
+    std::string ToJson() const;
+    void WriteText(std::ostream& pOut) const;
+};
+
+}  // namespace ferro::sim

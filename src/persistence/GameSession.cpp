@@ -1,0 +1,229 @@
+#include "persistence/GameSession.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/App.h"
+#include "core/GlobalDataManager.h"
+#include "economy/BalancingLoader.h"
+#include "factories/WorldLoader.h"
+#include "factories/WorldScene.h"
+#include "persistence/GameStateManager.h"
+#include "persistence/IntroManager.h"
+#include "persistence/SaveLocation.h"
+#include "persistence/SwitchSceneManager.h"
+#include "platform/Clock.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/MemoryStore.h"
+#include "platform/Random.h"
+#include "services/AdNetworkAdapter.h"
+#include "services/AdsManager.h"
+#include "ui/Hud.h"
+#include "ui/NotificationsDevice.h"
+#include "ui/NotificationsManager.h"
+#include "ui/NotificationsSchedule.h"
+#include "ui/WorldUi.h"
+
+
+namespace ferro::persistence {
+
+namespace {
+
+// A new folder under the system's temporary folder; empty when none could be made.
+std::string MakeTemporaryFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return "";
+    std::string pattern = (base / "ferrodale-fresh-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    return pattern;
+}
+
+}  // namespace
+
+GameSession::GameSession(GameSessionOptions pOptions)
+    : app_(std::make_unique<core::App>()), worldOverride_(pOptions.world) {
+    if (pOptions.log) app_->SetLog(std::move(pOptions.log));
+    if (!pOptions.systemClock) {
+        auto clock = std::make_unique<platform::FakeClock>();
+        fakeClock_ = clock.get();
+        app_->SetClock(std::move(clock));
+    }
+    app_->SetRandom(std::make_unique<platform::Random>(pOptions.seed));
+    OpenStore(pOptions);
+
+    core::Scene& permanent = app_->permanent();
+    permanent.Add<core::GlobalDataManager>();
+    permanent.Add<SwitchSceneManager>();
+    auto& adapter = permanent.Add<services::AdNetworkAdapter>();
+    adapter.SetNetwork(std::make_unique<services::LocalAdNetwork>(pOptions.adsMode));
+    adapter.Start();
+    permanent.Add<services::AdsManager>();
+    // Reminders are computed on leaving; this machine has no device service, so they are kept
+    // where tests and tools can read them.
+    permanent.Place<ui::NotificationsDevice>(permanent.Add<ui::RecordingNotificationsDevice>());
+}
+
+GameSession::~GameSession() {
+    // The interface points into the world, and the world into the App's services.
+    ui_.reset();
+    app_.reset();
+    if (!freshFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(freshFolder_, ec);
+    }
+}
+
+void GameSession::OpenStore(GameSessionOptions& pOptions) {
+    if (pOptions.store) {
+        app_->SetStore(std::move(pOptions.store));
+        return;
+    }
+    std::string path = pOptions.savePath;
+    if (pOptions.fresh) {
+        freshFolder_ = MakeTemporaryFolder();
+        path = freshFolder_.empty() ? "" : freshFolder_ + "/save.db";
+    } else if (path.empty()) {
+        path = SaveLocation::DefaultPath();
+    }
+    if (path.empty()) {
+        storeMessage_ = "Progress cannot be saved: no place for the save was found";
+        app_->log().Error(storeMessage_);
+        app_->SetStore(std::make_unique<platform::MemoryStore>());
+        return;
+    }
+    OpenResult opened = OpenSaveStore(path, app_->log());
+    storeMessage_ = opened.message;
+    app_->SetStore(std::move(opened.store));
+}
+
+void GameSession::Start() {
+    ui_.reset();
+    world_ = nullptr;
+    gameState_ = nullptr;
+    worldReady_ = false;
+    loadError_.clear();
+    auto scene = std::make_unique<core::Scene>(kIntroSceneName);
+    IntroManager& intro = scene->Add<IntroManager>();
+    intro.openAddress = [this](const std::string& pAddress) {
+        if (openAddress) openAddress(pAddress);
+    };
+    app_->SetActiveScene(std::move(scene));
+    intro_ = &intro;
+    intro.Start();
+}
+
+void GameSession::Frame(float pFrameSeconds) {
+    // The fake clock walks with the frames, so that timers and frame time agree in the sim.
+    if (fakeClock_ != nullptr) fakeClock_->AdvanceSeconds(pFrameSeconds);
+    if (intro_ != nullptr) {
+        intro_->Frame(pFrameSeconds);
+        if (worldReady_)
+            ActivateWorld();
+        else if (intro_->LoadRequested() && loadError_.empty())
+            PrepareWorld();
+        return;
+    }
+    if (world_ != nullptr) {
+        world_->Frame(pFrameSeconds);
+        if (ui_) ui_->Frame(pFrameSeconds);
+    }
+}
+
+// The "background" part of the load: the world's files are read and checked. The progress
+// reaches the ready mark at once and is shown on the next frame, after which the world starts.
+void GameSession::PrepareWorld() {
+    auto* next = app_->permanent().Find<SwitchSceneManager>();
+    if (worldOverride_ > 0) {
+        next->world = worldOverride_;
+        next->level = 1;
+    } else {
+        next->world = intro_->world;
+        next->level = intro_->level;
+    }
+    nextWorld_ = std::make_unique<factories::WorldDefinition>();
+    nextBalancing_ = economy::ValueLibrary();
+    nextGeneral_ = core::GeneralLibrary();
+    std::string error;
+    if (!economy::BalancingLoader::LoadWorld(next->world, nextBalancing_, &nextGeneral_, error) ||
+        !factories::WorldLoader::LoadWorldDefinition(next->world, *nextWorld_, error)) {
+        loadError_ = error;
+        app_->log().Error(error);
+        intro_->ShowError(error);
+        return;
+    }
+    intro_->SetLoadingProgress(IntroManager::LOAD_READY_PERCENTAGE);
+    worldReady_ = true;
+}
+
+void GameSession::ActivateWorld() {
+    worldReady_ = false;
+    auto* next = app_->permanent().Find<SwitchSceneManager>();
+    factories::WorldSceneOptions options;
+    options.level = next->level;
+    options.prestige = next->prestige;
+    options.prestigeUpgrade = next->prestigeUpgrade;
+    options.introduceFirstPlay = true;
+
+    ui_.reset();
+    auto scene = std::make_unique<factories::WorldScene>(std::move(*nextWorld_), std::move(nextBalancing_),
+                                                         nextGeneral_, options);
+    nextWorld_.reset();
+    factories::WorldScene& world = *scene;
+    intro_ = nullptr;
+    app_->SetActiveScene(std::move(scene));
+    world_ = &world;
+    gameState_ = &world.Add<GameStateManager>(world);
+
+    world.Awake();
+    gameState_->Awake();
+    world.Start();
+    next->prestigeUpgrade = false;
+    ui_ = std::make_unique<ui::WorldUi>(world);
+    gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
+    gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
+    gameState_->setFloatingRV = [this] {
+        if (ui_) ui_->hud().notifications().SetFloatingRV();
+    };
+    ui_->hud().onQuitApplication = [this] { quitRequested_ = true; };
+}
+
+void GameSession::OnPause(bool pPaused) {
+    if (auto* adapter = app_->permanent().Find<services::AdNetworkAdapter>()) adapter->OnApplicationPause(pPaused);
+    if (gameState_ != nullptr) gameState_->OnPause(pPaused);
+}
+
+void GameSession::OnFocus(bool pFocused) {
+    if (gameState_ != nullptr) gameState_->OnFocus(pFocused);
+}
+
+void GameSession::OnQuit() {
+    if (gameState_ != nullptr) gameState_->OnQuit();
+}
+
+ui::Node* GameSession::Root() {
+    if (intro_ != nullptr) return &intro_->root();
+    return ui_ ? &ui_->root() : nullptr;
+}
+
+ui::Camera* GameSession::Camera() { return ui_ ? &ui_->camera() : nullptr; }
+
+bool GameSession::QuitRequested() const {
+    return quitRequested_ || (intro_ != nullptr && intro_->QuitRequested());
+}
+
+std::string GameSession::SceneName() const {
+    if (const core::Scene* scene = app_->activeScene()) return scene->Name();
+    return "";
+}
+
+bool GameSession::Press(const std::string& pName) {
+    ui::Node* root = Root();
+    return root != nullptr && root->PressByName(pName);
+}
+
+}  // namespace ferro::persistence

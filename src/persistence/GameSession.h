@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/GeneralLibrary.h"
+#include "economy/ValueLibrary.h"
+#include "factories/WorldDefinition.h"
+#include "services/LocalAdNetwork.h"
+
+namespace ferro::core {
+class App;
+}
+namespace ferro::factories {
+class WorldScene;
+}
+namespace ferro::platform {
+class FakeClock;
+class KeyValueStore;
+class Log;
+}  // namespace ferro::platform
+namespace ferro::ui {
+class Camera;
+class Node;
+class WorldUi;
+}  // namespace ferro::ui
+
+namespace ferro::persistence {
+
+class GameStateManager;
+class IntroManager;
+
+// How a session is set up. The store is chosen in this order: `store` when given, else a new
+// save in a temporary folder with `fresh`, else the file at `savePath`, else the default place.
+struct GameSessionOptions {
+    std::string savePath;
+    bool fresh = false;
+    std::unique_ptr<platform::KeyValueStore> store;
+    // Replaces the App's default log (which keeps the lines in memory).
+    std::unique_ptr<platform::Log> log;
+    // Opens this world (level 1) instead of the one the general record names; 0 keeps that one.
+    int world = 0;
+    services::LOCALADMODE adsMode = services::LOCALADMODE::NORMAL;
+    std::uint64_t seed = 1;
+    // The device clock, or a fake clock that moves only with the frames (and with `fakeClock()`).
+    bool systemClock = true;
+};
+
+// The application as the apps drive it: the App with its services and permanent managers, the
+// intro scene, then world scenes with their interface. Scene changes happen between frames.
+class GameSession {
+public:
+    explicit GameSession(GameSessionOptions pOptions);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens the intro scene.
+    void Start();
+    // One rendered frame of the active scene: the intro, or the world and then its interface.
+    void Frame(float pFrameSeconds);
+
+    // The operating system's notices; they reach the world's game state.
+    void OnPause(bool pPaused);
+    void OnFocus(bool pFocused);
+    // Saves everything when a world is open.
+    void OnQuit();
+    void RequestQuit() { quitRequested_ = true; }
+
+    // The node tree of the active scene; null in a world scene without its interface.
+    ui::Node* Root();
+    ui::Camera* Camera();
+    factories::WorldScene* World() { return world_; }
+    ui::WorldUi* Ui() { return ui_ ? &*ui_ : nullptr; }
+    IntroManager* Intro() { return intro_; }
+    GameStateManager* GameState() { return gameState_; }
+    bool QuitRequested() const;
+    // "IntroScene", or "World_" + world + "_Level_" + level.
+    std::string SceneName() const;
+    // Presses a node of the active scene's tree by name (or path); false when there is no
+    // visible, enabled, pressable node of that name.
+    bool Press(const std::string& pName);
+
+    core::App& app() { return *app_; }
+    // Null with the system clock.
+    platform::FakeClock* fakeClock() { return fakeClock_; }
+    // "Progress cannot be saved: ..." when the save lives only in memory, else empty.
+    const std::string& storeMessage() const { return storeMessage_; }
+    // Why the world could not be opened; empty while nothing went wrong.
+    const std::string& loadError() const { return loadError_; }
+
+    // Opens an address in the system browser or mail program; the apps set it.
+    std::function<void(const std::string&)> openAddress;
+
+    static constexpr const char* kIntroSceneName = "IntroScene";
+
+private:
+    void OpenStore(GameSessionOptions& pOptions);
+    void PrepareWorld();
+    void ActivateWorld();
+
+    std::unique_ptr<core::App> app_;
+    platform::FakeClock* fakeClock_ = nullptr;
+    std::string storeMessage_;
+    std::string freshFolder_;
+    int worldOverride_ = 0;
+
+    IntroManager* intro_ = nullptr;
+    factories::WorldScene* world_ = nullptr;
+    GameStateManager* gameState_ = nullptr;
+    std::unique_ptr<ui::WorldUi> ui_;
+
+    // The next world, read from its files once the intro asked for it.
+    bool worldReady_ = false;
+    std::unique_ptr<factories::WorldDefinition> nextWorld_;
+    economy::ValueLibrary nextBalancing_;
+    core::GeneralLibrary nextGeneral_;
+    std::string loadError_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace ferro::persistence

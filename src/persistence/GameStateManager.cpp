@@ -1,0 +1,80 @@
+#include "persistence/GameStateManager.h"
+
+#include "core/App.h"
+#include "core/GameManager.h"
+#include "core/Singleton.h"
+#include "factories/WorldScene.h"
+#include "persistence/SaveGameManager.h"
+#include "platform/KeyValueStore.h"
+#include "services/AdsManager.h"
+
+namespace ferro::persistence {
+
+namespace {
+void Run(const GameStateManager::Hook& pHook) {
+    if (pHook) pHook();
+}
+}  // namespace
+
+void GameStateManager::Awake() {
+    calculateIdle = true;
+    LoadIdleTimer();
+    world_.game().SetGlobalPulse(true);
+}
+
+void GameStateManager::SaveAll() {
+    core::App* app = core::App::Current();
+    if (app == nullptr) return;
+    platform::StoreBatch batch(app->store());
+    SetIdleTimer();
+    SaveGameManager& saves = world_.saves();
+    saves.SaveWorld();
+    saves.SaveGeneral();
+    saves.SaveSettings();
+    Run(saveAchievements);
+    Run(saveSkills);
+    Run(saveManagers);
+    Run(saveTutorials);
+}
+
+void GameStateManager::CheckResume(bool pResume) {
+    if (pResume == _resumed) return;
+    _resumed = pResume;
+    core::App* app = core::App::Current();
+    if (app == nullptr) return;
+    const core::GameManager& game = world_.game();
+    if (pResume) {
+        Run(cancelNotifications);
+        if (calculateIdle)
+            LoadIdleTimer();
+        else
+            calculateIdle = true;
+        if (game.useMusic) app->audio().SetMusicMuted(false);
+        if (game.useSound) app->audio().SetBusMuted("SFX", false);
+        Run(checkBoosters);
+        return;
+    }
+    if (game.useNotifications) ScheduleNotifications();
+    SaveAll();
+    // An advert takes the focus from the game; coming back from it is no return from an absence.
+    const services::AdsManager* ads = app->permanent().Find<services::AdsManager>();
+    if (ads != nullptr && ads->isShowingAds) calculateIdle = false;
+    app->audio().SetMusicMuted(true);
+    app->audio().SetBusMuted("SFX", true);
+}
+
+void GameStateManager::LoadIdleTimer() {
+    Run(setFloatingRV);
+    world_.LoadIdleTimer();
+}
+
+void GameStateManager::SetIdleTimer() { world_.SetIdleTimer(); }
+
+void GameStateManager::ScheduleNotifications() { Run(scheduleNotifications); }
+
+void GameStateManager::OnFocus(bool pFocused) {
+    world_.timeScale = pFocused ? 1.0f : 0.0f;
+    CheckResume(pFocused);
+}
+
+}  // namespace ferro::persistence

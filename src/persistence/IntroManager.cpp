@@ -1,0 +1,168 @@
+#include "persistence/IntroManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/App.h"
+#include "core/GlobalDataManager.h"
+#include "core/Singleton.h"
+#include "factories/WorldScene.h"
+#include "persistence/Records.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+
+namespace ferro::persistence {
+
+namespace {
+
+ui::Node& AddButton(ui::Node& pParent, const char* pName, const char* pText, float pY) {
+    ui::Node& button = pParent.AddChild(pName);
+    button.anchor = {0.5f, 0};
+    button.pivot = {0.5f, 0};
+    button.offset = {0, pY};
+    button.size = {600, 130};
+    button.text = pText;
+    button.fill = ui::Color::Rgb(0x38A6BE);
+    button.cornerRadius = 24;
+    button.pressable = true;
+    return button;
+}
+
+}  // namespace
+
+IntroManager::IntroManager() : root_(std::make_unique<ui::Node>("IntroRoot")) {
+    ui::Node& root = *root_;
+    root.size = {ui::kCanvasWidth, ui::kCanvasHeight};
+    root.fill = ui::Color::Rgb(0x1E2A38);
+
+    versionText = &root.AddChild("VersionText");
+    versionText->anchor = {0.5f, 1};
+    versionText->pivot = {0.5f, 1};
+    versionText->offset = {0, -40};
+    versionText->size = {800, 60};
+    versionText->textStyle.fontSize = 36;
+
+    loadingBar = &root.AddChild("LoadingBar");
+    loadingBar->anchor = {0.5f, 0.75f};
+    loadingBar->size = {800, 60};
+    loadingBar->fill = ui::Color::Rgb(0x10161E);
+    loadingBar->cornerRadius = 30;
+    loadingBar->showBar = true;
+
+    percentText = &root.AddChild("PercentText");
+    percentText->anchor = {0.5f, 0.75f};
+    percentText->offset = {0, 80};
+    percentText->size = {400, 70};
+    percentText->text = "0%";
+
+    errorText = &root.AddChild("ErrorText");
+    errorText->anchor = {0.5f, 0.6f};
+    errorText->size = {1000, 300};
+    errorText->textStyle.fontSize = 36;
+    errorText->textStyle.color = ui::Color::Rgb(0xFF6A5A);
+    errorText->visible = false;
+
+    consentDialog = &root.AddChild("ConsentDialog");
+    consentDialog->size = {900, 1000};
+    consentDialog->fill = ui::Color::Rgb(0xF4F1EA);
+    consentDialog->cornerRadius = 40;
+    consentDialog->blocksTouches = true;
+    ui::Node& text = consentDialog->AddChild("ConsentText");
+    text.anchor = {0.5f, 0};
+    text.pivot = {0.5f, 0};
+    text.offset = {0, 60};
+    text.size = {800, 420};
+    text.textStyle.fontSize = 40;
+    text.textStyle.color = ui::Color::Rgb(0x1E2A38);
+    text.text = "We store your progress on this device and show rewarded adverts.\n"
+                "Please accept our privacy policy to play.";
+    AddButton(*consentDialog, "AcceptButton", "<b>ACCEPT", 520).onPress = [this] { AcceptButton(); };
+    AddButton(*consentDialog, "PrivacyButton", "PRIVACY POLICY", 680).onPress = [this] { OpenPrivacy(); };
+    AddButton(*consentDialog, "QuitButton", "QUIT", 840).onPress = [this] { QuitButton(); };
+}
+
+IntroManager::~IntroManager() = default;
+
+void IntroManager::Start() {
+    core::App* app = core::App::Current();
+    if (app == nullptr) return;
+    if (auto* data = core::SingletonPermanent<core::GlobalDataManager>::Instance()) versionText->text = data->appVersion;
+    consentDialog->visible = false;
+    SetLoadingProgress(0);
+
+    platform::KeyValueStore& store = app->store();
+    world = 1;
+    level = 1;
+    if (!store.HasKey("General")) {
+        if (initAnalytics) initAnalytics();
+    } else {
+        GeneralSaveClass record;
+        std::string error;
+        if (record.ReadText(store.GetString("General"), error)) {
+            world = record.cWorld;
+            level = record.cLevel;
+        } else {
+            if (initAnalytics) initAnalytics();
+            app->log().Error("IntroManager Exception: " + error);
+        }
+    }
+
+    if (store.HasKey("GDPR"))
+        Continue();
+    else
+        awaitingConsent_ = true;
+}
+
+void IntroManager::Frame(float pFrameSeconds) {
+    if (awaitingConsent_ && !consentDialog->visible) {
+        consentWait_ += pFrameSeconds;
+        if (consentWait_ >= kConsentDelaySeconds) consentDialog->visible = true;
+    }
+    if (continuing_ && !loadRequested_) {
+        loadWait_ += pFrameSeconds;
+        if (loadWait_ >= kLoadWaitSeconds) loadRequested_ = true;
+    }
+    if (loadRequested_) ShowProgress();
+}
+
+void IntroManager::AcceptButton() {
+    if (!awaitingConsent_) return;
+    if (core::App* app = core::App::Current()) app->store().SetString("GDPR", "True");
+    consentDialog->visible = false;
+    Continue();
+}
+
+void IntroManager::OpenPrivacy() {
+    auto* data = core::SingletonPermanent<core::GlobalDataManager>::Instance();
+    if (data != nullptr && openAddress) openAddress(data->privacyPolicyUrl);
+}
+
+void IntroManager::QuitButton() { quitRequested_ = true; }
+
+void IntroManager::SetLoadingProgress(float pProgress) {
+    progress_ = pProgress;
+    ShowProgress();
+}
+
+void IntroManager::ShowError(const std::string& pMessage) {
+    errorText->text = pMessage;
+    errorText->visible = true;
+}
+
+bool IntroManager::ConsentShown() const { return consentDialog->IsEffectivelyVisible(); }
+
+std::string IntroManager::TargetSceneName() const { return factories::WorldScene::SceneName(world, level); }
+
+void IntroManager::Continue() {
+    awaitingConsent_ = false;
+    continuing_ = true;
+    loadWait_ = 0;
+}
+
+void IntroManager::ShowProgress() {
+    const float fraction = std::clamp(progress_ / LOAD_READY_PERCENTAGE, 0.0f, 1.0f);
+    loadingBar->barFill = fraction;
+    percentText->text = std::to_string(std::lround(fraction * 100.0f)) + "%";
+}
+
+}  // namespace ferro::persistence

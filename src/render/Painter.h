@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/Vec.h"
+#include "render/Atlas.h"
+#include "render/DrawList.h"
+#include "ui/UiTypes.h"
+
+namespace ferro::render {
+
+// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    platform::Vec2 Apply(platform::Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // This map after pFirst.
+    Affine Then(const Affine& pFirst) const;
+    // A turn by pDegrees counter-clockwise on screen (y down) about pCenter.
+    static Affine Rotation(float pDegrees, platform::Vec2 pCenter);
+    bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+};
+
+// Shapes into a draw list from the atlas: rectangles, rounded rectangles with smooth corners,
+// outlines, soft shadows, discs, icons and free quads, all through one transform and one opacity.
+class Painter {
+public:
+    Painter(DrawList& pList, const Atlas& pAtlas) : list(pList), atlas(pAtlas) {}
+
+    DrawList& list;
+    const Atlas& atlas;
+    Affine transform;
+    float opacity = 1;
+
+    ui::Color Faded(ui::Color pColor) const;
+
+    void FillRect(const ui::Rect& pRect, ui::Color pColor);
+    // Corners are quarter discs of the atlas's smooth disc; the radius is capped at half a side.
+    void FillRoundedRect(const ui::Rect& pRect, float pRadius, ui::Color pColor);
+    void StrokeRoundedRect(const ui::Rect& pRect, float pRadius, float pWidth, ui::Color pColor);
+    // A blurred rounded rectangle spreading pBlur beyond pRect.
+    void SoftShadow(const ui::Rect& pRect, float pRadius, float pBlur, ui::Color pColor);
+    void FillDisc(platform::Vec2 pCenter, float pRadius, ui::Color pColor);
+    void SoftDisc(platform::Vec2 pCenter, platform::Vec2 pRadii, ui::Color pColor);
+    // The icon fitted into the rectangle, centred, keeping its square shape.
+    void Icon(ui::ICON pIcon, const ui::Rect& pRect, ui::Color pColor);
+    void Image(const UvRect& pUv, const ui::Rect& pRect, ui::Color pColor);
+    // Corners in order around the quad, solid colour per corner (for shaded faces).
+    void Quad(const platform::Vec2 pCorners[4], const ui::Color pColors[4]);
+    void Quad(const platform::Vec2 pCorners[4], ui::Color pColor);
+    void Triangle(platform::Vec2 p0, platform::Vec2 p1, platform::Vec2 p2, ui::Color pColor);
+    // A quad whose corners take the texture rectangle's corners in order.
+    void TexturedQuad(const platform::Vec2 pCorners[4], const UvRect& pUv, ui::Color pColor);
+
+private:
+    void NineSlice(const ui::Rect& pRect, float pRadius, const UvRect& pDisc, ui::Color pColor);
+    void Emit(platform::Vec2 p0, platform::Vec2 p1, platform::Vec2 p2, platform::Vec2 p3, const UvRect& pUv,
+              ui::Color pColor);
+};
+
+}  // namespace ferro::render

@@ -1,0 +1,142 @@
+#include "ui/FactoryPlate.h"
+
+#include "core/Singleton.h"
+#include "core/ToolCollection.h"
+#include "factories/PendingPopups.h"
+#include "ui/FactoryPanels.h"
+
+namespace ferro::ui {
+
+namespace {
+
+const Color kInkColor = Color::Rgb(0x5B3A1E);
+const Color kButtonColor = Color::Rgb(0xFFF8EC);
+const Color kHighlightColor = Color::Rgb(0x38D436);
+const Color kLockedColor = Color::Rgb(0x6E6A64);
+const Color kNextColor = Color::Rgb(0xF2B230);
+
+void Copy(Node* pNode, const std::string& pText) {
+    if (pNode->text != pText) pNode->text = pText;
+}
+
+Node& Box(Node& pParent, std::string pName, platform::Vec2 pOffset, platform::Vec2 pSize) {
+    Node& node = pParent.AddChild(std::move(pName));
+    node.offset = pOffset;
+    node.size = pSize;
+    node.textStyle = {40, kInkColor, TEXTALIGN::CENTER, true};
+    return node;
+}
+
+// A glow around a button, drawn behind its content.
+Node& Highlight(Node& pButton, std::string pName) {
+    Node& glow = pButton.AddChild(std::move(pName));
+    glow.fillParent = true;
+    glow.offset = {0, 0};
+    glow.outline = kHighlightColor;
+    glow.outlineWidth = 10;
+    glow.cornerRadius = 30;
+    glow.layer = -1;
+    glow.visible = false;
+    return glow;
+}
+
+}  // namespace
+
+FactoryPlate::FactoryPlate(FactoryPanels& pPanels, factories::FactoryController& pFactory)
+    : factory(pFactory), panels_(pPanels) {}
+
+std::string FactoryPlate::NodeName(const char* pPart) const {
+    std::string name = "Factory_" + std::to_string(factory.factoryProductionValues.factoryID);
+    if (pPart != nullptr && pPart[0] != '\0') name += std::string("_") + pPart;
+    return name;
+}
+
+void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
+    Node& root = pWorldLayer.AddChild(NodeName(""));
+    root.worldAnchored = true;
+    root.mapPoint = factory.position;
+    root.size = {360, 420};
+    root_ = &root;
+
+    namePlate_ = &Box(root, NodeName("NamePlate"), {0, -170}, {360, 70});
+    namePlate_->fill = kButtonColor;
+    namePlate_->cornerRadius = 20;
+    namePlate_->text =
+        factory.factoryName + " #" + std::to_string(factory.factoryProductionValues.factoryID + 1);
+
+    productionButton_ = &Box(root, NodeName("ProductionButton"), {-95, 170}, {170, 90});
+    productionButton_->fill = kButtonColor;
+    productionButton_->cornerRadius = 24;
+    productionButton_->icon = ICON::CLOCK;
+    productionButton_->showBar = true;
+    productionButton_->pressable = true;
+    productionButton_->onPress = [this]() { panels_.OpenPanel(true, factory); };
+    productionHighlight_ = &Highlight(*productionButton_, NodeName("ProductionHighlight"));
+
+    sellButton_ = &Box(root, NodeName("SellButton"), {95, 170}, {170, 90});
+    sellButton_->fill = kButtonColor;
+    sellButton_->cornerRadius = 24;
+    sellButton_->pressable = true;
+    sellButton_->onPress = [this]() { panels_.OpenPanel(false, factory); };
+    sellHighlight_ = &Highlight(*sellButton_, NodeName("SellHighlight"));
+
+    lockedView_ = &Box(root, NodeName("LockedView"), {0, 0}, {360, 420});
+    Node& number = Box(*lockedView_, NodeName("LockedNumber"), {0, -150}, {200, 80});
+    number.textStyle.fontSize = 56;
+    number.text = "#" + std::to_string(pRealFactoryNumber);
+    unlockCost_ = &Box(*lockedView_, NodeName("UnlockCost"), {0, 40}, {320, 70});
+    nextLook_ = &Box(*lockedView_, NodeName("NextLook"), {0, 0}, {360, 420});
+    nextLook_->outline = kNextColor;
+    nextLook_->outlineWidth = 8;
+    nextLook_->cornerRadius = 40;
+    nextLook_->layer = -1;
+    lockedView_->fill = kLockedColor;
+    lockedView_->cornerRadius = 40;
+
+    unlockOffer_ = &Box(*lockedView_, NodeName("UnlockOffer"), {0, 150}, {kOfferWidth, kOfferHeight});
+    unlockOffer_->fill = kHighlightColor;
+    unlockOffer_->cornerRadius = 24;
+    unlockOffer_->icon = ICON::FACTORY;
+    unlockOffer_->pressable = true;
+    unlockOffer_->onPress = [this]() { PressUnlockOffer(); };
+
+    Refresh();
+}
+
+void FactoryPlate::Refresh() {
+    const factories::FactoryViewState& view = factory.view;
+    const bool unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
+
+    namePlate_->visible = view.factoryViewVisible;
+    productionButton_->visible = unlocked;
+    sellButton_->visible = unlocked;
+    if (unlocked) {
+        Copy(productionButton_, view.productionButtonText);
+        Copy(sellButton_, view.sellButtonText);
+        productionButton_->barFill = view.timerBarProgress;
+        productionHighlight_->visible = view.productionHighlight;
+        sellHighlight_->visible = view.sellCostHighlight;
+    }
+
+    lockedView_->visible = view.lockedViewVisible;
+    if (!view.lockedViewVisible) return;
+    if (factory.unlockCost != shownUnlockCost_) {
+        shownUnlockCost_ = factory.unlockCost;
+        unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(factory.unlockCost);
+    }
+    nextLook_->visible = view.isNextFactory;
+    lockedView_->fill = view.isNextFactory ? kNextColor : kLockedColor;
+    unlockOffer_->visible = view.offerVisible && factory.state == factories::FACTORYSTATE::LOCKED;
+}
+
+void FactoryPlate::PressUnlockOffer() {
+    // Paid already, waiting for its celebration to end: a second press would pay again.
+    if (const auto* pending = core::Singleton<factories::PendingPopups>::Find()) {
+        for (const factories::OverlayRequest& request : pending->overlays)
+            if (request.name == "UnlockedFactoryOverlayPopUp" && request.factory == &factory) return;
+    }
+    factory.UnlockFactoryCash();
+    Refresh();
+}
+
+}  // namespace ferro::ui

@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+
+#include "factories/FactoryController.h"
+#include "ui/Node.h"
+
+namespace ferro::ui {
+
+class FactoryPanels;
+
+// What one factory shows in the world, anchored at its map point and following the camera: the
+// name plate and the two level buttons of an unlocked factory, or the locked view with its unlock
+// offer. The rules keep the factory's view state; the plate copies it into its nodes.
+//
+// Nodes (id = factoryID), all under "World/Factory_<id>":
+//   Factory_<id>_NamePlate            name + " #" + (id + 1)
+//   Factory_<id>_ProductionButton     production time, bar = the running production
+//     Factory_<id>_ProductionHighlight
+//   Factory_<id>_SellButton           sell price
+//     Factory_<id>_SellHighlight
+//   Factory_<id>_LockedView
+//     Factory_<id>_LockedNumber       "#" + place in the configuration
+//     Factory_<id>_UnlockCost         "<sprite=0>$" + unlock cost
+//     Factory_<id>_NextLook           shown on the next factory to unlock
+//     Factory_<id>_UnlockOffer        the offer button (175 x 100), unlocks with cash
+class FactoryPlate {
+  public:
+    static constexpr float kOfferWidth = 175;
+    static constexpr float kOfferHeight = 100;
+
+    FactoryPlate(FactoryPanels& pPanels, factories::FactoryController& pFactory);
+    FactoryPlate(const FactoryPlate&) = delete;
+    FactoryPlate& operator=(const FactoryPlate&) = delete;
+
+    factories::FactoryController& factory;
+
+    // Makes the nodes under the interface's world layer.
+    void Build(Node& pWorldLayer, int pRealFactoryNumber);
+    // Copies the factory's current view state; cheap enough for every frame.
+    void Refresh();
+
+    Node* Root() const { return root_; }
+    std::string NodeName(const char* pPart) const;
+
+  private:
+    void PressUnlockOffer();
+
+    FactoryPanels& panels_;
+    Node* root_ = nullptr;
+    Node* namePlate_ = nullptr;
+    Node* productionButton_ = nullptr;
+    Node* productionHighlight_ = nullptr;
+    Node* sellButton_ = nullptr;
+    Node* sellHighlight_ = nullptr;
+    Node* lockedView_ = nullptr;
+    Node* unlockCost_ = nullptr;
+    Node* nextLook_ = nullptr;
+    Node* unlockOffer_ = nullptr;
+    // The cost last written, so the text is only rebuilt when it changes.
+    double shownUnlockCost_ = -1;
+};
+
+}  // namespace ferro::ui

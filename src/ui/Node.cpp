@@ -1,0 +1,198 @@
+#include "ui/Node.h"
+
+#include <utility>
+
+#include "ui/Camera.h"
+
+namespace ferro::ui {
+
+Node::Node(std::string pName) : name(std::move(pName)) {}
+
+Node::~Node() = default;
+
+Node& Node::AddChild(std::string pName) {
+    return AddChild(std::make_unique<Node>(std::move(pName)));
+}
+
+Node& Node::AddChild(std::unique_ptr<Node> pChild) {
+    pChild->parent_ = this;
+    children_.push_back(std::move(pChild));
+    return *children_.back();
+}
+
+std::unique_ptr<Node> Node::RemoveChild(Node* pChild) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == pChild) {
+            std::unique_ptr<Node> taken = std::move(*it);
+            children_.erase(it);
+            taken->parent_ = nullptr;
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+void Node::ClearChildren() {
+    children_.clear();
+}
+
+bool Node::MoveTo(Node& pNewParent) {
+    if (parent_ == nullptr) return false;
+    for (const Node* n = &pNewParent; n != nullptr; n = n->parent_) {
+        if (n == this) return false;
+    }
+    pNewParent.AddChild(parent_->RemoveChild(this));
+    return true;
+}
+
+Node* Node::FindOrNull(std::string_view pName) {
+    return const_cast<Node*>(static_cast<const Node*>(this)->FindOrNull(pName));
+}
+
+const Node* Node::FindOrNull(std::string_view pName) const {
+    if (name == pName) return this;
+    for (const auto& child : children_) {
+        if (const Node* found = child->FindOrNull(pName)) return found;
+    }
+    return nullptr;
+}
+
+Node* Node::FindPath(std::string_view pPath) {
+    Node* current = this;
+    while (current != nullptr && !pPath.empty()) {
+        const std::size_t slash = pPath.find('/');
+        const std::string_view step = pPath.substr(0, slash);
+        Node* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name == step) {
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+        pPath = slash == std::string_view::npos ? std::string_view() : pPath.substr(slash + 1);
+    }
+    return current;
+}
+
+std::string Node::Path() const {
+    std::string path = name;
+    for (const Node* n = parent_; n != nullptr && n->parent_ != nullptr; n = n->parent_)
+        path = n->name + "/" + path;
+    return path;
+}
+
+bool Node::IsEffectivelyVisible() const {
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (!n->visible) return false;
+    }
+    return true;
+}
+
+bool Node::IsEffectivelyEnabled() const {
+    for (const Node* n = this; n != nullptr; n = n->parent_) {
+        if (!n->enabled) return false;
+    }
+    return true;
+}
+
+void Node::Layout(const Camera* pCamera) {
+    if (parent_ == nullptr) {
+        Frame canvas;
+        canvas.local = {0, 0, kCanvasWidth, kCanvasHeight};
+        int order = 0;
+        LayoutIn(canvas, 0, order, pCamera);
+        return;
+    }
+    int order = drawOrder;
+    LayoutIn(parent_->frame_, parent_->drawLayer, order, pCamera);
+}
+
+void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera) {
+    const Rect& p = pParent.local;
+    Rect local;
+    if (worldAnchored && pCamera != nullptr) {
+        const platform::Vec2 onCanvas = pCamera->WorldToCanvas(mapPoint);
+        // The camera gives a canvas point; the parent's scales are undone to place it locally.
+        const float sx = pParent.scale.x != 0 ? pParent.scale.x : 1.0f;
+        const float sy = pParent.scale.y != 0 ? pParent.scale.y : 1.0f;
+        const float px = (onCanvas.x - pParent.translate.x) / sx + offset.x;
+        const float py = (onCanvas.y - pParent.translate.y) / sy + offset.y;
+        local = {px - pivot.x * size.x, py - pivot.y * size.y, size.x, size.y};
+        onScreen = pCamera->IsViewable(mapPoint);
+    } else if (fillParent || parent_ == nullptr) {
+        local = {p.x + offset.x, p.y + offset.y, p.width, p.height};
+        onScreen = true;
+    } else {
+        const float ax = p.x + anchor.x * p.width + offset.x;
+        const float ay = p.y + anchor.y * p.height + offset.y;
+        local = {ax - pivot.x * size.x, ay - pivot.y * size.y, size.x, size.y};
+        onScreen = true;
+    }
+
+    // This node scales about its pivot point; children inherit the combined transform.
+    const float qx = local.x + pivot.x * local.width;
+    const float qy = local.y + pivot.y * local.height;
+    frame_.local = local;
+    frame_.scale = {pParent.scale.x * scale.x, pParent.scale.y * scale.y};
+    frame_.translate = {pParent.scale.x * qx * (1 - scale.x) + pParent.translate.x,
+                        pParent.scale.y * qy * (1 - scale.y) + pParent.translate.y};
+
+    float x0 = frame_.scale.x * local.x + frame_.translate.x;
+    float y0 = frame_.scale.y * local.y + frame_.translate.y;
+    float w = frame_.scale.x * local.width;
+    float h = frame_.scale.y * local.height;
+    if (w < 0) {
+        x0 += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y0 += h;
+        h = -h;
+    }
+    rect = {x0, y0, w, h};
+    canvasScale = frame_.scale;
+    drawLayer = pParentLayer + layer;
+    drawOrder = pOrder++;
+    for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera);
+}
+
+Node* Node::HitTest(platform::Vec2 pCanvasPoint) {
+    if (parent_ != nullptr && !parent_->IsEffectivelyVisible()) return nullptr;
+    Node* best = nullptr;
+    HitSearch(pCanvasPoint, parent_ == nullptr || parent_->IsEffectivelyEnabled(), best);
+    if (best == nullptr || !best->pressable || !best->IsEffectivelyEnabled()) return nullptr;
+    return best;
+}
+
+void Node::HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const {
+    if (!visible) return;
+    const bool isEnabled = pParentEnabled && enabled;
+    const bool candidate = (pressable && isEnabled) || blocksTouches;
+    if (candidate && rect.Contains(pPoint)) {
+        const bool above = pBest == nullptr || drawLayer > pBest->drawLayer ||
+                           (drawLayer == pBest->drawLayer && drawOrder > pBest->drawOrder);
+        if (above) pBest = const_cast<Node*>(this);
+    }
+    for (const auto& child : children_) child->HitSearch(pPoint, isEnabled, pBest);
+}
+
+bool Node::Press(Node* pNode) {
+    if (pNode == nullptr || !pNode->pressable || !pNode->onPress) return false;
+    if (!pNode->IsEffectivelyVisible() || !pNode->IsEffectivelyEnabled()) return false;
+    // A handler may rebuild the very list its button sits in, so it runs from a copy.
+    const std::function<void()> handler = pNode->onPress;
+    handler();
+    return true;
+}
+
+bool Node::PressByName(std::string_view pName) {
+    Node* target = pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName);
+    return Press(target);
+}
+
+bool Node::Tap(platform::Vec2 pCanvasPoint) {
+    return Press(HitTest(pCanvasPoint));
+}
+
+}  // namespace ferro::ui

@@ -1,0 +1,154 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Vec.h"
+#include "ui/UiTypes.h"
+
+namespace ferro::ui {
+
+class Camera;
+
+// One element of the retained interface tree: a panel, a text, an icon, a bar or a button. The
+// rules build the tree and change its fields; the renderer draws it after Layout; input reaches
+// the game only through Press, which is what a finger, the sim bot and the tests all call.
+//
+// Placement: the node's pivot point (a normalised point of its own rectangle) sits on its anchor
+// (a normalised point of the parent's rectangle: (0,0) top-left, (1,1) bottom-right), moved by
+// `offset` (canvas units, y down). A node that fills its parent takes the parent's rectangle
+// moved by `offset` and ignores anchor and size. A world-anchored node puts its pivot point on
+// the canvas point the camera shows `mapPoint` at, moved by `offset`.
+//
+// `scale` scales the node and everything below it about its pivot point; `rotation` (degrees,
+// counter-clockwise on screen) is for the renderer only and is ignored by hit-testing.
+//
+// Draw order: by draw layer, then in tree order (a parent before its children, earlier siblings
+// before later ones). A node's draw layer is its parent's plus its own `layer`.
+class Node {
+  public:
+    explicit Node(std::string pName = "");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    std::string name;
+
+    // Placement, in canvas units of the reference canvas.
+    platform::Vec2 anchor{0.5f, 0.5f};
+    platform::Vec2 pivot{0.5f, 0.5f};
+    platform::Vec2 offset{0, 0};
+    platform::Vec2 size{0, 0};
+    bool fillParent = false;
+    bool worldAnchored = false;
+    platform::Vec3 mapPoint{0, 0, 0};
+
+    bool visible = true;
+    bool enabled = true;
+
+    // Content.
+    std::string text;  // rich text, parsed by the renderer
+    TextStyle textStyle;
+    Color fill = Color::Clear();
+    float cornerRadius = 0;
+    Color outline = Color::Clear();
+    float outlineWidth = 0;
+    ICON icon = ICON::NONE;
+    Color iconColor = Color::Rgb(0xFFFFFF);
+    // A progress bar across the node: `barFill` of it filled, and optionally a lighter preview
+    // up to `barPreviewFill` (the next level's value, say).
+    bool showBar = false;
+    float barFill = 0;
+    bool showBarPreview = false;
+    float barPreviewFill = 0;
+    Color barColor = Color::Rgb(0x38D436);
+    Color barPreviewColor = Color::Rgb(0xA8EFA9);
+
+    // Input. A node that blocks touches stops a tap from reaching anything drawn below it even
+    // when it is not pressable itself (a panel over the dimmed background).
+    bool pressable = false;
+    bool blocksTouches = false;
+    std::function<void()> onPress;
+
+    // Animation state, changed by tweens.
+    platform::Vec2 scale{1, 1};
+    float rotation = 0;
+    float opacity = 1;
+
+    int layer = 0;
+
+    // Written by Layout: the rectangle on the canvas (scales applied), the scale the node is
+    // drawn at, its draw layer and its place in tree order, and whether a world-anchored node's
+    // map point is on screen.
+    Rect rect;
+    platform::Vec2 canvasScale{1, 1};
+    int drawLayer = 0;
+    int drawOrder = 0;
+    bool onScreen = true;
+
+    // Tree.
+    Node* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
+    std::size_t ChildCount() const { return children_.size(); }
+    Node* Child(std::size_t pIndex) const {
+        return pIndex < children_.size() ? children_[pIndex].get() : nullptr;
+    }
+
+    Node& AddChild(std::string pName);
+    Node& AddChild(std::unique_ptr<Node> pChild);
+    // Takes a direct child out of the tree and hands it over; null when it is not a child.
+    std::unique_ptr<Node> RemoveChild(Node* pChild);
+    void ClearChildren();
+    // Moves this node, with its subtree, to the end of another parent's children. Refused (false)
+    // for a root, for the node itself and for its own descendants.
+    bool MoveTo(Node& pNewParent);
+
+    // The first node of that name in depth-first order, this node included; null when none.
+    Node* FindOrNull(std::string_view pName);
+    const Node* FindOrNull(std::string_view pName) const;
+    // A path of child names from this node's children down: "HUD/CashText". Null when a step is
+    // missing.
+    Node* FindPath(std::string_view pPath);
+    std::string Path() const;
+
+    // Visible and enabled as the player sees them: every ancestor counts.
+    bool IsEffectivelyVisible() const;
+    bool IsEffectivelyEnabled() const;
+
+    // Lays out this subtree. A root covers the whole canvas; other nodes are placed in their
+    // parent's last layout. The camera places world-anchored nodes; without one they are placed
+    // like ordinary nodes. Writes only into the nodes' fields.
+    void Layout(const Camera* pCamera = nullptr);
+
+    // The topmost visible, enabled, pressable node of this subtree under the canvas point, or null
+    // when nothing is pressable there or a touch-blocking node lies above. Uses the last layout.
+    Node* HitTest(platform::Vec2 pCanvasPoint);
+
+    // Calls the handler of a visible, enabled, pressable node; false when it is not pressable.
+    static bool Press(Node* pNode);
+    // Presses the first node found by that name, or by path when the name contains "/".
+    bool PressByName(std::string_view pName);
+    // What a tap at the canvas point does: the hit node is pressed. False when nothing was hit.
+    bool Tap(platform::Vec2 pCanvasPoint);
+
+  private:
+    struct Frame {
+        // The rectangle children are placed in, before this node's and its ancestors' scales.
+        Rect local;
+        // Local to canvas: canvas = local * scale + translate.
+        platform::Vec2 scale{1, 1};
+        platform::Vec2 translate{0, 0};
+    };
+
+    void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera);
+    void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
+
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    Frame frame_;
+};
+
+}  // namespace ferro::ui

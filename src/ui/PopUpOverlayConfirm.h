@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "ui/PopUpOverlayBase.h"
+
+namespace ferro::ui {
+
+// The yes-or-close question: a headline, a description and a confirm button that runs the
+// caller's action once.
+class PopUpOverlayConfirm : public PopUpOverlayBase {
+  public:
+    static constexpr const char* kPopUpName = "ConfirmOverlayPopUp";
+
+    PopUpOverlayConfirm() : PopUpOverlayBase(kPopUpName) {}
+
+    Node* headlineText = nullptr;
+    Node* descriptionText = nullptr;
+    Node* confirmButton = nullptr;
+    Node* closeButton = nullptr;
+
+    void Init(std::function<void()> pAction, const std::string& pText, const std::string& pHeadline);
+    void ConfirmButton();
+    void CloseButton();
+    bool HasAction() const { return static_cast<bool>(action_); }
+
+  protected:
+    void Build() override;
+
+  private:
+    std::function<void()> action_;
+};
+
+}  // namespace ferro::ui

@@ -1,0 +1,34 @@
+#pragma once
+#include "ui/PopUpOverlayBase.h"
+
+namespace ferro::logistics {
+class CashPirate;
+}
+
+namespace ferro::ui {
+
+// "PirateOverlayPopUp": the cash pirate's offer of a large sum for a rewarded advert.
+class PopUpOverlayPirate : public PopUpOverlayBase {
+public:
+    static constexpr const char* kPopUpName = "PirateOverlayPopUp";
+
+    explicit PopUpOverlayPirate(logistics::CashPirate& pPirate);
+
+    Node* offerText = nullptr;
+    Node* collectButton = nullptr;
+    Node* collectButtonText = nullptr;
+
+    void Refresh();
+    void CloseButton();
+    // Opening makes the offer from the idle rate of this moment.
+    void Intro() override;
+    void Outro() override;
+
+protected:
+    void Build() override;
+
+private:
+    logistics::CashPirate& pirate_;
+};
+
+}  // namespace ferro::ui

@@ -1,0 +1,307 @@
+#include "ui/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/Camera.h"
+
+namespace ferro::ui {
+namespace {
+
+using platform::Vec2;
+
+void ExpectRect(const Rect& pActual, const Rect& pExpected) {
+    EXPECT_FLOAT_EQ(pActual.x, pExpected.x);
+    EXPECT_FLOAT_EQ(pActual.y, pExpected.y);
+    EXPECT_FLOAT_EQ(pActual.width, pExpected.width);
+    EXPECT_FLOAT_EQ(pActual.height, pExpected.height);
+}
+
+TEST(NodeLayoutTest, AnchorPivotOffsetAndSizePlaceANodeOnTheCanvas) {
+    struct Case {
+        const char* name;
+        Vec2 anchor, pivot, offset, size;
+        bool fill;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"top-left corner", {0, 0}, {0, 0}, {10, 20}, {100, 50}, false, {10, 20, 100, 50}},
+        {"bottom-right corner", {1, 1}, {1, 1}, {-10, -10}, {100, 50}, false, {970, 1860, 100, 50}},
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, false, {440, 910, 200, 100}},
+        {"hanging above the top edge",
+         {0.5f, 0},
+         {0.5f, 1},
+         {0, 0},
+         {100, 100},
+         false,
+         {490, -100, 100, 100}},
+        {"filling, one canvas lower", {0, 0}, {0.5f, 0.5f}, {0, 1920}, {5, 5}, true, {0, 1920, 1080, 1920}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node root("Canvas");
+        Node& node = root.AddChild("Node");
+        node.anchor = c.anchor;
+        node.pivot = c.pivot;
+        node.offset = c.offset;
+        node.size = c.size;
+        node.fillParent = c.fill;
+        root.Layout();
+        ExpectRect(root.rect, {0, 0, 1080, 1920});
+        ExpectRect(node.rect, c.expected);
+    }
+}
+
+TEST(NodeLayoutTest, ChildrenArePlacedInTheirParentAndScaledAboutItsPivot) {
+    Node root("Canvas");
+    Node& panel = root.AddChild("Panel");
+    panel.anchor = {0, 0};
+    panel.pivot = {0, 0};
+    panel.offset = {100, 200};
+    panel.size = {400, 300};
+    Node& corner = panel.AddChild("Corner");
+    corner.anchor = {1, 1};
+    corner.pivot = {1, 1};
+    corner.size = {50, 50};
+    root.Layout();
+    ExpectRect(corner.rect, {450, 450, 50, 50});
+
+    // Half size about the panel's top-left pivot: everything inside shrinks towards it.
+    panel.scale = {0.5f, 0.5f};
+    root.Layout();
+    ExpectRect(panel.rect, {100, 200, 200, 150});
+    ExpectRect(corner.rect, {275, 325, 25, 25});
+    EXPECT_FLOAT_EQ(corner.canvasScale.x, 0.5f);
+
+    // A centred pivot keeps the centre in place.
+    panel.pivot = {0.5f, 0.5f};
+    panel.offset = {300, 350};
+    root.Layout();
+    ExpectRect(panel.rect, {200, 275, 200, 150});
+    ExpectRect(corner.rect, {375, 400, 25, 25});
+}
+
+TEST(NodeLayoutTest, WorldAnchoredNodesFollowTheirMapPointThroughTheCamera) {
+    Camera camera;  // at the origin, 4.5 across, 8 high
+    Node root("Canvas");
+    Node& layer = root.AddChild("FactoryOverlays");
+    layer.fillParent = true;
+    Node& plate = layer.AddChild("Plate");
+    plate.worldAnchored = true;
+    // Map (1.125, -1.125) is scene (1.125, 0): a quarter of the view right of the centre.
+    plate.mapPoint = {1.125f, -1.125f, 0};
+    plate.pivot = {0.5f, 1};
+    plate.offset = {0, -10};
+    plate.size = {100, 40};
+    root.Layout(&camera);
+    ExpectRect(plate.rect, {760, 910, 100, 40});
+    EXPECT_TRUE(plate.onScreen);
+
+    camera.position = {1.125f, 0};
+    root.Layout(&camera);
+    ExpectRect(plate.rect, {490, 910, 100, 40});
+
+    plate.mapPoint = {40, 0, 0};
+    root.Layout(&camera);
+    EXPECT_FALSE(plate.onScreen);
+
+    // Without a camera the node is placed like any other.
+    root.Layout();
+    ExpectRect(plate.rect, {490, 960 - 10 - 40, 100, 40});
+}
+
+TEST(NodeLayoutTest, DrawLayersAddUpAndOrderFollowsTheTree) {
+    Node root("Canvas");
+    Node& a = root.AddChild("A");
+    Node& a1 = a.AddChild("A1");
+    Node& b = root.AddChild("B");
+    b.layer = 10;
+    Node& b1 = b.AddChild("B1");
+    b1.layer = -3;
+    root.Layout();
+    EXPECT_EQ(a1.drawLayer, 0);
+    EXPECT_EQ(b.drawLayer, 10);
+    EXPECT_EQ(b1.drawLayer, 7);
+    EXPECT_LT(a.drawOrder, a1.drawOrder);
+    EXPECT_LT(a1.drawOrder, b.drawOrder);
+    EXPECT_LT(b.drawOrder, b1.drawOrder);
+}
+
+// Three overlapping buttons: Low, then High (drawn later), with Child inside High; Raised is the
+// first child of the root but has a higher layer.
+class NodeHitTest : public ::testing::Test {
+  public:
+    Node& Button(Node& pParent, const char* pName, Rect pRect) {
+        Node& n = pParent.AddChild(pName);
+        n.anchor = {0, 0};
+        n.pivot = {0, 0};
+        n.offset = {pRect.x - pParent.rect.x, pRect.y - pParent.rect.y};
+        n.size = {pRect.width, pRect.height};
+        n.pressable = true;
+        n.onPress = [this, pName]() { pressed.push_back(pName); };
+        return n;
+    }
+
+    void SetUp() override {
+        root.Layout();
+        raised = &Button(root, "Raised", {600, 600, 100, 100});
+        raised->layer = 5;
+        low = &Button(root, "Low", {100, 100, 300, 300});
+        high = &Button(root, "High", {300, 300, 400, 400});
+        root.Layout();
+        child = &Button(*high, "Child", {320, 320, 40, 40});
+        root.Layout();
+    }
+
+    const char* HitName(Vec2 pPoint) {
+        Node* hit = root.HitTest(pPoint);
+        return hit != nullptr ? hit->name.c_str() : "none";
+    }
+
+    Node root{"Canvas"};
+    Node* raised = nullptr;
+    Node* low = nullptr;
+    Node* high = nullptr;
+    Node* child = nullptr;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(NodeHitTest, TheTopmostPressableNodeUnderThePointIsHit) {
+    struct Case {
+        Vec2 point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{150, 150}, "Low"},    {{350, 380}, "High"}, {{330, 330}, "Child"}, {{650, 650}, "Raised"},
+        {{100, 100}, "Low"},    {{400, 400}, "High"}, {{360, 360}, "Child"}, {{50, 50}, "none"},
+        {{700, 700}, "Raised"}, {{701, 701}, "none"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(HitName(c.point), c.expected) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(NodeHitTest, HiddenDisabledAndBlockingNodesChangeWhatIsHit) {
+    struct Case {
+        const char* name;
+        void (*change)(NodeHitTest&);
+        Vec2 point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"hidden button lets the tap through",
+         [](NodeHitTest& t) { t.high->visible = false; },
+         {380, 380},
+         "Low"},
+        {"hidden parent hides its child", [](NodeHitTest& t) { t.high->visible = false; }, {330, 330}, "Low"},
+        {"disabled button lets the tap through",
+         [](NodeHitTest& t) { t.high->enabled = false; },
+         {380, 380},
+         "Low"},
+        {"disabled parent disables its child",
+         [](NodeHitTest& t) { t.high->enabled = false; },
+         {330, 330},
+         "Low"},
+        {"not pressable lets the tap through",
+         [](NodeHitTest& t) { t.high->pressable = false; },
+         {380, 380},
+         "Low"},
+        {"a child still works in a plain parent",
+         [](NodeHitTest& t) { t.high->pressable = false; },
+         {330, 330},
+         "Child"},
+        {"blocking panel swallows the tap",
+         [](NodeHitTest& t) {
+             t.high->pressable = false;
+             t.high->blocksTouches = true;
+         },
+         {380, 380},
+         "none"},
+        {"disabled button that blocks swallows the tap",
+         [](NodeHitTest& t) {
+             t.high->enabled = false;
+             t.high->blocksTouches = true;
+         },
+         {380, 380},
+         "none"},
+        {"buttons above a blocking panel still work",
+         [](NodeHitTest& t) {
+             t.high->pressable = false;
+             t.high->blocksTouches = true;
+         },
+         {330, 330},
+         "Child"},
+        {"a lower layer goes under", [](NodeHitTest& t) { t.high->layer = -1; }, {380, 380}, "Low"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Node* n : {raised, low, high, child}) {
+            n->visible = n->enabled = n->pressable = true;
+            n->blocksTouches = false;
+            n->layer = n == raised ? 5 : 0;
+        }
+        c.change(*this);
+        root.Layout();
+        EXPECT_STREQ(HitName(c.point), c.expected);
+    }
+}
+
+TEST_F(NodeHitTest, TapsAndPressesByNameCallHandlersOfUsableButtonsOnly) {
+    EXPECT_TRUE(root.Tap({330, 330}));
+    EXPECT_FALSE(root.Tap({50, 50}));
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_TRUE(root.PressByName("High/Child"));
+    EXPECT_FALSE(root.PressByName("Low/Child"));
+    EXPECT_FALSE(root.PressByName("Missing"));
+    high->visible = false;
+    EXPECT_FALSE(root.PressByName("Child"));
+    high->visible = true;
+    high->enabled = false;
+    EXPECT_FALSE(root.PressByName("Child"));
+    high->enabled = true;
+    high->onPress = nullptr;
+    EXPECT_FALSE(root.PressByName("High"));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Child", "Low", "Child"}));
+}
+
+TEST_F(NodeHitTest, AHandlerMayRemoveItsOwnButton) {
+    low->onPress = [this]() {
+        pressed.push_back("removing");
+        root.RemoveChild(low);
+    };
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_EQ(root.FindOrNull("Low"), nullptr);
+    EXPECT_EQ(pressed, std::vector<std::string>{"removing"});
+}
+
+TEST(NodeTreeTest, LookupMovesAndEffectiveVisibility) {
+    Node root("Canvas");
+    Node& hud = root.AddChild("HUD");
+    Node& cash = hud.AddChild("CashText");
+    Node& popups = root.AddChild("PopUps");
+    Node& front = popups.AddChild("Front");
+    Node& second = popups.AddChild("CashText");
+
+    EXPECT_EQ(root.FindOrNull("CashText"), &cash);  // depth first: the HUD's comes first
+    EXPECT_EQ(root.FindPath("PopUps/CashText"), &second);
+    EXPECT_EQ(root.FindPath("HUD/Front"), nullptr);
+    EXPECT_EQ(root.FindOrNull("Canvas"), &root);
+    EXPECT_EQ(cash.Path(), "HUD/CashText");
+
+    EXPECT_TRUE(cash.MoveTo(front));
+    EXPECT_EQ(cash.Parent(), &front);
+    EXPECT_EQ(hud.ChildCount(), 0u);
+    EXPECT_EQ(root.FindPath("PopUps/Front/CashText"), &cash);
+    EXPECT_FALSE(popups.MoveTo(front));  // into its own subtree
+    EXPECT_FALSE(root.MoveTo(hud));
+
+    popups.visible = false;
+    EXPECT_TRUE(cash.visible);
+    EXPECT_FALSE(cash.IsEffectivelyVisible());
+    EXPECT_TRUE(hud.IsEffectivelyVisible());
+    popups.enabled = false;
+    EXPECT_FALSE(cash.IsEffectivelyEnabled());
+}
+
+}  // namespace
+}  // namespace ferro::ui
