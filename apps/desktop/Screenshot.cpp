@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "GameDriver.h"
+#include "persistence/GameSession.h"
+#include "persistence/IntroManager.h"
 #include "render/Atlas.h"
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
@@ -19,6 +21,12 @@
 #pragma GCC diagnostic pop
 
 namespace ferro::desktop {
+
+namespace {
+bool IsIntroButton(const std::string& pName) {
+    return pName == "AcceptButton" || pName == "PrivacyButton" || pName == "QuitButton";
+}
+}  // namespace
 
 render::AtlasSettings AtlasSettingsFromEnvironment() {
     render::AtlasSettings settings;
@@ -51,17 +59,36 @@ int RunScreenshot(const DesktopOptions& pOptions) {
         std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
         return 1;
     }
+    persistence::GameSession& session = driver.session();
     render::FrameRenderer frames(atlas);
     const float dt = 1.0f / 60.0f;
+    std::size_t next = 0;
     for (int frame = 1; frame <= pOptions.frames; ++frame) {
+        if (!session.loadError().empty()) {
+            std::fprintf(stderr, "ferrodale: %s\n", session.loadError().c_str());
+            return 1;
+        }
+        if (session.QuitRequested()) break;
         driver.Frame(dt);
-        if (frame == 1)
-            for (const std::string& name : pOptions.presses)
-                if (!driver.PressByName(name)) {
-                    std::fprintf(stderr, "ferrodale: nothing to press named '%s'\n", name.c_str());
-                    return 1;
+        if (session.Intro() != nullptr) {
+            // The consent dialog is answered by the presses that name its buttons, else accepted.
+            if (session.Intro()->ConsentShown()) {
+                if (next < pOptions.presses.size() && IsIntroButton(pOptions.presses[next])) {
+                    if (driver.PressByName(pOptions.presses[next])) ++next;
+                } else {
+                    driver.PressByName("AcceptButton");
                 }
-        frames.Render(driver.scene(), &driver.camera(), &driver.uiRoot(), dt);
+            }
+        } else if (next < pOptions.presses.size() && frame < pOptions.frames) {
+            // A button that is not there yet (an overlay still playing) is tried again next frame.
+            if (driver.PressByName(pOptions.presses[next])) ++next;
+        }
+        frames.Render(session.World(), session.Camera(), session.Root(), dt);
+    }
+    if (next < pOptions.presses.size()) {
+        std::fprintf(stderr, "ferrodale: nothing to press named '%s' in %s\n", pOptions.presses[next].c_str(),
+                     session.SceneName().c_str());
+        return 1;
     }
     render::SoftwareRasterizer raster;
     raster.Resize(pOptions.width, pOptions.height);

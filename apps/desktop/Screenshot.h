@@ -12,9 +12,11 @@ namespace ferro::desktop {
 // The font folder: $FERRODALE_FONT_DIR when set, else Debian's DejaVu folder.
 render::AtlasSettings AtlasSettingsFromEnvironment();
 
-// Runs the game for the given frames without any display, presses the named nodes after the
-// first frame, paints the last frame with the software rasteriser and writes it as a PNG.
-// Returns the process exit code.
+// Runs the game for the given frames without any display and paints the last frame with the
+// software rasteriser into a PNG. The consent dialog is accepted unless the first presses name
+// its buttons; the other presses follow once the world is open, in order, at most one a frame,
+// each one waiting until its node can be pressed. Returns the process exit code: 1 when a press
+// never happened.
 int RunScreenshot(const DesktopOptions& pOptions);
 
 // Writes straight RGBA pixels as a PNG; false with a reason when the file cannot be written.

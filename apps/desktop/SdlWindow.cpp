@@ -8,6 +8,7 @@
 
 #include "GameDriver.h"
 #include "Screenshot.h"
+#include "persistence/GameSession.h"
 #include "platform/Mixer.h"
 #include "render/Atlas.h"
 #include "render/DrawList.h"
@@ -105,6 +106,10 @@ int RunWindow(const DesktopOptions& pOptions) {
         return 1;
     }
 
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    driver.session().openAddress = [](const std::string& pAddress) { SDL_OpenURL(pAddress.c_str()); };
+#endif
+
     // Sound is welcome but never required.
     SDL_AudioDeviceID audio = 0;
     if (driver.mixer() != nullptr && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -125,8 +130,6 @@ int RunWindow(const DesktopOptions& pOptions) {
 
     render::FrameRenderer frames(atlas);
     ui::TouchInput& touches = driver.touches();
-    touches.screenWidth = ui::kCanvasWidth;
-    touches.screenHeight = ui::kCanvasHeight;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     bool mouseDown = false;
@@ -138,15 +141,11 @@ int RunWindow(const DesktopOptions& pOptions) {
                     running = false;
                     break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) driver.BackKey();
+                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0)
+                        driver.BackKey();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    if (e.button.button == SDL_BUTTON_RIGHT) {
-                        driver.Tap({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, true);
-                        break;
-                    }
-                    if (e.button.button != SDL_BUTTON_LEFT) break;
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                     mouseDown = true;
                     touches.Begin(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                     break;
@@ -160,14 +159,9 @@ int RunWindow(const DesktopOptions& pOptions) {
                     touches.Move(0, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
                     touches.End(0);
                     break;
-                case SDL_MOUSEWHEEL: {
-                    int mx = 0, my = 0;
-                    SDL_GetMouseState(&mx, &my);
-                    float lx = 0, ly = 0;
-                    SDL_RenderWindowToLogical(renderer, mx, my, &lx, &ly);
-                    driver.Zoom(e.wheel.y > 0 ? 0.9f : 1.0f / 0.9f, {lx, ly});
+                case SDL_MOUSEWHEEL:
+                    driver.Wheel(e.wheel.preciseY);
                     break;
-                }
                 case SDL_FINGERDOWN:
                     touches.Begin(TouchId(e.tfinger.fingerId), FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
                     break;
@@ -181,12 +175,17 @@ int RunWindow(const DesktopOptions& pOptions) {
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                            driver.SetPaused(true);
+                            driver.SetFocused(false);
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            driver.SetFocused(true);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            driver.SetMinimised(true);
+                            break;
                         case SDL_WINDOWEVENT_RESTORED:
-                            driver.SetPaused(false);
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                            driver.SetMinimised(false);
                             break;
                         default:
                             break;
@@ -201,10 +200,11 @@ int RunWindow(const DesktopOptions& pOptions) {
         last = now;
         // A stall (a dragged window, a breakpoint) counts as one long frame at most.
         if (dt > 0.1f) dt = 0.1f;
-        if (touches.backKey) running = false;
         driver.Frame(dt);
+        if (driver.QuitRequested()) running = false;
 
-        const render::DrawList& list = frames.Render(driver.scene(), &driver.camera(), &driver.uiRoot(), dt);
+        persistence::GameSession& session = driver.session();
+        const render::DrawList& list = frames.Render(session.World(), session.Camera(), session.Root(), dt);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderClear(renderer);

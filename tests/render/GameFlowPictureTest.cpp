@@ -1,0 +1,150 @@
+// The game as the desktop shows it: the session runs the intro and the world, the frame
+// renderer and the software rasteriser paint it, and the picture is read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RenderTestAtlas.h"
+#include "persistence/GameSession.h"
+#include "persistence/IntroManager.h"
+#include "platform/Log.h"
+#include "platform/MemoryStore.h"
+#include "render/FrameRenderer.h"
+#include "render/SoftwareRasterizer.h"
+#include "ui/Node.h"
+
+namespace ferro::render {
+namespace {
+
+using testing::SharedAtlas;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kIntroFrameLimit = 60 * 30;
+
+struct Played {
+    SoftwareRasterizer picture;
+    std::unique_ptr<persistence::GameSession> session;
+    std::vector<std::string> missed;  // presses that never found their button
+};
+
+// Opens world 1 on a fresh save, accepts the consent, plays the frames and makes the presses
+// one after the other, each as soon as its button can be pressed; paints the last frame at half
+// the canvas size.
+void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pOut) {
+    persistence::GameSessionOptions options;
+    options.store = std::make_unique<platform::MemoryStore>();
+    options.world = 1;
+    options.systemClock = false;
+    pOut.session = std::make_unique<persistence::GameSession>(std::move(options));
+    persistence::GameSession& session = *pOut.session;
+    FrameRenderer frames(SharedAtlas());
+    session.Start();
+    for (int i = 0; session.Intro() != nullptr && i < kIntroFrameLimit; ++i) {
+        session.Frame(kFrame);
+        if (session.Intro() != nullptr && session.Intro()->ConsentShown()) session.Press("AcceptButton");
+    }
+    ASSERT_NE(session.World(), nullptr) << session.loadError();
+    std::size_t next = 0;
+    for (int i = 0; i < pWorldFrames; ++i) {
+        session.Frame(kFrame);
+        if (next < pPresses.size() && i + 1 < pWorldFrames && session.Press(pPresses[next])) ++next;
+        frames.Render(session.World(), session.Camera(), session.Root(), kFrame);
+    }
+    pOut.missed.assign(pPresses.begin() + static_cast<std::ptrdiff_t>(next), pPresses.end());
+    pOut.picture.Resize(540, 960);
+    pOut.picture.Clear(ui::Color{0, 0, 0, 255});
+    pOut.picture.Draw(frames.list(), SharedAtlas());
+}
+
+// A canvas rectangle as picture pixels, shrunk by a margin on every side.
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+PixelBox Box(const SoftwareRasterizer& pPicture, const ui::Rect& pCanvas, float pMargin = 0) {
+    const float s = pPicture.scale();
+    return {static_cast<int>((pCanvas.x + pMargin) * s + pPicture.offsetX()),
+            static_cast<int>((pCanvas.y + pMargin) * s + pPicture.offsetY()),
+            static_cast<int>((pCanvas.x + pCanvas.width - pMargin) * s + pPicture.offsetX()),
+            static_cast<int>((pCanvas.y + pCanvas.height - pMargin) * s + pPicture.offsetY())};
+}
+
+// Colours told apart at 4 bits a channel, so that the smooth edges of one shape count once.
+std::size_t DistinctColours(const SoftwareRasterizer& pPicture, PixelBox pBox) {
+    std::set<int> seen;
+    for (int y = pBox.y0; y < pBox.y1; ++y)
+        for (int x = pBox.x0; x < pBox.x1; ++x) {
+            const ui::Color c = pPicture.PixelAt(x, y);
+            seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        }
+    return seen.size();
+}
+
+bool Near(ui::Color a, ui::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24;
+}
+
+// The share of pixels in the box within a small distance of the colour.
+double ShareOf(const SoftwareRasterizer& pPicture, PixelBox pBox, ui::Color pColour) {
+    int hits = 0, all = 0;
+    for (int y = pBox.y0; y < pBox.y1; ++y)
+        for (int x = pBox.x0; x < pBox.x1; ++x, ++all)
+            if (Near(pPicture.PixelAt(x, y), pColour)) ++hits;
+    return all == 0 ? 0 : static_cast<double>(hits) / all;
+}
+
+TEST(GameFlowPicture, WorldOneShowsTheMapAndTheCash) {
+    Played played;
+    Play(240, {}, played);
+    ASSERT_TRUE(played.session);
+    const SoftwareRasterizer& picture = played.picture;
+
+    // Between the HUD's top row and its bottom row the map shows ground, roads, trees and the
+    // first site with its lock.
+    const PixelBox map = Box(picture, ui::Rect{0, 560, 1080, 1000});
+    EXPECT_GE(DistinctColours(picture, map), 40u);
+
+    ui::Node* cash = played.session->Root()->FindOrNull("CashText");
+    ASSERT_NE(cash, nullptr);
+    ASSERT_TRUE(cash->visible);
+    EXPECT_FALSE(cash->text.empty());
+    // The amount is drawn: the text's box holds its letters over the button, not one flat colour.
+    const PixelBox text = Box(picture, cash->rect);
+    ASSERT_GT(text.x1 - text.x0, 4);
+    ASSERT_GT(text.y1 - text.y0, 4);
+    const ui::Color ground = picture.PixelAt(text.x0, text.y0);
+    EXPECT_LT(ShareOf(picture, text, ground), 0.95);
+    EXPECT_GE(DistinctColours(picture, text), 3u);
+}
+
+TEST(GameFlowPicture, PressesOpenTheFirstFactorysPanel) {
+    Played before;
+    Play(400, {}, before);
+    Played played;
+    // The unlock overlay plays first; the sell button appears once the factory stands.
+    Play(400, {"Factory_0_UnlockOffer", "Factory_0_SellButton"}, played);
+    ASSERT_TRUE(played.session);
+    EXPECT_TRUE(played.missed.empty()) << "never pressed: " << played.missed.front();
+
+    ui::Node* popUp = played.session->Root()->FindOrNull("FactoryPopUp");
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_TRUE(popUp->visible);
+    ui::Node* panel = popUp->FindOrNull("Panel");
+    ASSERT_NE(panel, nullptr);
+    // A strip along the panel's top, clear of its title and close button, has the panel's fill;
+    // the same strip of the world without the panel does not.
+    ui::Rect strip = panel->rect;
+    strip.height = 40;
+    strip.width -= 160;
+    const PixelBox box = Box(played.picture, strip, 12);
+    ASSERT_GT(box.x1 - box.x0, 20);
+    ASSERT_GT(box.y1 - box.y0, 2);
+    EXPECT_GE(ShareOf(played.picture, box, panel->fill), 0.9);
+    EXPECT_LT(ShareOf(before.picture, box, panel->fill), 0.5);
+}
+
+}  // namespace
+}  // namespace ferro::render
