@@ -5,18 +5,20 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "core/Singleton.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
-#include "factories/TutorialGates.h"
 #include "factories/WorldScene.h"
-#include "logistics/GamePool.h"
 #include "logistics/HarbourController.h"
 #include "logistics/StockPopUpModel.h"
-#include "persistence/MyLiveTimer.h"
-#include "services/AdsManager.h"
+#include "persistence/GameSession.h"
+#include "persistence/IntroManager.h"
+#include "ui/FactoryPanels.h"
+#include "ui/FactoryPopUp.h"
+#include "ui/Node.h"
+#include "ui/PopUpCatalogue.h"
+#include "ui/PopUpIdle.h"
+#include "ui/PopUpStock.h"
+#include "ui/WorldUi.h"
 
 namespace ferro::sim {
 
@@ -29,141 +31,210 @@ using factories::FACTORYSTATE;
 constexpr int kSplitProduct = 2;
 constexpr int kSplitOffProduct = 3;
 constexpr double kSplitOffShare = 0.2;
+// How long a level panel may take to appear after its button was pressed.
+constexpr double kPanelWaitSeconds = 1.0;
+constexpr double kOverlayWaitSeconds = 3.0;
 
 bool IsUnlockedMaker(const FactoryController* pFactory) {
     return pFactory != nullptr && !pFactory->isHarbour && pFactory->state == FACTORYSTATE::UNLOCKED;
 }
 
-}  // namespace
-
-GreedyBot::GreedyBot(factories::WorldScene& pScene) : scene_(pScene) {
-    harbour_ = scene_.area().GetHarbour();
-    if (harbour_ != nullptr) {
-        stockPopUp_ = std::make_unique<logistics::StockPopUpModel>(*harbour_);
-        stockPopUp_->checkTutorial = [](const std::string& pKey) { return factories::CheckTutorial(pKey); };
-        factories::PendingPopups* popups = &scene_.popups();
-        stockPopUp_->onCloseAllPopUps = [popups] { popups->CloseAll(); };
-    }
-    freshWorld_ = !scene_.area().worldLoaded;
+ui::Node* FindVisible(ui::Node& pNode, const std::string& pName) {
+    if (!pNode.visible) return nullptr;
+    if (pNode.name == pName && pNode.pressable && pNode.IsEffectivelyEnabled()) return &pNode;
+    for (const auto& child : pNode.Children())
+        if (ui::Node* found = FindVisible(*child, pName)) return found;
+    return nullptr;
 }
 
-GreedyBot::~GreedyBot() = default;
+std::string PlateNode(const FactoryController& pFactory, const char* pPart) {
+    return "Factory_" + std::to_string(pFactory.factoryProductionValues.factoryID) + "_" + pPart;
+}
+
+}  // namespace
+
+std::string GreedyBot::OpenWorld(persistence::GameSession& pSession, float pFrameSeconds) {
+    for (int frame = 0; pSession.Intro() != nullptr; ++frame) {
+        if (!pSession.loadError().empty()) return pSession.loadError();
+        if (pSession.QuitRequested()) return "the game quit before the world opened";
+        if (frame >= kIntroFrameLimit) return "the world did not open";
+        pSession.Frame(pFrameSeconds);
+        if (pSession.Intro() != nullptr && pSession.Intro()->ConsentShown() && !pSession.Press("AcceptButton"))
+            return "the consent dialog could not be accepted";
+    }
+    if (pSession.World() == nullptr || pSession.Ui() == nullptr) return "the world has no interface";
+    return "";
+}
+
+GreedyBot::GreedyBot(persistence::GameSession& pSession) : session_(pSession) {}
 
 void GreedyBot::Frame(float pFrameSeconds) {
     clock_ += pFrameSeconds;
     sinceDecision_ += pFrameSeconds;
     if (sinceDecision_ < kDecisionSeconds) return;
     sinceDecision_ = 0;
+    scene_ = session_.World();
+    ui_ = session_.Ui();
+    if (scene_ == nullptr || ui_ == nullptr) return;
     Decide();
 }
 
+ui::Node* GreedyBot::Find(const std::string& pName, ui::Node* pFrom) {
+    if (pFrom == nullptr) pFrom = session_.Root();
+    return pFrom != nullptr ? FindVisible(*pFrom, pName) : nullptr;
+}
+
+bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
+    // Pressed by its path, so that a hidden namesake earlier in the tree is not the one found.
+    if (pNode == nullptr || !session_.Press(pNode->Path())) {
+        ++refused[pName];
+        return false;
+    }
+    return true;
+}
+
 void GreedyBot::Decide() {
-    Introduce();
-    // The interface shows the notices as toasts and forgets them.
-    scene_.popups().notifications.clear();
-    // One press per decision, the most urgent first; the stock is looked after whatever else
-    // happens, since a full stock loses every container that arrives.
-    if (HandleIdlePopUp() || HandleOverlays() || HandleOrder()) return;
+    // One press per decision, the most urgent first; the stock is looked after before spending,
+    // since a full stock loses every container that arrives.
+    if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
     if (HandleStock()) return;
     if (HandleUnlock()) return;
     HandleLevels();
 }
 
-void GreedyBot::Introduce() {
-    if (freshWorld_ && !giftGiven_) {
-        giftGiven_ = true;
-        scene_.game().EarnCash(kWelcomeGift, true);
-        ++actions["welcomeGift"];
+bool GreedyBot::HandleOverlays() {
+    // The overlays' own buttons, in the order the bot looks for them; diamond purchases ask for
+    // confirmation, and the bot keeps its diamonds, so it closes those.
+    struct Answer {
+        const char* overlay;
+        const char* button;
+        const char* action;
+    };
+    static const Answer kAnswers[] = {
+        {"UnlockedFactoryOverlayPopUp", "UnlockedFactoryCollectButton", "unlockCollected"},
+        {"CollectOrderOverlayPopUp", "CollectOrderCollectButton", "orderCollect"},
+        {"ConfirmOverlayPopUp", "CloseButton", "overlayDismissed"},
+        {"ExplanationOverlayPopUp", "CloseButton", "overlayFinished"},
+        {"TutorialGuyOverlayPopUp", "TutorialGuyTouchCatcher", "overlayFinished"},
+        {"QuitOverlayPopUp", "QuitCloseButton", "overlayDismissed"},
+        {"RateOverlayPopUp", "RateCloseButton", "overlayDismissed"},
+        {"PrestigeOverlayPopUp", "PrestigeOverlayCloseButton", "overlayDismissed"},
+        {"PirateOverlayPopUp", "PirateCloseButton", "overlayDismissed"},
+    };
+    ui::Node* root = session_.Root();
+    for (const Answer& answer : kAnswers) {
+        ui::Node* overlay = root->FindOrNull(answer.overlay);
+        if (overlay == nullptr || !overlay->IsEffectivelyVisible()) continue;
+        ui::Node* button = Find(answer.button, overlay);
+        // An overlay still on its way in shows its button a moment later; one that never does
+        // holds the whole game up.
+        if (button == nullptr) {
+            if (overlayWaitSince_ < 0) overlayWaitSince_ = clock_;
+            if (clock_ - overlayWaitSince_ >= kOverlayWaitSeconds) {
+                ++refused[std::string(answer.button) + " (not offered by " + answer.overlay + ")"];
+                overlayWaitSince_ = clock_;
+            }
+            return true;
+        }
+        overlayWaitSince_ = -1;
+        if (Press(button, answer.button)) ++actions[answer.action];
+        return true;
     }
-    if (firstShipSent_ || harbour_ == nullptr || harbour_->harbourOrderTimer == nullptr) return;
-    if (harbour_->harbourOrderTimer->IsLoaded()) {
-        firstShipSent_ = true;
-        return;
-    }
-    if (harbour_->harbourStock.allContainers.empty()) return;
-    firstShipSent_ = true;
-    harbour_->harbourOrderTimer->SetTimer(kFirstShipMinutes);
-    harbour_->containerShip.visible = false;
-    ++actions["firstShipCalled"];
+    overlayWaitSince_ = -1;
+    return false;
 }
 
 bool GreedyBot::HandleIdlePopUp() {
-    factories::PopUpIdle& idle = scene_.idlePopUp();
-    if (!idle.isOpen || idle.collected) {
+    if (!ui_->catalogue().idle().IsOpen()) {
         idleOpenSince_ = -1;
         return false;
     }
     if (idleOpenSince_ < 0) idleOpenSince_ = clock_;
     // The doubled payout once the advert button lights up; without adverts, the plain one.
-    if (idle.adButtonEnabled) {
-        idle.CollectDouble();
-        ++actions["idleCollectDouble"];
+    if (ui::Node* doubled = Find("IdleAdButton")) {
+        if (Press(doubled, "IdleAdButton")) ++actions["idleCollectDouble"];
     } else if (clock_ - idleOpenSince_ >= 1.0) {
-        idle.Close();
-        ++actions["idleCollect"];
+        if (Press("IdleCollectButton")) ++actions["idleCollect"];
     }
     return true;
 }
 
-bool GreedyBot::HandleOverlays() {
-    factories::PendingPopups& popups = scene_.popups();
-    if (popups.overlays.empty()) return false;
-    const std::string name = popups.overlays.front().name;
-    const bool confirmable = static_cast<bool>(popups.overlays.front().onConfirm);
-    if (name == "ConfirmOverlayPopUp") {
-        // Only diamond purchases ask for confirmation, and the bot keeps its diamonds.
-        popups.Dismiss(name);
-        ++actions["overlayDismissed"];
-    } else if (confirmable) {
-        popups.Confirm(name);
-        ++actions["overlayConfirmed"];
-    } else {
-        popups.Finish(name);
-        ++actions["overlayFinished"];
+bool GreedyBot::HandlePanel() {
+    if (!panel_.active) return false;
+    ui::FactoryPopUp* panel = panel_.production ? ui_->panels().productionPanel() : ui_->panels().sellPanel();
+    if (panel == nullptr) {
+        panel_ = PanelVisit();
+        return false;
     }
-    return true;
-}
-
-bool GreedyBot::HandleOrder() {
-    if (harbour_ == nullptr) return false;
-    if (!harbour_->collectOverlay.isOpen || !harbour_->collectOverlay.collectButtonVisible) return false;
-    harbour_->CollectOrderButton();
-    ++actions["orderCollect"];
+    if (!panel->IsOpen()) {
+        if (!panel_.bought && clock_ - panel_.since < kPanelWaitSeconds) return true;
+        if (!panel_.bought)
+            ++refused[PlateNode(*panel_.factory, panel_.production ? "ProductionButton" : "SellButton") +
+                      " (no panel opened)"];
+        panel_ = PanelVisit();
+        return false;
+    }
+    const std::string prefix = "PopUps/" + panel->name + "/Animation/Panel/";
+    ui::Node* panelNode = session_.Root()->FindPath("PopUps/" + panel->name + "/Animation/Panel");
+    if (panel->factoryController != panel_.factory || panel_.bought) {
+        Press(Find("CloseButton", panelNode), prefix + "CloseButton");
+        panel_ = PanelVisit();
+        return true;
+    }
+    // The bot weighs one level at a time.
+    if (ui::Node* selected = panelNode != nullptr ? panelNode->FindOrNull("SingleSelected") : nullptr;
+        selected != nullptr && !selected->IsEffectivelyVisible()) {
+        Press(Find("SingleButton", panelNode), prefix + "SingleButton");
+        return true;
+    }
+    panel_.bought = true;
+    ui::Node* buy = Find("BuyButton", panelNode);
+    // The cash no longer covers the level: nothing to buy, the panel closes next time.
+    if (buy == nullptr) return true;
+    FactoryController& factory = *panel_.factory;
+    const int before = panel_.production ? factory.productionLevel : factory.sellCostLevel;
+    if (!Press(buy, prefix + "BuyButton")) return true;
+    const int after = panel_.production ? factory.productionLevel : factory.sellCostLevel;
+    if (after > before)
+        ++actions[panel_.production ? "productionLevel" : "sellLevel"];
+    else
+        ++refused[prefix + "BuyButton (no level bought)"];
     return true;
 }
 
 bool GreedyBot::HandleStock() {
-    if (harbour_ == nullptr || stockPopUp_ == nullptr || clock_ < stockBusyUntil_) return false;
-    const logistics::HarbourStock& stock = harbour_->harbourStock;
-    const logistics::ContainerShip& ship = harbour_->containerShip;
+    logistics::HarbourController* harbour = scene_->area().GetHarbour();
+    logistics::StockPopUpModel* model = ui_->catalogue().stockModel();
+    ui::PopUpStock* popUp = ui_->catalogue().stock();
+    if (harbour == nullptr || model == nullptr || popUp == nullptr || clock_ < stockBusyUntil_) return false;
+    const logistics::HarbourStock& stock = harbour->harbourStock;
+    const logistics::ContainerShip& ship = harbour->containerShip;
     const int held = static_cast<int>(stock.allContainers.size());
     const bool shipWaiting = ship.isShipInHarbour && ship.ShipNeeds();
     const bool wantShip = shipWaiting && held > 0;
     const bool wantSell = !shipWaiting && held > 0 && held >= stock.maxContainers - kNearlyFullSlots;
-    factories::PendingPopups& popups = scene_.popups();
     if (!wantShip && !wantSell) {
-        if (stockPopUp_->isOpen) {
-            stockPopUp_->Close();
-            popups.Close(logistics::StockPopUpModel::kPopUpName);
+        if (popUp->IsOpen()) {
+            Press("StockCloseButton");
+            return true;
         }
         return false;
     }
-    if (!stockPopUp_->isOpen) {
-        if (!stockPopUp_->HarbourButtonTap()) return false;
-        popups.Open(logistics::StockPopUpModel::kPopUpName, factories::POPUPANIMATION::SLIDEBOTTOM);
+    if (!popUp->IsOpen()) {
+        if (Press("HarbourButton") && !popUp->IsOpen()) ++refused["HarbourButton (no stock popup opened)"];
+        return true;
     }
     const float busy = logistics::StockPopUpModel::kCloseSeconds + 0.25f;
-    if (wantShip && stockPopUp_->shipButtonEnabled) {
-        stockPopUp_->ShipButton();
-        stockBusyUntil_ = clock_ + busy;
-        ++actions["ship"];
+    if (wantShip) {
+        if (ui::Node* button = Find("StockShipButton"); button != nullptr && Press(button, "StockShipButton")) {
+            stockBusyUntil_ = clock_ + busy;
+            ++actions["ship"];
+        }
         return true;
     }
     // The sell button plays an advert first; the popup stays open until the network has one.
-    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
-    if (wantSell && stockPopUp_->sellButtonEnabled && ads != nullptr && ads->adsAvailable) {
-        stockPopUp_->SellButton();
-        if (!stockPopUp_->isOpen) {
+    if (ui::Node* button = Find("StockSellButton"); button != nullptr && Press(button, "StockSellButton")) {
+        if (!model->isOpen) {
             stockBusyUntil_ = clock_ + busy;
             ++actions["sell"];
         }
@@ -172,10 +243,13 @@ bool GreedyBot::HandleStock() {
 }
 
 bool GreedyBot::HandleUnlock() {
-    FactoryController* next = scene_.area().GetLastUnlockedFactory();
-    if (next == nullptr || scene_.game().currentCash < next->unlockCost) return false;
-    next->UnlockFactoryCash();
-    ++actions["unlock"];
+    FactoryController* next = scene_->area().GetLastUnlockedFactory();
+    if (next == nullptr || scene_->game().currentCash < next->unlockCost) return false;
+    const double cash = scene_->game().currentCash;
+    const std::string offer = PlateNode(*next, "UnlockOffer");
+    if (!Press(offer)) return false;
+    // A press while the unlock is already paid for only waits for its celebration.
+    if (scene_->game().currentCash < cash) ++actions["unlock"];
     return true;
 }
 
@@ -186,7 +260,7 @@ bool GreedyBot::HandleLevels() {
     double bestCost = 0;
     double bestGain = 0;
     double bestPayback = std::numeric_limits<double>::infinity();
-    for (const factories::FactoryConfig& config : scene_.area().allFactoryConfigs) {
+    for (const factories::FactoryConfig& config : scene_->area().allFactoryConfigs) {
         FactoryController* fc = config.factoryController;
         if (!IsUnlockedMaker(fc)) continue;
         for (const bool production : {true, false}) {
@@ -208,21 +282,23 @@ bool GreedyBot::HandleLevels() {
 
     // Saving for the next factory: a level is only worth it when the next unlock comes sooner
     // with it than without it.
-    if (const FactoryController* next = scene_.area().GetLastUnlockedFactory();
-        next != nullptr && income > 0) {
-        const double missing = next->unlockCost - scene_.game().currentCash;
+    if (const FactoryController* next = scene_->area().GetLastUnlockedFactory(); next != nullptr && income > 0) {
+        const double missing = next->unlockCost - scene_->game().currentCash;
         const double without = missing / income;
         const double with = (missing + bestCost) / (income + bestGain);
         if (with >= without) return false;
     }
-    const factories::LevelPurchase bought = best->BuyLevels(bestProduction);
-    if (!bought.bought) return false;
-    ++actions[bestProduction ? "productionLevel" : "sellLevel"];
+    if (!Press(PlateNode(*best, bestProduction ? "ProductionButton" : "SellButton"))) return false;
+    panel_ = PanelVisit();
+    panel_.active = true;
+    panel_.production = bestProduction;
+    panel_.factory = best;
+    panel_.since = clock_;
     return true;
 }
 
 double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction) const {
-    const auto& configs = scene_.area().allFactoryConfigs;
+    const auto& configs = scene_->area().allFactoryConfigs;
     // Boxes per minute of each product not yet taken by a factory, and what one is worth.
     std::vector<double> spare;
     std::vector<double> worth;

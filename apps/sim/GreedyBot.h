@@ -1,56 +1,75 @@
 #pragma once
 #include <map>
-#include <memory>
 #include <string>
 
 namespace ferro::factories {
 class FactoryController;
 class WorldScene;
 }  // namespace ferro::factories
-namespace ferro::logistics {
-class HarbourController;
-class StockPopUpModel;
-}  // namespace ferro::logistics
+namespace ferro::persistence {
+class GameSession;
+}
+namespace ferro::ui {
+class Node;
+class WorldUi;
+}  // namespace ferro::ui
 
 namespace ferro::sim {
 
 // A player who wants the next factory as soon as possible and spends on whatever gets there
-// fastest. It only presses what the screens offer: overlay buttons, the unlock offer, the level
-// panels' buy buttons, the stock popup's ship and sell buttons, the order collect button and the
-// idle panel's buttons. It never spends diamonds.
-//
-// It also stands in for the world's introduction, which is not part of the game yet: on a world
-// that was never saved it receives the $100 welcome gift, and it sends for the first ship half a
-// minute after the first container reaches the stock, as the harbour introduction would.
+// fastest. It reads the game's numbers to decide, but acts only by pressing visible, enabled
+// buttons of the interface, found by name: overlay buttons, the unlock offers, the factories'
+// level buttons and their panels, the harbour button and the stock popup, the idle panel. It
+// never spends diamonds.
 class GreedyBot {
   public:
     // Decisions are spread out like a quick player's taps, and keep the bot cheap per frame.
     static constexpr float kDecisionSeconds = 0.25f;
-    static constexpr double kWelcomeGift = 100;
-    static constexpr double kFirstShipMinutes = 0.5;
     // The stock counts as nearly full with this many free slots or fewer.
     static constexpr int kNearlyFullSlots = 2;
+    // The intro needs about two seconds; a minute of frames means the world will never open.
+    static constexpr int kIntroFrameLimit = 60 * 60;
 
-    explicit GreedyBot(factories::WorldScene& pScene);
-    ~GreedyBot();
+    // Plays the intro of a started session until the world is open, accepting the consent
+    // dialog; empty when the world opened, else what went wrong.
+    static std::string OpenWorld(persistence::GameSession& pSession, float pFrameSeconds);
+
+    explicit GreedyBot(persistence::GameSession& pSession);
     GreedyBot(const GreedyBot&) = delete;
     GreedyBot& operator=(const GreedyBot&) = delete;
 
-    // Call once per frame after the world's frame.
+    // Call once per frame after the session's frame.
     void Frame(float pFrameSeconds);
 
     // How often the bot pressed each kind of button.
     std::map<std::string, long> actions;
+    // Presses the bot needed that the interface did not offer or that did nothing, by node.
+    std::map<std::string, long> refused;
 
   private:
+    // The level panel the bot is working through: open it, choose single levels, buy, close.
+    struct PanelVisit {
+        bool active = false;
+        bool production = false;
+        factories::FactoryController* factory = nullptr;
+        bool bought = false;
+        double since = 0;
+    };
+
     void Decide();
-    bool HandleIdlePopUp();
     bool HandleOverlays();
-    bool HandleOrder();
+    bool HandleIdlePopUp();
+    bool HandlePanel();
     bool HandleStock();
     bool HandleUnlock();
     bool HandleLevels();
-    void Introduce();
+
+    // The first visible, enabled, pressable node of that name under pFrom (the whole tree when
+    // null); null when there is none.
+    ui::Node* Find(const std::string& pName, ui::Node* pFrom = nullptr);
+    // Presses that node through the session; a missing node or a refused press is noted.
+    bool Press(ui::Node* pNode, const std::string& pName);
+    bool Press(const std::string& pName) { return Press(Find(pName), pName); }
 
     // The cash per minute the bot expects from the unlocked factories, with one factory's level
     // raised by one on one track (null: as they stand): each factory's price over its production
@@ -58,16 +77,15 @@ class GreedyBot {
     // takes.
     double IncomeWith(const factories::FactoryController* pRaised, bool pProduction) const;
 
-    factories::WorldScene& scene_;
-    logistics::HarbourController* harbour_ = nullptr;
-    std::unique_ptr<logistics::StockPopUpModel> stockPopUp_;
+    persistence::GameSession& session_;
+    factories::WorldScene* scene_ = nullptr;
+    ui::WorldUi* ui_ = nullptr;
+    PanelVisit panel_;
     double sinceDecision_ = 0;
     double clock_ = 0;           // frame seconds since the bot started
     double stockBusyUntil_ = 0;  // a ship or sell action is still closing its popup
     double idleOpenSince_ = -1;
-    bool freshWorld_ = false;
-    bool giftGiven_ = false;
-    bool firstShipSent_ = false;
+    double overlayWaitSince_ = -1;
 };
 
 }  // namespace ferro::sim

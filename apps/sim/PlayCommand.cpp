@@ -1,4 +1,5 @@
-// ferrodale-sim play: runs a world at full speed, optionally with the greedy bot, and reports.
+// ferrodale-sim play: opens a world as the game does (intro, consent, world with its interface),
+// runs it at full speed, optionally with the greedy bot pressing its buttons, and reports.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -14,24 +15,16 @@
 #include "PlayReport.h"
 #include "core/App.h"
 #include "core/GameManager.h"
-#include "core/GeneralLibrary.h"
-#include "economy/BalancingLoader.h"
-#include "economy/ValueLibrary.h"
 #include "factories/FactoryAreaManager.h"
-#include "factories/WorldDefinition.h"
-#include "factories/WorldLoader.h"
+#include "factories/FactoryController.h"
 #include "factories/WorldScene.h"
 #include "persistence/DateTimeStamp.h"
-#include "persistence/SaveGameManager.h"
-#include "persistence/SaveLocation.h"
+#include "persistence/GameSession.h"
 #include "persistence/TimerRecords.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
-#include "platform/Random.h"
-#include "services/AdNetworkAdapter.h"
-#include "services/AdsManager.h"
 #include "services/LocalAdNetwork.h"
 
 namespace ferro::sim {
@@ -139,16 +132,6 @@ std::optional<std::int64_t> LastSaveMoment(const platform::KeyValueStore& pStore
     return start;
 }
 
-// The save-all of a quitting game, as one batch: the moment of leaving, then the world, general
-// and settings records.
-void SaveAll(core::App& pApp, factories::WorldScene& pScene) {
-    platform::StoreBatch batch(pApp.store());
-    pScene.SetIdleTimer();
-    pScene.saves().SaveWorld();
-    pScene.saves().SaveGeneral();
-    pScene.saves().SaveSettings();
-}
-
 }  // namespace
 
 int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
@@ -158,47 +141,40 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    economy::ValueLibrary balancing;
-    core::GeneralLibrary general;
-    factories::WorldDefinition world;
-    std::string error;
-    if (!economy::BalancingLoader::LoadWorld(options.world, balancing, &general, error) ||
-        !factories::WorldLoader::LoadWorldDefinition(options.world, world, error)) {
-        pErr << kPrefix << error << "\n";
+    persistence::GameSessionOptions sessionOptions;
+    sessionOptions.world = options.world;
+    sessionOptions.seed = options.seed;
+    sessionOptions.systemClock = false;
+    sessionOptions.adsMode = services::LOCALADMODE::INSTANT;
+    sessionOptions.log = std::make_unique<platform::StderrLog>();
+    if (options.fresh)
+        sessionOptions.fresh = true;
+    else if (!options.savePath.empty())
+        sessionOptions.savePath = options.savePath;
+    else
+        sessionOptions.store = std::make_unique<platform::MemoryStore>();
+    persistence::GameSession session(std::move(sessionOptions));
+    if (!session.storeMessage().empty()) {
+        pErr << kPrefix << session.storeMessage() << "\n";
         return 2;
     }
-
-    core::App app;
-    app.SetLog(std::make_unique<platform::StderrLog>());
-    auto ownedClock = std::make_unique<platform::FakeClock>();
-    platform::FakeClock& clock = *ownedClock;
-    app.SetClock(std::move(ownedClock));
-    app.SetRandom(std::make_unique<platform::Random>(options.seed));
-    if (!options.savePath.empty()) {
-        persistence::OpenResult opened = persistence::OpenSaveStore(options.savePath, app.log());
-        if (!opened.persistent) {
-            pErr << kPrefix << opened.message << "\n";
-            return 2;
-        }
-        app.SetStore(std::move(opened.store));
-        // A continued game picks up where the last one left, plus the time the player was away.
+    core::App& app = session.app();
+    platform::FakeClock& clock = *session.fakeClock();
+    // A continued game picks up where the last one left, plus the time the player was away.
+    if (!options.savePath.empty())
         if (const auto left = LastSaveMoment(app.store(), options.world))
             clock.SetUtc(*left + static_cast<std::int64_t>(
                                      std::llround(options.awayMinutes * platform::kTicksPerMinute)));
-    } else {
-        app.SetStore(std::make_unique<platform::MemoryStore>());
+
+    const float frameSeconds = 1.0f / static_cast<float>(kFramesPerSecond);
+    session.Start();
+    if (const std::string problem = GreedyBot::OpenWorld(session, frameSeconds); !problem.empty()) {
+        pErr << kPrefix << problem << "\n";
+        return 2;
     }
-    const std::int64_t startTicks = clock.UtcNowTicks();
-
-    auto& adapter = app.permanent().Add<services::AdNetworkAdapter>();
-    adapter.SetNetwork(std::make_unique<services::LocalAdNetwork>(services::LOCALADMODE::INSTANT));
-    adapter.Start();
-    app.permanent().Add<services::AdsManager>();
-
-    factories::WorldScene& scene =
-        factories::WorldScene::Load(app, std::move(world), std::move(balancing), general);
+    factories::WorldScene& scene = *session.World();
     std::unique_ptr<GreedyBot> bot;
-    if (options.greedy) bot = std::make_unique<GreedyBot>(scene);
+    if (options.greedy) bot = std::make_unique<GreedyBot>(session);
 
     const auto& configs = scene.area().allFactoryConfigs;
     std::vector<double> unlockMinutes(configs.size(), -1);
@@ -210,22 +186,30 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     double firstOrderMinute = -1;
 
     const long frames = std::lround(options.minutes * 60.0 * kFramesPerSecond);
-    const float frameSeconds = 1.0f / static_cast<float>(kFramesPerSecond);
     // The order timer writes its record every frame; a game minute of writes goes to the save
     // file as one transaction, so that a long run does not wait on the disk.
     const bool saving = !options.savePath.empty();
     constexpr long kFramesPerBatch = 60L * kFramesPerSecond;
     if (saving) app.store().BeginBatch();
+    const std::int64_t startTicks = clock.UtcNowTicks();
+    const auto sessionStep =
+        static_cast<std::int64_t>(static_cast<double>(frameSeconds) * platform::kTicksPerSecond);
     const auto wallStart = std::chrono::steady_clock::now();
     for (long frame = 1; frame <= frames; ++frame) {
         if (saving && frame % kFramesPerBatch == 0) {
             app.store().CommitBatch();
             app.store().BeginBatch();
         }
-        // The device clock follows game time exactly, without the drift of adding rounded steps.
-        clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond);
-        scene.Frame(frameSeconds);
+        // The device clock follows game time exactly, without the drift of adding rounded steps:
+        // it is set back by the session's own step just before the session takes it.
+        clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond - sessionStep);
+        session.Frame(frameSeconds);
         if (bot) bot->Frame(frameSeconds);
+        if (session.World() != &scene) {
+            if (saving) app.store().CommitBatch();
+            pErr << kPrefix << "the world closed during the run (" << session.SceneName() << ")\n";
+            return 1;
+        }
 
         const double minute = static_cast<double>(frame) / (60.0 * kFramesPerSecond);
         for (std::size_t i = 0; i < configs.size(); ++i) {
@@ -239,10 +223,9 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    if (saving) {
-        app.store().CommitBatch();
-        SaveAll(app, scene);
-    }
+    if (saving) app.store().CommitBatch();
+    // The run ends as a quitting game does, so that a --save file holds what was played.
+    session.OnQuit();
 
     PlayReport report;
     report.world = options.world;
@@ -254,8 +237,12 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     report.Collect(scene, unlockMinutes);
     report.ordersCollected = scene.game().orderNumber - firstOrderNumber;
     report.firstOrderMinute = firstOrderMinute;
-    if (bot) report.actions = bot->actions;
-    scene.Teardown();
+    if (bot) {
+        report.actions = bot->actions;
+        // Presses the bot needed and could not make point at a gap in the interface.
+        for (const auto& [node, count] : bot->refused)
+            pErr << kPrefix << "warning: could not press '" << node << "' (" << count << " times)\n";
+    }
 
     if (options.json)
         pOut << report.ToJson() << "\n";

@@ -1,4 +1,4 @@
-// World 1 played by the greedy bot for a long stretch: at many moments every container taken
+// World 1 played by the greedy bot, through the game's interface, for a long stretch: at many moments every container taken
 // from the pool is in exactly one place, the ledger accounts for every container ever taken, and
 // every vehicle in use drives on exactly one road.
 #include <gtest/gtest.h>
@@ -12,14 +12,9 @@
 
 #include "GreedyBot.h"
 #include "PlayReport.h"
-#include "core/App.h"
-#include "core/GeneralLibrary.h"
 #include "economy/BalancingLoader.h"
-#include "economy/ValueLibrary.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/WorldDefinition.h"
-#include "factories/WorldLoader.h"
 #include "factories/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
@@ -28,12 +23,9 @@
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
 #include "logistics/WaterPlaneController.h"
-#include "platform/Clock.h"
+#include "persistence/GameSession.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
-#include "platform/Random.h"
-#include "services/AdNetworkAdapter.h"
-#include "services/AdsManager.h"
 #include "services/LocalAdNetwork.h"
 
 namespace ferro {
@@ -118,39 +110,32 @@ class Holders {
 
 class ConservationTest : public ::testing::Test {
   protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
     void SetUp() override {
         economy::BalancingLoader::SetDataDir("");
-        app_.SetLog(std::make_unique<platform::MemoryLog>());
-        auto clock = std::make_unique<platform::FakeClock>();
-        clock_ = clock.get();
-        app_.SetClock(std::move(clock));
-        app_.SetRandom(std::make_unique<platform::Random>(7));
-        app_.SetStore(std::make_unique<platform::MemoryStore>());
-        auto& adapter = app_.permanent().Add<services::AdNetworkAdapter>();
-        adapter.SetNetwork(std::make_unique<services::LocalAdNetwork>(services::LOCALADMODE::INSTANT));
-        adapter.Start();
-        app_.permanent().Add<services::AdsManager>();
-
-        economy::ValueLibrary balancing;
-        core::GeneralLibrary general;
-        factories::WorldDefinition world;
-        std::string error;
-        ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, balancing, &general, error)) << error;
-        ASSERT_TRUE(factories::WorldLoader::LoadWorldDefinition(1, world, error)) << error;
-        scene_ = &factories::WorldScene::Load(app_, std::move(world), std::move(balancing), general);
-        bot_ = std::make_unique<sim::GreedyBot>(*scene_);
+        persistence::GameSessionOptions options;
+        options.world = 1;
+        options.seed = 7;
+        options.systemClock = false;
+        options.adsMode = services::LOCALADMODE::INSTANT;
+        options.log = std::make_unique<platform::MemoryLog>();
+        options.store = std::make_unique<platform::MemoryStore>();
+        session_ = std::make_unique<persistence::GameSession>(std::move(options));
+        session_->Start();
+        const std::string problem = sim::GreedyBot::OpenWorld(*session_, kFrame);
+        ASSERT_EQ(problem, "");
+        scene_ = session_->World();
+        bot_ = std::make_unique<sim::GreedyBot>(*session_);
     }
 
     void TearDown() override {
         bot_.reset();
-        if (scene_ != nullptr) scene_->Teardown();
-        app_.ClearActiveScene();
+        session_.reset();
     }
 
     void Frame() {
-        constexpr float kFrame = 1.0f / 60.0f;
-        clock_->AdvanceSeconds(kFrame);
-        scene_->Frame(kFrame);
+        session_->Frame(kFrame);
         bot_->Frame(kFrame);
     }
 
@@ -206,8 +191,7 @@ class ConservationTest : public ::testing::Test {
         return faults;
     }
 
-    core::App app_;
-    platform::FakeClock* clock_ = nullptr;
+    std::unique_ptr<persistence::GameSession> session_;
     factories::WorldScene* scene_ = nullptr;
     std::unique_ptr<sim::GreedyBot> bot_;
 };
@@ -248,6 +232,10 @@ TEST_F(ConservationTest, EveryContainerAndVehicleIsInExactlyOnePlaceThroughoutAG
     EXPECT_GT(ledger.sold, 0);
     EXPECT_GT(maxInPlay, 20);
     EXPECT_GT(scene_->pool().VehiclesInUse().size(), 10u);
+    // The bot got through the level panels as well as through the unlock offers.
+    EXPECT_GT(bot_->actions["productionLevel"] + bot_->actions["sellLevel"], 0);
+    EXPECT_TRUE(bot_->refused.empty()) << bot_->refused.size() << " kinds of press failed, first: "
+                                       << (bot_->refused.empty() ? "" : bot_->refused.begin()->first);
 
     // Ending the world returns everything, and the ledger still adds up.
     scene_->Teardown();

@@ -36,6 +36,8 @@ nlohmann::json PlayJson(Args pArgs) {
     pArgs.push_back("--json");
     const Outcome run = Play(pArgs);
     EXPECT_EQ(run.code, 0) << run.err;
+    // The bot plays through the interface; a press it needed and could not make is a gap there.
+    EXPECT_EQ(run.err.find("could not press"), std::string::npos) << run.err;
     nlohmann::json report = nlohmann::json::parse(run.out, nullptr, false);
     EXPECT_FALSE(report.is_discarded()) << run.out;
     if (report.is_discarded()) return nlohmann::json::object();
@@ -124,6 +126,10 @@ TEST(PlayCommand, TheGreedyBotBuildsUpTheWorldAndTheCountsAddUp) {
     EXPECT_EQ(greedy["conservation"], "ok");
     EXPECT_GT(greedy["ordersCollected"].get<int>(), 0);
     EXPECT_GT(greedy["stars"].get<double>(), 0);
+    // Every unlock was paid at the offer and completed with the celebration's button.
+    EXPECT_EQ(greedy["actions"].value("unlock", 0), greedy["unlockedFactories"].get<int>());
+    EXPECT_EQ(greedy["actions"].value("unlockCollected", 0), greedy["unlockedFactories"].get<int>());
+    EXPECT_EQ(greedy["actions"].value("orderCollect", 0), greedy["ordersCollected"].get<int>());
 
     const nlohmann::json& factories = greedy["factories"];
     ASSERT_EQ(factories.size(), 13u);
@@ -207,9 +213,11 @@ TEST(PlayCommand, ASavedGameContinuesWhereItStopped) {
                        << continued["cash"] << " cash; fresh: " << fresh["unlockedFactories"] << ", "
                        << fresh["cash"];
     EXPECT_GE(continued["unlockedFactories"].get<int>(), first["unlockedFactories"].get<int>());
-    // The welcome gift comes with a new world only.
-    EXPECT_FALSE(continued["actions"].contains("welcomeGift"));
-    EXPECT_TRUE(fresh["actions"].contains("welcomeGift"));
+    // The welcome gift comes with a new world only: the fresh game builds its first site at once,
+    // the reopened one gained no more than a moment's earnings.
+    ASSERT_TRUE(fresh["factories"][0]["unlockedAtMinute"].is_number());
+    EXPECT_LT(fresh["factories"][0]["unlockedAtMinute"].get<double>(), 0.5);
+    EXPECT_LT(reopened["cash"].get<double>(), first["cash"].get<double>() + 50);
 }
 
 TEST(PlayCommand, ComingBackAfterAnAbsenceCollectsTheIdleEarnings) {
