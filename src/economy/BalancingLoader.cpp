@@ -9,6 +9,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/JsonSyntax.h"
+
 namespace ferro::economy {
 
 using nlohmann::json;
@@ -483,30 +485,6 @@ bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath,
     return ReadPrestige(pCheck, j, p, v.allPrestige, static_cast<int>(n));
 }
 
-// Collects the first syntax error of a text that did not parse.
-class SyntaxErrorCatcher : public nlohmann::json_sax<json> {
-  public:
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& pError) override {
-        message = pError.what();
-        const std::size_t at = message.find("parse error");
-        if (at != std::string::npos) message = message.substr(at);
-        return false;
-    }
-};
-
 std::string& DataDirOverride() {
     static std::string dir;
     return dir;
@@ -554,9 +532,8 @@ bool BalancingLoader::ReadJsonFile(const std::string& pPath, json& pOut, std::st
     const std::string content = text.str();
     pOut = json::parse(content, nullptr, false);
     if (!pOut.is_discarded()) return true;
-    SyntaxErrorCatcher catcher;
-    json::sax_parse(content, &catcher);
-    pError = pPath + ": not valid JSON" + (catcher.message.empty() ? "" : ": " + catcher.message);
+    const std::string syntax = platform::JsonSyntaxError(content);
+    pError = pPath + ": not valid JSON" + (syntax.empty() ? "" : ": " + syntax);
     return false;
 }
 

@@ -3,32 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/JsonSyntax.h"
+
 namespace ferro::persistence {
 
 namespace {
-
-// Only runs after a failed parse, to recover the parser's message without exceptions.
-class ErrorSink : public nlohmann::json_sax<nlohmann::json> {
-  public:
-    std::string message;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& pError) override {
-        message = pError.what();
-        return false;
-    }
-};
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -58,9 +37,8 @@ std::string MemberName(const char* pName) {
 bool RecordJson::ParseObject(const std::string& pText, Json& pObject, std::string& pError) {
     Json parsed = Json::parse(pText, nullptr, false);
     if (parsed.is_discarded()) {
-        ErrorSink sink;
-        Json::sax_parse(pText, &sink);
-        pError = sink.message.empty() ? std::string("the text is not valid JSON") : sink.message;
+        const std::string syntax = platform::JsonSyntaxError(pText);
+        pError = syntax.empty() ? std::string("the text is not valid JSON") : syntax;
         return false;
     }
     if (!parsed.is_object()) {
