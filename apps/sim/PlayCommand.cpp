@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "SimSession.h"
 #include "GreedyBot.h"
 #include "PlayReport.h"
 #include "core/App.h"
@@ -141,19 +142,8 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    persistence::GameSessionOptions sessionOptions;
-    sessionOptions.world = options.world;
-    sessionOptions.seed = options.seed;
-    sessionOptions.systemClock = false;
-    sessionOptions.adsMode = services::LOCALADMODE::INSTANT;
-    sessionOptions.log = std::make_unique<platform::StderrLog>();
-    if (options.fresh)
-        sessionOptions.fresh = true;
-    else if (!options.savePath.empty())
-        sessionOptions.savePath = options.savePath;
-    else
-        sessionOptions.store = std::make_unique<platform::MemoryStore>();
-    persistence::GameSession session(std::move(sessionOptions));
+    persistence::GameSession session(
+        SimSessionOptions(options.world, options.seed, options.fresh, options.savePath));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "SimSession.h"
 #include "core/App.h"
 #include "persistence/GameSession.h"
 #include "persistence/IntroManager.h"
@@ -179,18 +180,7 @@ int RunUi(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    persistence::GameSessionOptions sessionOptions;
-    sessionOptions.world = options.world;
-    sessionOptions.systemClock = false;
-    sessionOptions.adsMode = services::LOCALADMODE::INSTANT;
-    sessionOptions.log = std::make_unique<platform::StderrLog>();
-    if (options.fresh)
-        sessionOptions.fresh = true;
-    else if (!options.savePath.empty())
-        sessionOptions.savePath = options.savePath;
-    else
-        sessionOptions.store = std::make_unique<platform::MemoryStore>();
-    persistence::GameSession session(std::move(sessionOptions));
+    persistence::GameSession session(SimSessionOptions(options.world, 1, options.fresh, options.savePath));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;
