@@ -47,25 +47,6 @@ struct PlayOptions {
     bool json = false;
 };
 
-bool ParseWhole(const std::string& pText, std::uint64_t& pOut) {
-    std::uint64_t value = 0;
-    const char* end = pText.data() + pText.size();
-    const auto [ptr, ec] = std::from_chars(pText.data(), end, value);
-    if (pText.empty() || ec != std::errc() || ptr != end) return false;
-    pOut = value;
-    return true;
-}
-
-// A plain decimal number ("90", "0.5"); no signs, exponents, infinities or spaces.
-bool ParseDecimal(const std::string& pText, double& pOut) {
-    if (pText.empty() || pText.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    const double value = std::strtod(pText.c_str(), &end);
-    if (end != pText.c_str() + pText.size() || !std::isfinite(value)) return false;
-    pOut = value;
-    return true;
-}
-
 // Empty when the arguments are good, else what is wrong with them.
 std::string ParseArgs(const Args& pArgs, PlayOptions& pOptions) {
     bool haveWorld = false;

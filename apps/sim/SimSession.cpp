@@ -1,5 +1,8 @@
 #include "SimSession.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Log.h"
@@ -7,6 +10,24 @@
 #include "services/LocalAdNetwork.h"
 
 namespace ferro::sim {
+
+bool ParseWhole(const std::string& pText, std::uint64_t& pOut) {
+    std::uint64_t value = 0;
+    const char* end = pText.data() + pText.size();
+    const auto [ptr, ec] = std::from_chars(pText.data(), end, value);
+    if (pText.empty() || ec != std::errc() || ptr != end) return false;
+    pOut = value;
+    return true;
+}
+
+bool ParseDecimal(const std::string& pText, double& pOut) {
+    if (pText.empty() || pText.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double value = std::strtod(pText.c_str(), &end);
+    if (end != pText.c_str() + pText.size() || !std::isfinite(value)) return false;
+    pOut = value;
+    return true;
+}
 
 persistence::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
                                                   const std::string& pSavePath) {

@@ -48,20 +48,16 @@ struct UiOptions {
 };
 
 bool ParseWorld(const std::string& pText, int& pOut) {
-    int value = 0;
-    const char* end = pText.data() + pText.size();
-    const auto [ptr, ec] = std::from_chars(pText.data(), end, value);
-    if (pText.empty() || ec != std::errc() || ptr != end || value < 1 || value > 1000) return false;
-    pOut = value;
+    std::uint64_t value = 0;
+    if (!ParseWhole(pText, value) || value < 1 || value > 1000) return false;
+    pOut = static_cast<int>(value);
     return true;
 }
 
+// A day of play is plenty for looking at the interface.
 bool ParseMinutes(const std::string& pText, double& pOut) {
-    if (pText.empty() || pText.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    const double value = std::strtod(pText.c_str(), &end);
-    // A day of play is plenty for looking at the interface.
-    if (end != pText.c_str() + pText.size() || !std::isfinite(value) || value > 1440) return false;
+    double value = 0;
+    if (!ParseDecimal(pText, value) || value > 1440) return false;
     pOut = value;
     return true;
 }
