@@ -1,9 +1,9 @@
 // One frame of world 1 with every factory unlocked and trucks on every road: its time and its
 // heap allocations, and how many game minutes a headless loop gets through per wall second.
 //
-// A steady-state frame should allocate nothing. The frame still allocates (see the report of
-// BM_WorldFrame), so the smoke run only fails once that count has been brought to 0 and
-// kFrameAllocationsAreZero is switched on, and something allocates again.
+// A steady-state frame allocates nothing. Before the timed runs, the program plays a fixed stretch
+// of game time after the warm-up and fails if any frame of it allocated: a fixed stretch, because
+// the timed runs' lengths depend on the machine, and the check must not.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,9 +37,10 @@
 
 namespace {
 
-constexpr bool kFrameAllocationsAreZero = false;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kWarmUpMinutes = 4;
+// Long enough for the pools and lists to have grown to the traffic of a fully unlocked world.
+constexpr int kWarmUpMinutes = 6;
+constexpr int kCheckedMinutes = 3;
 
 bool gFailed = false;
 
@@ -136,7 +137,7 @@ void BM_WorldFrame(benchmark::State& pState) {
         std::fprintf(stderr, "WorldScene::Frame: %llu heap allocations over %lld frames (%.2f per frame)\n",
                      static_cast<unsigned long long>(allocations),
                      static_cast<long long>(pState.iterations()), perFrame);
-        if (kFrameAllocationsAreZero) gFailed = true;
+        gFailed = true;
     }
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
@@ -165,7 +166,33 @@ BENCHMARK(BM_GameMinutesPerWallSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Plays kCheckedMinutes of game time frame by frame and reports every frame that allocated.
+bool SteadyStateAllocatesNothing() {
+    BusyWorld& world = SharedWorld();
+    if (!world.ok()) {
+        std::fprintf(stderr, "world 1 could not be set up: %s\n", world.error().c_str());
+        return false;
+    }
+    constexpr int kFrames = kCheckedMinutes * 60 * 60;
+    std::uint64_t total = 0;
+    int framesThatAllocated = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const std::uint64_t before = ferro::bench::AllocationCount();
+        world.Frame();
+        const std::uint64_t made = ferro::bench::AllocationCount() - before;
+        if (made == 0) continue;
+        total += made;
+        if (++framesThatAllocated <= 10)
+            std::fprintf(stderr, "steady state: frame %d after the warm-up made %llu heap allocations\n", frame,
+                         static_cast<unsigned long long>(made));
+    }
+    std::printf("steady state: %d frames (%d game minutes), %llu heap allocations in %d frames\n", kFrames,
+                kCheckedMinutes, static_cast<unsigned long long>(total), framesThatAllocated);
+    return total == 0;
+}
+
 int main(int argc, char** argv) {
+    if (!SteadyStateAllocatesNothing()) gFailed = true;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

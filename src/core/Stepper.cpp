@@ -44,11 +44,13 @@ void Stepper::MakeStep(float pSteps) {
 bool Stepper::Advance(float pSteps, const bool& pDestroyed) {
     // Completion is only noticed on the tick after the count passes the goal, so a run lasts its
     // goal plus up to two ticks; production timings rely on this.
+    const unsigned run = restarts_;
     if (_stepCount > _stepGoal) {
         _stepCount = _stepGoal;
         if (!_loop) {
             if (_callBack) _callBack();
             if (pDestroyed) return false;
+            if (restarts_ != run) return true;
             running = false;
             Unsubscribe();
             _stepCount += pSteps;
@@ -58,9 +60,11 @@ bool Stepper::Advance(float pSteps, const bool& pDestroyed) {
         _stepCount = 0;
         if (_callBack) _callBack();
         if (pDestroyed) return false;
+        if (restarts_ != run) return true;
     }
     if (_step) _step();
     if (pDestroyed) return false;
+    if (restarts_ != run) return true;
     _stepCount += pSteps;
     return true;
 }
@@ -88,6 +92,18 @@ void Stepper::CancelStepper() {
 }
 
 void Stepper::ResumeStepper() {
+    running = true;
+    Subscribe();
+}
+
+void Stepper::Restart(float pSteps, float pDelay, int pForwardSteps) {
+    // Leaving and joining the clock again puts the new run behind every stepper subscribed so
+    // far, and outside the tick in progress, as for a new stepper.
+    Unsubscribe();
+    ++restarts_;
+    _stepCount = static_cast<float>(pForwardSteps) / 100.0f;
+    _stepGoal = pSteps / 100.0f;
+    _delay = pDelay / 100.0f;
     running = true;
     Subscribe();
 }

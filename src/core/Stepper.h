@@ -10,7 +10,7 @@ namespace ferro::core {
 // kept in seconds. It subscribes itself to the clock when made and unsubscribes when it
 // completes, is cancelled or is destroyed.
 class Stepper {
-public:
+  public:
     using Action = std::function<void()>;
 
     Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction, float pDelay = 0,
@@ -25,6 +25,11 @@ public:
     void CancelStepper();
     void ResumeStepper();
     void CallCallback();
+    // Starts a new run with the same actions, exactly as a stepper made now would: counted from
+    // pForwardSteps, after pDelay, subscribed behind every existing stepper. Safe from inside this
+    // stepper's own actions, which is what lets a holder reuse one stepper for every run instead
+    // of making a new one each time.
+    void Restart(float pSteps, float pDelay = 0, int pForwardSteps = 0);
 
     float GetCurrentStep() const { return _stepCount; }
     float GetStepsLeft() const { return _stepGoal - _stepCount; }
@@ -42,7 +47,7 @@ public:
     Action _step;
     bool running = false;
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
     // One tick after the delay has run out; false when an action destroyed this stepper.
@@ -54,6 +59,8 @@ private:
     platform::Event<float>::Handle subscription_ = 0;
     // Set while MakeStep runs, so that an action destroying this stepper ends the tick cleanly.
     bool* destroyedFlag_ = nullptr;
+    // Counts restarts, so that a tick whose action restarted this stepper leaves the new run alone.
+    unsigned restarts_ = 0;
 };
 
 }  // namespace ferro::core

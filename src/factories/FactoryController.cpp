@@ -16,30 +16,42 @@
 #include "factories/TutorialGates.h"
 #include "factories/WorldManager.h"
 #include "goals/AchievementManager.h"
+#include "logistics/ConnectorFactory.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/Vehicle.h"
 #include "persistence/SaveGameManager.h"
 #include "platform/Scheduler.h"
-#include "logistics/ConnectorFactory.h"
 
 namespace ferro::factories {
 
 namespace {
 
-economy::ValueLibrary* Library() { return core::Singleton<economy::ValueLibrary>::Instance(); }
-core::GameManager* Game() { return core::Singleton<core::GameManager>::Instance(); }
-logistics::GamePool* Pool() { return core::Singleton<logistics::GamePool>::Instance(); }
-FactoryAreaManager* Area() { return core::Singleton<FactoryAreaManager>::Find(); }
+economy::ValueLibrary* Library() {
+    return core::Singleton<economy::ValueLibrary>::Instance();
+}
+core::GameManager* Game() {
+    return core::Singleton<core::GameManager>::Instance();
+}
+logistics::GamePool* Pool() {
+    return core::Singleton<logistics::GamePool>::Instance();
+}
+FactoryAreaManager* Area() {
+    return core::Singleton<FactoryAreaManager>::Find();
+}
 
 int WorldNumber() {
     const economy::ValueLibrary* library = Library();
     return library != nullptr ? library->worldNumber : 1;
 }
 
-std::string ContainerName() { return "Container_W" + std::to_string(WorldNumber()); }
-std::string VehicleName() { return "Car_W" + std::to_string(WorldNumber()); }
+std::string ContainerName() {
+    return "Container_W" + std::to_string(WorldNumber());
+}
+std::string VehicleName() {
+    return "Car_W" + std::to_string(WorldNumber());
+}
 
 // A box of the factory making product 2 carries product 3 one time in five.
 int BoxProduct(int pOutputProductID) {
@@ -61,8 +73,8 @@ bool IsInUse(const logistics::Vehicle* pVehicle) {
 
 // Flies a container onto a vehicle and attaches it there. A vehicle that left the world while the
 // box was in the air loses the box with it.
-void LoadOntoVehicle(logistics::Container* pContainer, logistics::Vehicle* pVehicle, float pSteps, float pDelay,
-                     std::function<void()> pThen) {
+void LoadOntoVehicle(logistics::Container* pContainer, logistics::Vehicle* pVehicle, float pSteps,
+                     float pDelay, std::function<void()> pThen) {
     auto arrive = [pContainer, pVehicle, then = std::move(pThen)]() {
         if (IsInUse(pVehicle) && !pVehicle->IsDespawning()) {
             pVehicle->SetContainer(pContainer);
@@ -186,7 +198,9 @@ int FactoryController::GetContainerIndex(int pProductID) const {
     return -1;
 }
 
-bool FactoryController::NeedsInputProduct(int pID) const { return factoryProductionValues.NeedsProduct(pID); }
+bool FactoryController::NeedsInputProduct(int pID) const {
+    return factoryProductionValues.NeedsProduct(pID);
+}
 
 logistics::TrackElement* FactoryController::GetOutputTrack() const {
     return outputTracks.empty() ? nullptr : outputTracks.front();
@@ -235,8 +249,12 @@ void FactoryController::StartResourceProduction(float pSkipSteps) {
         StartResourceTruck();
         PayBox();
     };
-    productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f,
-                                                        static_cast<int>(std::nearbyint(pSkipSteps)));
+    // One stepper for every run: its actions never change, and a restart costs no allocation.
+    const int forward = static_cast<int>(std::nearbyint(pSkipSteps));
+    if (productionStepper)
+        productionStepper->Restart(steps, 0.0f, forward);
+    else
+        productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f, forward);
 }
 
 void FactoryController::StartResourceTruck() {
@@ -263,10 +281,11 @@ void FactoryController::StartResourceTruck() {
     const economy::ValueLibrary* library = Library();
     const float loadSteps = static_cast<float>(library != nullptr ? library->loadTime : 100);
     const float unloadSteps = static_cast<float>(library != nullptr ? library->unloadTime : 100);
-    LoadOntoVehicle(box, vehicle, loadSteps, static_cast<float>(stockUnloadMultiplier) * unloadSteps, [this]() {
-        isProducing = false;
-        CheckProduction(0);
-    });
+    LoadOntoVehicle(box, vehicle, loadSteps, static_cast<float>(stockUnloadMultiplier) * unloadSteps,
+                    [this]() {
+                        isProducing = false;
+                        CheckProduction(0);
+                    });
     view.outputDoorOpen = true;
     if (goals::AchievementManager* reports = goals::Reports()) reports->ReportVehicleStarted(this, vehicle);
 }
@@ -297,8 +316,12 @@ void FactoryController::StartFactoryProduction(float pSkipSteps) {
         isProducing = false;
         PayBox();
     };
-    productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f,
-                                                        static_cast<int>(std::nearbyint(pSkipSteps)));
+    // One stepper for every run: its actions never change, and a restart costs no allocation.
+    const int forward = static_cast<int>(std::nearbyint(pSkipSteps));
+    if (productionStepper)
+        productionStepper->Restart(steps, 0.0f, forward);
+    else
+        productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f, forward);
 }
 
 void FactoryController::UseInputs() {
@@ -307,7 +330,8 @@ void FactoryController::UseInputs() {
     for (auto& slot : inputSets) {
         logistics::Container* used = slot.inputContainer;
         slot.inputContainer = nullptr;
-        if (used != nullptr && pool != nullptr) pool->ReturnContainer(used, logistics::RETURNREASON::USED_BY_FACTORY);
+        if (used != nullptr && pool != nullptr)
+            pool->ReturnContainer(used, logistics::RETURNREASON::USED_BY_FACTORY);
     }
     view.inputBoxScale = 1;
     // Only after every slot is empty: a waiting vehicle may unload into any of them.
@@ -382,7 +406,9 @@ double FactoryController::GetSellPrice(int pLevel, bool pUseBooster) const {
     return price * static_cast<double>(factor);
 }
 
-double FactoryController::GetSellPrice(bool pUseBooster) const { return GetSellPrice(sellCostLevel, pUseBooster); }
+double FactoryController::GetSellPrice(bool pUseBooster) const {
+    return GetSellPrice(sellCostLevel, pUseBooster);
+}
 
 double FactoryController::GetProductionTime(int pLevel, bool pUseBooster) const {
     const economy::ValueLibrary* library = Library();
@@ -412,7 +438,9 @@ double FactoryController::GetSellCost(int pLevel) const {
     return GetSellCost(pLevel, levels, 1);
 }
 
-double FactoryController::GetSellCost() const { return GetSellCost(sellCostLevel); }
+double FactoryController::GetSellCost() const {
+    return GetSellCost(sellCostLevel);
+}
 
 double FactoryController::GetProductionCost(int pLevel, int& pCumLevels, int pMaxLevels) const {
     const economy::ValueLibrary* library = Library();
@@ -422,7 +450,8 @@ double FactoryController::GetProductionCost(int pLevel, int& pCumLevels, int pMa
     const int rank = factoryProductionValues.factoryRank;
     const double total = library->GetLevelCostProductivityCum(rank, pLevel, pMaxLevels, game->currentCash,
                                                               pCumLevels, isResource, managerID);
-    if (pCumLevels == 0) return library->GetLevelCostProductivityWithSkills(rank, pLevel, isResource, managerID);
+    if (pCumLevels == 0)
+        return library->GetLevelCostProductivityWithSkills(rank, pLevel, isResource, managerID);
     return total;
 }
 
@@ -431,7 +460,9 @@ double FactoryController::GetProductionCost(int pLevel) const {
     return GetProductionCost(pLevel, levels, 1);
 }
 
-double FactoryController::GetProductionCost() const { return GetProductionCost(productionLevel); }
+double FactoryController::GetProductionCost() const {
+    return GetProductionCost(productionLevel);
+}
 
 // ---- Upgrades and unlocking --------------------------------------------------------------------
 
@@ -512,7 +543,8 @@ LevelPurchase FactoryController::BuyLevels(bool pProduction) {
     const FactoryProductionValues& values = factoryProductionValues;
     if (goals::AchievementManager* reports = goals::Reports()) {
         if (pProduction)
-            reports->ReportProductionLevel(values.factoryID, values.outputProductID, purchase.newLevel, false);
+            reports->ReportProductionLevel(values.factoryID, values.outputProductID, purchase.newLevel,
+                                           false);
         else
             reports->ReportSellLevel(values.factoryID, values.outputProductID, purchase.newLevel, false);
     }
@@ -552,7 +584,8 @@ void FactoryController::UnlockFactoryCoins() {
     }
     OverlayRequest request;
     request.name = "ConfirmOverlayPopUp";
-    request.text = "Do you want to spend <sprite=1>" + core::ToolCollection::GetNumberString(unlockCostCoins) + "?";
+    request.text =
+        "Do you want to spend <sprite=1>" + core::ToolCollection::GetNumberString(unlockCostCoins) + "?";
     request.buttonText = "Confirm";
     request.factory = this;
     request.onConfirm = confirm;
@@ -614,8 +647,8 @@ double FactoryController::GetMegaUpgradeTime() const {
     if (library == nullptr) return 0;
     const economy::ParameterInput& p = library->megaUpgradeTimeParameters;
     const double amount = economy::ValueLibrary::GetAmountMegaCoins(
-        megaUpgradeLevel + 1, factoryProductionValues.factoryRank * p.addedValueMC, p.baseValueMC, p.exponentMC,
-        p.roundMC);
+        megaUpgradeLevel + 1, factoryProductionValues.factoryRank * p.addedValueMC, p.baseValueMC,
+        p.exponentMC, p.roundMC);
     return std::nearbyint(static_cast<double>(SkillResearchDurationFactor()) * amount);
 }
 
@@ -678,8 +711,10 @@ void FactoryController::SetUnlockState(FACTORYSTATE pState) {
 
 void FactoryController::RefreshButtonTexts() {
     const double seconds = GetProductionTime(productionLevel, true) / 100.0;
-    view.productionButtonText = core::ToolCollection::TimeSpanToStringNumbers(core::TimeSpan::FromSeconds(seconds));
-    view.sellButtonText = "<sprite=0>" + core::ToolCollection::GetNumberString(GetSellPrice(sellCostLevel, true));
+    view.productionButtonText =
+        core::ToolCollection::TimeSpanToStringNumbers(core::TimeSpan::FromSeconds(seconds));
+    view.sellButtonText =
+        "<sprite=0>" + core::ToolCollection::GetNumberString(GetSellPrice(sellCostLevel, true));
 }
 
 void FactoryController::UpdateHighlights() {
@@ -702,7 +737,8 @@ void FactoryController::UpdateHighlights() {
         view.sellCostHighlight = false;
     else if (CheckTutorial("SELLBUTTON"))
         view.sellCostHighlight = true;
-    if (reports != nullptr) reports->ReportSellCostHighlight(values.factoryID, sellCostLevel, view.sellCostHighlight);
+    if (reports != nullptr)
+        reports->ReportSellCostHighlight(values.factoryID, sellCostLevel, view.sellCostHighlight);
 }
 
 void FactoryController::UpdateUnlockOffer() {

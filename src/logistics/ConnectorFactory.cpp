@@ -53,27 +53,30 @@ void ConnectorFactory::RegisterWithFactory() {
 std::size_t ConnectorFactory::PendingDepartures() const {
     return static_cast<std::size_t>(
         std::count_if(departures_.begin(), departures_.end(),
-                      [](const Departure& d) { return d.stepper && d.stepper->running; }));
+                      [](const std::unique_ptr<Departure>& d) { return d->stepper->running; }));
 }
 
 void ConnectorFactory::ScheduleDeparture(Vehicle* pVehicle) {
-    departures_.erase(std::remove_if(departures_.begin(), departures_.end(),
-                                     [](const Departure& d) { return !d.stepper || !d.stepper->running; }),
-                      departures_.end());
-    departures_.push_back(Departure{pVehicle, nullptr});
-    const std::size_t slot = departures_.size() - 1;
-    auto stepper = std::make_unique<core::Stepper>(
-        static_cast<float>(inputIndex) * 100.0f, false, [this, pVehicle] { pVehicle->PassOnTo(outputTrack); },
-        nullptr);
+    const float steps = static_cast<float>(inputIndex) * 100.0f;
+    for (const std::unique_ptr<Departure>& departure : departures_) {
+        if (departure->stepper->running) continue;
+        departure->vehicle = pVehicle;
+        departure->stepper->Restart(steps);
+        return;
+    }
+    departures_.push_back(std::make_unique<Departure>());
+    Departure* departure = departures_.back().get();
+    departure->vehicle = pVehicle;
+    departure->stepper = std::make_unique<core::Stepper>(
+        steps, false, [this, departure] { departure->vehicle->PassOnTo(outputTrack); }, nullptr);
     // The wait is in game time that the speed booster does not hurry, while the step clock runs
     // twice as fast under it: a boosted tick only counts half.
-    core::Stepper* raw = stepper.get();
-    stepper->_step = [raw] {
+    core::Stepper* raw = departure->stepper.get();
+    raw->_step = [raw] {
         if (!core::Boosters().IsSpeedActive()) return;
         const core::StepManager* clock = core::Singleton<core::StepManager>::Find();
         if (clock != nullptr) raw->_stepCount -= clock->stepLength * 0.5f;
     };
-    departures_[slot].stepper = std::move(stepper);
 }
 
 }  // namespace ferro::logistics

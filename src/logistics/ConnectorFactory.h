@@ -35,7 +35,8 @@ class ConnectorFactory : public ConnectorBase {
     };
     void ScheduleDeparture(Vehicle* pVehicle);
 
-    std::vector<Departure> departures_;
+    // Kept for reuse once their vehicle has left, so a busy junction stops allocating.
+    std::vector<std::unique_ptr<Departure>> departures_;
 };
 
 }  // namespace ferro::logistics

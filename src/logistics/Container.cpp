@@ -11,6 +11,28 @@ constexpr float kFlightHeight = 2.0f;
 constexpr float kFixedTargetEndScale = 0.75f;
 }  // namespace
 
+Container::Container()
+    // Both steppers are made here, idle, so that no flight allocates, not even a pooled
+    // container's first one.
+    : moveStepper_(std::make_unique<core::Stepper>(
+          0.0f, false,
+          [this] {
+              if (attachTarget_ != nullptr) {
+                  position = attachTarget_->GetPosition();
+                  rotation = attachTarget_->GetRotation();
+              }
+              Action done = std::move(completion_);
+              completion_ = nullptr;
+              // The completion may start the next flight on this very stepper: nothing after it.
+              if (done) done();
+          },
+          [this] { StepMove(); })),
+      releaseStepper_(std::make_unique<core::Stepper>(
+          0.0f, false, [this] { parent = nullptr; }, nullptr)) {
+    moveStepper_->CancelStepper();
+    releaseStepper_->CancelStepper();
+}
+
 void Container::SetContainer(int pProductID) {
     // The drawing shows the product's picture and hides containers with an ID of 0 or below.
     containerLoad.id = pProductID;
@@ -32,23 +54,10 @@ void Container::MoveContainer(float pSteps, const AttachPoint* pTarget, Action p
 
 void Container::StartMove(float pSteps, float pDelay, Action pCompletion) {
     completion_ = std::move(pCompletion);
-    // New steppers per flight: a receiver may start the next flight from inside the completion
-    // of this one, and replacing a stepper from its own action is safe where restarting it is not.
-    moveStepper_ = std::make_unique<core::Stepper>(
-        pSteps, false,
-        [this] {
-            if (attachTarget_ != nullptr) {
-                position = attachTarget_->GetPosition();
-                rotation = attachTarget_->GetRotation();
-            }
-            Action done = std::move(completion_);
-            completion_ = nullptr;
-            // The completion may replace the stepper running this action: nothing after it.
-            if (done) done();
-        },
-        [this] { StepMove(); }, pDelay);
-    releaseStepper_ = std::make_unique<core::Stepper>(
-        pDelay, false, [this] { parent = nullptr; }, nullptr);
+    // A receiver may start the next flight from inside the completion of this one; a restart
+    // is safe there.
+    moveStepper_->Restart(pSteps, pDelay);
+    releaseStepper_->Restart(pDelay);
 }
 
 void Container::StepMove() {
@@ -70,8 +79,8 @@ void Container::StepMove() {
 }
 
 void Container::CancelMove() {
-    if (moveStepper_) moveStepper_->CancelStepper();
-    if (releaseStepper_) releaseStepper_->CancelStepper();
+    moveStepper_->CancelStepper();
+    releaseStepper_->CancelStepper();
     completion_ = nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "core/Stepper.h"
+#include "platform/InplaceFunction.h"
 #include "platform/Vec.h"
 
 namespace ferro::logistics {
@@ -30,7 +30,13 @@ enum class RETURNREASON { USED_BY_FACTORY, SOLD, SHIPPED, ROAD_END, SEAPLANE, WO
 // One unit of one product, moved between holders by timed flights on the step clock.
 class Container {
   public:
-    using Action = std::function<void()>;
+    // Room for a receiver's captures (a few pointers and a position, or a nested action) without
+    // a heap allocation per flight.
+    using Action = platform::InplaceFunction<void(), 64>;
+
+    Container();
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
 
     ContainerLoad containerLoad;
     platform::Vec3 position;
@@ -47,7 +53,7 @@ class Container {
     void MoveContainer(float pSteps, platform::Vec3 pTarget, Action pCompletion, float pDelay = 0);
     void MoveContainer(float pSteps, const AttachPoint* pTarget, Action pCompletion, float pDelay = 0);
     void CancelMove();
-    bool IsMoving() const { return moveStepper_ != nullptr && moveStepper_->running; }
+    bool IsMoving() const { return moveStepper_->running; }
 
     // The drawn position: attached containers follow their parent.
     platform::Vec3 GetWorldPosition() const;
@@ -59,6 +65,7 @@ class Container {
     void StartMove(float pSteps, float pDelay, Action pCompletion);
     void StepMove();
 
+    // Made with the container and restarted for every flight.
     std::unique_ptr<core::Stepper> moveStepper_;
     std::unique_ptr<core::Stepper> releaseStepper_;
     platform::Vec3 fixedTarget_;

@@ -13,6 +13,12 @@ void EraseFirst(std::vector<T*>& pList, const T* pItem) {
     auto it = std::find(pList.begin(), pList.end(), pItem);
     if (it != pList.end()) pList.erase(it);
 }
+// How many elements an empty shelf makes: one for the caller and, once the shelf is no longer
+// small, a quarter of its size in reserve. Traffic that rises and falls around a level then stops
+// making elements (and allocating) once it has seen that level, instead of at every new peak.
+std::size_t GrowthFor(std::size_t pMade) {
+    return 1 + pMade / 4;
+}
 }  // namespace
 
 GamePool::GamePool() = default;
@@ -25,15 +31,18 @@ void GamePool::RegisterVehicleKind(const std::string& pName, VehicleMaker pMaker
 
 Container* GamePool::TakeContainer(const std::string& pName) {
     ContainerShelf& shelf = containers_[pName];
-    Container* container = nullptr;
-    if (!shelf.free.empty()) {
-        container = shelf.free.back();
-        shelf.free.pop_back();
-    } else {
-        shelf.all.push_back(std::make_unique<Container>());
-        container = shelf.all.back().get();
-        containerNames_[container] = pName;
+    if (shelf.free.empty()) {
+        for (std::size_t i = 0, n = GrowthFor(shelf.all.size()); i < n; ++i) {
+            shelf.all.push_back(std::make_unique<Container>());
+            containerNames_[shelf.all.back().get()] = pName;
+            shelf.free.push_back(shelf.all.back().get());
+        }
+        // Room for every element made so far, so that takes and returns never grow a list.
+        shelf.free.reserve(shelf.all.size());
+        containersInUse_.reserve(containerNames_.size());
     }
+    Container* container = shelf.free.back();
+    shelf.free.pop_back();
     containersInUse_.push_back(container);
     ++ledger.created;
     return container;
@@ -73,18 +82,20 @@ void GamePool::ReturnContainer(Container* pContainer, RETURNREASON pReason) {
 
 Vehicle* GamePool::TakeVehicle(const std::string& pName) {
     VehicleShelf& shelf = vehicles_[pName];
-    Vehicle* vehicle = nullptr;
-    if (!shelf.free.empty()) {
-        vehicle = shelf.free.back();
-        shelf.free.pop_back();
-    } else {
+    if (shelf.free.empty()) {
         auto maker = makers_.find(pName);
-        std::unique_ptr<Vehicle> made = maker != makers_.end() && maker->second ? maker->second() : nullptr;
-        if (!made) made = std::make_unique<Vehicle>();
-        shelf.all.push_back(std::move(made));
-        vehicle = shelf.all.back().get();
-        vehicleNames_[vehicle] = pName;
+        for (std::size_t i = 0, n = GrowthFor(shelf.all.size()); i < n; ++i) {
+            std::unique_ptr<Vehicle> made = maker != makers_.end() && maker->second ? maker->second() : nullptr;
+            if (!made) made = std::make_unique<Vehicle>();
+            shelf.all.push_back(std::move(made));
+            vehicleNames_[shelf.all.back().get()] = pName;
+            shelf.free.push_back(shelf.all.back().get());
+        }
+        shelf.free.reserve(shelf.all.size());
+        vehiclesInUse_.reserve(vehicleNames_.size());
     }
+    Vehicle* vehicle = shelf.free.back();
+    shelf.free.pop_back();
     vehicle->poolName = pName;
     vehiclesInUse_.push_back(vehicle);
     return vehicle;

@@ -28,7 +28,8 @@ struct ContainerLedger {
 };
 
 // The shared pool "GamePool": hands out and takes back named elements, so nothing in play is
-// created and destroyed per trip. Elements are made on demand and kept for reuse.
+// created and destroyed per trip. Elements are made on demand, a few ahead once a shelf has
+// grown, and kept for reuse.
 class GamePool {
   public:
     static constexpr const char* kTypeName = "GamePool";

@@ -234,19 +234,32 @@ void HarbourStock::LoadShip(ContainerShip& pShip, LOADMODE pMode, int pProductID
         ++taken;
     }
 
-    loadSteppers_.erase(std::remove_if(loadSteppers_.begin(), loadSteppers_.end(),
-                                       [](const std::unique_ptr<core::Stepper>& s) { return !s->running; }),
-                        loadSteppers_.end());
-    ContainerShip* ship = &pShip;
-    loadSteppers_.push_back(std::make_unique<core::Stepper>(
-        static_cast<float>(unloadTime) + kShipFlightSpacingSteps * static_cast<float>(taken), false,
-        [this, ship] {
-            ReCalculateContainerPositions();
-            if (static_cast<int>(ship->allContainers.size()) >= ship->containerGoal &&
-                harbourController != nullptr)
-                harbourController->OrderCollect();
-        },
-        nullptr));
+    const float finishSteps =
+        static_cast<float>(unloadTime) + kShipFlightSpacingSteps * static_cast<float>(taken);
+    LoadFinish* finish = nullptr;
+    for (const std::unique_ptr<LoadFinish>& candidate : loadFinishes_) {
+        if (!candidate->stepper->running) {
+            finish = candidate.get();
+            break;
+        }
+    }
+    if (finish != nullptr) {
+        finish->ship = &pShip;
+        finish->stepper->Restart(finishSteps);
+    } else {
+        loadFinishes_.push_back(std::make_unique<LoadFinish>());
+        finish = loadFinishes_.back().get();
+        finish->ship = &pShip;
+        finish->stepper = std::make_unique<core::Stepper>(
+            finishSteps, false,
+            [this, finish] {
+                ReCalculateContainerPositions();
+                if (static_cast<int>(finish->ship->allContainers.size()) >= finish->ship->containerGoal &&
+                    harbourController != nullptr)
+                    harbourController->OrderCollect();
+            },
+            nullptr);
+    }
 
     if (pMode == LOADMODE::SELL)
         if (auto* reports = goals::Reports()) reports->ReportSellStock(taken);

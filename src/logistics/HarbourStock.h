@@ -96,8 +96,12 @@ class HarbourStock {
     bool RemoveFromList(const Container* pContainer);
 
     platform::Event<>::Handle buttonSubscription_ = 0;
-    // One-off steppers that finish a ship loading; finished ones are dropped at the next loading.
-    std::vector<std::unique_ptr<core::Stepper>> loadSteppers_;
+    // Steppers that finish a ship loading, each for the ship it loads; finished ones are reused.
+    struct LoadFinish {
+        ContainerShip* ship = nullptr;
+        std::unique_ptr<core::Stepper> stepper;
+    };
+    std::vector<std::unique_ptr<LoadFinish>> loadFinishes_;
 };
 
 }  // namespace ferro::logistics

@@ -14,7 +14,13 @@ class Vehicle;
 // and the vehicles on it in order of entry.
 class TrackElement {
   public:
-    explicit TrackElement(std::string pName = "") : name(std::move(pName)) {}
+    static constexpr std::size_t kVehiclesReserved = 32;
+
+    explicit TrackElement(std::string pName = "") : name(std::move(pName)) {
+        // Room for the traffic of a busy road up front, so that vehicles entering do not grow
+        // the list while the game runs.
+        trackVehicles.reserve(kVehiclesReserved);
+    }
     TrackElement(const TrackElement&) = delete;
     TrackElement& operator=(const TrackElement&) = delete;
 

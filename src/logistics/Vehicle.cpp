@@ -46,7 +46,13 @@ void VehicleOverlay::Boost() {
     if (vehicle != nullptr) vehicle->MakeBoost();
 }
 
-Vehicle::Vehicle() {
+Vehicle::Vehicle()
+    // Everything a vehicle needs on the road is made with it, so that a pooled vehicle taken
+    // again, or for the first time long after the pool made it, allocates nothing.
+    : driveStepper_(std::make_unique<core::Stepper>(kEndlessSteps, true, nullptr, [this] { OnDriveTick(); })),
+      overlay_(std::make_unique<VehicleOverlay>()) {
+    driveStepper_->CancelStepper();
+    overlay_->visible = false;
     containerPositions.push_back(std::make_unique<VehicleAttachPoint>(this));
 }
 
@@ -77,20 +83,15 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
 }
 
 void Vehicle::StartVehicle() {
-    if (!driveStepper_) {
-        driveStepper_ =
-            std::make_unique<core::Stepper>(kEndlessSteps, true, nullptr, [this] { OnDriveTick(); });
-    } else if (!driveStepper_->running) {
-        driveStepper_->ResumeStepper();
-    }
+    if (!driveStepper_->running) driveStepper_->ResumeStepper();
 }
 
 void Vehicle::StopVehicle() {
-    if (driveStepper_ && driveStepper_->running) driveStepper_->CancelStepper();
+    if (driveStepper_->running) driveStepper_->CancelStepper();
 }
 
 bool Vehicle::IsDriving() const {
-    return driveStepper_ != nullptr && driveStepper_->running;
+    return driveStepper_->running;
 }
 
 void Vehicle::SetContainer(Container* pContainer) {
@@ -264,12 +265,11 @@ void Vehicle::ResetForPool() {
 }
 
 void Vehicle::ForEachPooledPart(const std::function<void(const std::string&, bool)>& pVisit) const {
-    if (overlay_) pVisit("VehicleOverlay", vehicleOverlay != nullptr);
+    pVisit("VehicleOverlay", vehicleOverlay != nullptr);
 }
 
 void Vehicle::AttachOverlay() {
     if (vehicleOverlay != nullptr) return;
-    if (!overlay_) overlay_ = std::make_unique<VehicleOverlay>();
     overlay_->vehicle = this;
     overlay_->visible = true;
     vehicleOverlay = overlay_.get();

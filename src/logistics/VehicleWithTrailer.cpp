@@ -5,14 +5,15 @@
 namespace ferro::logistics {
 
 VehicleWithTrailer::VehicleWithTrailer(std::string pTrailerName, float pTrailerDistance)
-    : trailerName(std::move(pTrailerName)), trailerDistance(pTrailerDistance) {}
+    : trailerName(std::move(pTrailerName)),
+      trailerDistance(pTrailerDistance),
+      ownedTrailer_(std::make_unique<TrailerBase>(trailerDistance)) {}
 
 VehicleWithTrailer::~VehicleWithTrailer() = default;
 
 void VehicleWithTrailer::InitVehicle(TrackElement* pElement, float pPosition) {
     Vehicle::InitVehicle(pElement, pPosition);
     if (pElement == nullptr || trailer != nullptr) return;
-    if (!ownedTrailer_) ownedTrailer_ = std::make_unique<TrailerBase>(trailerDistance);
     trailer = ownedTrailer_.get();
     trailer->Attach(this);
     containerPositions.front()->trailer = trailer;

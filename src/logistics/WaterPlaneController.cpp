@@ -55,12 +55,21 @@ void WaterPlaneController::TakeOff() {
     isReady = false;
     isOpen = false;
     rotorsOn = true;
+    // Both steppers are made on the first flight and restarted for later ones.
+    if (takeOffStepper_) {
+        takeOffStepper_->Restart(kTakeOffSteps, kTakeOffDelaySteps);
+        return;
+    }
     takeOffStepper_ = std::make_unique<core::Stepper>(
         kTakeOffSteps, false,
         [this] {
             SetPlaneOnTrack(outTrack, 1);
             EmptyPlane();
-            // A separate stepper: this one is still running its completion.
+            // The return has a stepper of its own: this one is still running its completion.
+            if (returnStepper_) {
+                returnStepper_->Restart(kReturnSteps);
+                return;
+            }
             returnStepper_ = std::make_unique<core::Stepper>(
                 kReturnSteps, false,
                 [this] {

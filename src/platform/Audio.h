@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/RecordedHistory.h"
+
 namespace ferro::platform {
 
 // Named sound cues, music playlists and muteable buses. The desktop synthesises the cues; the
 // headless game records what it was asked to play.
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual void PlaySound(const std::string& pCue) = 0;
     virtual void PlayPlaylist(const std::string& pPlaylist) = 0;
@@ -16,8 +18,8 @@ public:
 };
 
 class RecordingAudio : public Audio {
-public:
-    void PlaySound(const std::string& pCue) override { sounds.push_back(pCue); }
+  public:
+    void PlaySound(const std::string& pCue) override { RecordRecent(sounds, pCue); }
     void PlayPlaylist(const std::string& pPlaylist) override { playlist = pPlaylist; }
     void SetMusicMuted(bool pMuted) override { musicMuted = pMuted; }
     void SetBusMuted(const std::string& pBus, bool pMuted) override {

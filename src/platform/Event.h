@@ -2,85 +2,132 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <deque>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace ferro::platform {
 
 // A multicast event. Subscribers are called in subscription order, over those that were
 // subscribed when the raise began; subscribing or unsubscribing from inside a handler is safe.
-// A raise walks the list by index and allocates nothing. Entries live in a deque so that a
-// handler subscribing others while it runs never moves its own storage.
+//
+// Each subscription lives in a node that never moves, so a handler that subscribes
+// others while it runs keeps its own captures. Nodes of removed subscriptions are kept for reuse:
+// once the list has grown to its busiest size, subscribing, unsubscribing and raising allocate
+// nothing (a handler too large for std::function's inline storage still allocates on its own).
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Handle = std::uint64_t;
 
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    // Moving keeps every subscription (the nodes stay where they are); not during a raise.
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     Handle Subscribe(Handler pHandler) {
-        const Handle handle = ++lastHandle_;
-        entries_.push_back(Entry{handle, std::move(pHandler)});
-        return handle;
+        Entry* entry = nullptr;
+        if (free_.empty()) Grow();
+        entry = free_.back();
+        free_.pop_back();
+        entry->handle = ++lastHandle_;
+        entry->handler = std::move(pHandler);
+        order_.push_back(entry);
+        return entry->handle;
     }
 
     // Removes the subscription; an unknown or already removed handle is ignored.
     void Unsubscribe(Handle pHandle) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].handle == pHandle) {
-                if (raiseDepth_ > 0) {
-                    entries_[i].handle = 0;  // swept once the outermost raise returns
-                    needsSweep_ = true;
-                } else {
-                    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-                return;
+        if (pHandle == 0) return;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Entry* entry = order_[i];
+            if (entry->handle != pHandle) continue;
+            if (raiseDepth_ > 0) {
+                // The handler may be the one running: it is released once the outermost raise returns.
+                entry->handle = 0;
+                needsSweep_ = true;
+            } else {
+                order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
+                Release(entry);
             }
+            return;
         }
     }
 
     void Clear() {
         if (raiseDepth_ > 0) {
-            for (auto& e : entries_) e.handle = 0;
+            for (Entry* entry : order_) entry->handle = 0;
             needsSweep_ = true;
-        } else {
-            entries_.clear();
+            return;
         }
+        for (Entry* entry : order_) Release(entry);
+        order_.clear();
     }
 
     void Raise(Args... pArgs) {
-        const std::size_t count = entries_.size();
+        const std::size_t count = order_.size();
         ++raiseDepth_;
-        for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-            if (entries_[i].handle != 0) entries_[i].handler(pArgs...);
+        // By index: handlers may append to the list while it is walked.
+        for (std::size_t i = 0; i < count && i < order_.size(); ++i) {
+            Entry* entry = order_[i];
+            if (entry->handle != 0) entry->handler(pArgs...);
         }
         if (--raiseDepth_ == 0 && needsSweep_) Sweep();
     }
 
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
-        for (const auto& e : entries_) n += e.handle != 0 ? 1 : 0;
+        for (const Entry* entry : order_) n += entry->handle != 0 ? 1 : 0;
         return n;
     }
 
-private:
+  private:
     struct Entry {
-        Handle handle;
+        Handle handle = 0;
         Handler handler;
     };
 
-    void Sweep() {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].handle != 0) {
-                if (out != i) entries_[out] = std::move(entries_[i]);
-                ++out;
-            }
-        }
-        entries_.resize(out);
-        needsSweep_ = false;
+    // Nodes come in blocks that grow with the list, half its size at a time, so that a list
+    // whose size goes up and down around a level stops allocating once it has seen that level.
+    void Grow() {
+        const std::size_t add = nodeCount_ < 16 ? 16 : nodeCount_ / 2;
+        blocks_.push_back(std::make_unique<Entry[]>(add));
+        nodeCount_ += add;
+        // Every node can be free at once: reserving here keeps a later release from growing.
+        free_.reserve(nodeCount_);
+        order_.reserve(nodeCount_);
+        Entry* block = blocks_.back().get();
+        // Handed out from the front of the block first.
+        for (std::size_t i = add; i > 0; --i) free_.push_back(&block[i - 1]);
     }
 
-    std::deque<Entry> entries_;
+    void Release(Entry* pEntry) {
+        pEntry->handle = 0;
+        pEntry->handler = nullptr;  // drops the captures now, not when the node is reused
+        free_.push_back(pEntry);
+    }
+
+    void Sweep() {
+        needsSweep_ = false;
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            Entry* entry = order_[i];
+            if (entry->handle != 0) {
+                order_[out++] = entry;
+            } else {
+                Release(entry);
+            }
+        }
+        order_.resize(out);
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;  // own every node, in use or free
+    std::size_t nodeCount_ = 0;
+    std::vector<Entry*> order_;  // subscriptions in the order they were made
+    std::vector<Entry*> free_;   // nodes ready for the next subscription
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
     bool needsSweep_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/RecordedHistory.h"
+
 namespace ferro::platform {
 
 enum class CURRENCY { CASH, DIAMONDS, STARS };
@@ -8,20 +10,20 @@ enum class CURRENCY { CASH, DIAMONDS, STARS };
 // What the game core asks of the heads-up display: refresh a currency's text, bounce its icon.
 // The interface tree implements it; headless runs record the calls.
 class HudView {
-public:
+  public:
     virtual ~HudView() = default;
     virtual void RefreshCurrencyText(CURRENCY pCurrency) = 0;
     virtual void BounceCurrencyIcon(CURRENCY pCurrency) = 0;
 };
 
 class RecordingHud : public HudView {
-public:
+  public:
     struct Call {
         bool bounce;
         CURRENCY currency;
     };
-    void RefreshCurrencyText(CURRENCY pCurrency) override { calls.push_back({false, pCurrency}); }
-    void BounceCurrencyIcon(CURRENCY pCurrency) override { calls.push_back({true, pCurrency}); }
+    void RefreshCurrencyText(CURRENCY pCurrency) override { RecordRecent(calls, Call{false, pCurrency}); }
+    void BounceCurrencyIcon(CURRENCY pCurrency) override { RecordRecent(calls, Call{true, pCurrency}); }
     std::vector<Call> calls;
 };
 

@@ -418,4 +418,112 @@ TEST_F(StepperTest, UpdateStepsDirectOnlyEverLowersTheCount) {
     EXPECT_FLOAT_EQ(stepper.GetCurrentStep(), 5.0f);
 }
 
+// Holders reuse one stepper for every run. A restart must behave exactly as throwing the stepper
+// away and making a new one at that moment would, wherever it is called from: each case plays the
+// same script both ways and compares the ticks.
+enum class RESTARTFROM { OWN_COMPLETION, OWN_STEP, EARLIER_STEPPER, LATER_STEPPER, BETWEEN_TICKS };
+
+struct RestartCase {
+    const char* name;
+    RESTARTFROM from;
+    float goal;
+    float delay;
+    int forward;
+};
+
+class StepperRestart : public StepperTest, public ::testing::WithParamInterface<RestartCase> {
+  protected:
+    // Goal 0 for the first run; the second run takes the case's numbers. Returns what each tick
+    // called, ticks closed by "|".
+    std::string Play(bool pRestart) {
+        const RestartCase& c = GetParam();
+        std::string log;
+        std::unique_ptr<Stepper> self;
+        int runs = 0;
+        bool triggered = false;
+        auto again = [&] {
+            if (triggered) return;
+            triggered = true;
+            ++runs;
+            if (pRestart) {
+                self->Restart(c.goal, c.delay, c.forward);
+            } else {
+                Stepper::Action done = self->_callBack;
+                Stepper::Action step = self->_step;
+                self = std::make_unique<Stepper>(c.goal, false, done, step, c.delay, c.forward);
+            }
+        };
+        // The trigger fires on the second tick: the first run's completion comes then.
+        int tick = 0;
+        Stepper earlier(5000, false, {}, [&] {
+            log += 'e';
+            if (c.from == RESTARTFROM::EARLIER_STEPPER && tick == 2) again();
+        });
+        self = std::make_unique<Stepper>(
+            0, false,
+            [&] {
+                log += "D" + std::to_string(runs);
+                if (c.from == RESTARTFROM::OWN_COMPLETION) again();
+            },
+            [&] {
+                log += 'S';
+                if (c.from == RESTARTFROM::OWN_STEP && tick == 1) again();
+            });
+        Stepper later(5000, false, {}, [&] {
+            log += 'l';
+            if (c.from == RESTARTFROM::LATER_STEPPER && tick == 2) again();
+        });
+        for (tick = 1; tick <= 12; ++tick) {
+            if (c.from == RESTARTFROM::BETWEEN_TICKS && tick == 2) again();
+            clock.MakeStep(0.5f);
+            log += '|';
+        }
+        log += self->running ? "running" : "done";
+        return log;
+    }
+};
+
+TEST_P(StepperRestart, BehavesAsANewStepperMadeAtThatMoment) {
+    const std::string replaced = Play(false);
+    const std::string restarted = Play(true);
+    EXPECT_EQ(restarted, replaced);
+    // The script reaches the second run's completion, so the comparison covers all of it.
+    EXPECT_NE(restarted.find("D1"), std::string::npos) << restarted;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepperRestart,
+    ::testing::Values(RestartCase{"FromOwnCompletion", RESTARTFROM::OWN_COMPLETION, 100, 0, 0},
+                      RestartCase{"FromOwnCompletionWithDelay", RESTARTFROM::OWN_COMPLETION, 100, 60, 0},
+                      RestartCase{"FromOwnCompletionPartWay", RESTARTFROM::OWN_COMPLETION, 200, 0, 100},
+                      RestartCase{"FromOwnStep", RESTARTFROM::OWN_STEP, 100, 0, 0},
+                      RestartCase{"FromAnEarlierStepper", RESTARTFROM::EARLIER_STEPPER, 150, 0, 0},
+                      RestartCase{"FromALaterStepper", RESTARTFROM::LATER_STEPPER, 150, 30, 0},
+                      RestartCase{"BetweenTicks", RESTARTFROM::BETWEEN_TICKS, 100, 0, 50}),
+    [](const ::testing::TestParamInfo<RestartCase>& pInfo) { return std::string(pInfo.param.name); });
+
+TEST_F(StepperTest, RestartingAFinishedOrCancelledStepperRunsItAgain) {
+    int completions = 0;
+    Stepper stepper(0, false, [&] { ++completions; }, {});
+    clock.MakeStep(0.5f);
+    clock.MakeStep(0.5f);
+    ASSERT_EQ(completions, 1);
+    ASSERT_FALSE(stepper.running);
+
+    stepper.Restart(0);
+    EXPECT_TRUE(stepper.running);
+    EXPECT_FLOAT_EQ(stepper.GetCurrentStep(), 0.0f);
+    clock.MakeStep(0.5f);
+    clock.MakeStep(0.5f);
+    EXPECT_EQ(completions, 2);
+
+    stepper.Restart(1000);
+    stepper.CancelStepper();
+    stepper.Restart(0);
+    clock.MakeStep(0.5f);
+    clock.MakeStep(0.5f);
+    EXPECT_EQ(completions, 3);
+    EXPECT_EQ(StepManager::OnStepperUpdate.SubscriberCount(), 0u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "logistics/GamePool.h"
 #include "logistics/Vehicle.h"
@@ -48,6 +49,28 @@ TEST(GamePool, LedgerCountsReturnsByReasonAndIgnoresASecondReturn) {
     EXPECT_EQ(l.Returned(), 6);
     EXPECT_EQ(l.InPlay(), 1);
     EXPECT_EQ(pool.GetStats().at("Container_W1").created, 1);
+}
+
+TEST(GamePool, AGrowingShelfMakesAheadSoNewPeaksSeldomMakeElements) {
+    GamePool pool;
+    std::vector<logistics::Container*> taken;
+    int growths = 0;
+    int made = 0;
+    for (int i = 1; i <= 400; ++i) {
+        taken.push_back(pool.TakeContainer("Container_W1"));
+        const int now = pool.GetStats().at("Container_W1").created;
+        if (now != made) ++growths;
+        made = now;
+        // Never far ahead of what is in use: at most a quarter more, plus the one taken.
+        ASSERT_LE(made, i + i / 4 + 1) << "after " << i << " takes";
+    }
+    // Growing one at a time would have made elements at each of the 400 new peaks.
+    EXPECT_LT(growths, 40);
+    for (logistics::Container* c : taken) pool.ReturnContainer(c, RETURNREASON::SOLD);
+    for (int i = 0; i < 400; ++i) pool.TakeContainer("Container_W1");
+    EXPECT_EQ(pool.GetStats().at("Container_W1").created, made) << "the same peak again makes nothing";
+    EXPECT_EQ(pool.ledger.created, 800);
+    EXPECT_EQ(pool.ContainersInUse().size(), 400u);
 }
 
 TEST(GamePool, ReturnedContainerIsLikeNew) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,4 +69,46 @@ TEST(Event, AHandlerThatSubscribesManyKeepsItsOwnCapturesAlive) {
     ev.Raise();
     EXPECT_EQ(seen, 7);
     EXPECT_EQ(ev.SubscriberCount(), 201u);
+}
+
+TEST(Event, AReusedSubscriptionJoinsAtTheBackAndTheOldCapturesAreGone) {
+    Event<> ev;
+    std::vector<char> calls;
+    auto token = std::make_shared<int>(0);
+    ev.Subscribe([&] { calls.push_back('a'); });
+    const Event<>::Handle b = ev.Subscribe([&calls, token] { calls.push_back('b'); });
+    ev.Subscribe([&] { calls.push_back('c'); });
+    ASSERT_EQ(token.use_count(), 2);
+
+    ev.Unsubscribe(b);
+    EXPECT_EQ(token.use_count(), 1) << "a removed handler's captures are released at once";
+    ev.Subscribe([&] { calls.push_back('d'); });  // takes the freed place in storage
+    ev.Unsubscribe(b);                            // the old handle names nobody, not the new one
+    ev.Raise();
+    EXPECT_EQ(calls, (std::vector<char>{'a', 'c', 'd'}));
+}
+
+TEST(Event, AHandlerThatLeavesAndRejoinsDuringARaiseStaysAliveUntilItReturns) {
+    Event<> ev;
+    std::vector<int> calls;
+    Event<>::Handle self = 0;
+    auto token = std::make_shared<int>(7);
+    // Removing itself and subscribing again many times over: the running handler's storage must
+    // outlive the raise even while new subscriptions reuse freed places.
+    self = ev.Subscribe([&ev, &calls, &self, token] {
+        ev.Unsubscribe(self);
+        for (int i = 0; i < 40; ++i) {
+            const Event<>::Handle h = ev.Subscribe([&calls, i] { calls.push_back(i); });
+            if (i % 2 == 0) ev.Unsubscribe(h);
+        }
+        calls.push_back(*token);  // reads the captures after all that
+    });
+    ev.Raise();
+    EXPECT_EQ(calls, (std::vector<int>{7}));
+    EXPECT_EQ(token.use_count(), 1);
+    calls.clear();
+    ev.Raise();
+    ASSERT_EQ(calls.size(), 20u);
+    EXPECT_EQ(calls.front(), 1);
+    EXPECT_EQ(calls.back(), 39);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/App.h"
 #include "core/Singleton.h"
+#include "platform/Audio.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
 
@@ -70,4 +73,16 @@ TEST(SingletonPermanent, CreatesOnceAndSurvivesSceneChanges) {
     app.SetActiveScene(std::make_unique<core::Scene>("SwitchScene"));
     EXPECT_EQ(core::SingletonPermanent<SomeManager>::Instance(), first);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(RecordingStandIns, KeepTheMostRecentEntriesOnly) {
+    ferro::platform::RecordingAudio audio;
+    const std::size_t limit = ferro::platform::kRecordedHistoryLimit;
+    for (std::size_t i = 0; i < 3 * limit; ++i) audio.PlaySound("cue" + std::to_string(i));
+    ASSERT_LE(audio.sounds.size(), limit);
+    ASSERT_GE(audio.sounds.size(), limit / 2);
+    // What is kept is the unbroken tail of what was played.
+    const std::size_t first = 3 * limit - audio.sounds.size();
+    for (std::size_t i = 0; i < audio.sounds.size(); ++i)
+        ASSERT_EQ(audio.sounds[i], "cue" + std::to_string(first + i));
 }
