@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Commands.h"
-#include "SimSession.h"
 #include "GreedyBot.h"
 #include "PlayReport.h"
+#include "SimSession.h"
 #include "core/App.h"
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
@@ -123,8 +123,11 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    persistence::GameSession session(
-        SimSessionOptions(options.world, options.seed, options.fresh, options.savePath));
+    persistence::GameSessionOptions sessionOptions =
+        SimSessionOptions(options.world, options.seed, options.fresh, options.savePath);
+    // The bot presses buttons by name and nothing is drawn.
+    sessionOptions.layoutInterface = false;
+    persistence::GameSession session(std::move(sessionOptions));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/NumberText.h"
+
 namespace ferro::core {
 
 namespace {
@@ -43,12 +45,7 @@ Decimal RoundedDigits(double pMagnitude, int pSignificant) {
 
 // The fewest significant digits that read back as the same double.
 Decimal ShortestDigits(double pMagnitude) {
-    char buffer[64];
-    for (int precision = 1; precision < 17; ++precision) {
-        if (!FormatScientific(pMagnitude, precision, buffer, sizeof(buffer))) break;
-        if (std::strtod(buffer, nullptr) == pMagnitude) return ParseScientific(buffer);
-    }
-    return RoundedDigits(pMagnitude, 17);
+    return RoundedDigits(pMagnitude, platform::ShortestSignificantDigits(pMagnitude));
 }
 
 // General number layout: positional while the exponent lies in [-5, pPositionalBelow), else

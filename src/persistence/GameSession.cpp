@@ -28,7 +28,6 @@
 #include "ui/NotificationsSchedule.h"
 #include "ui/WorldUi.h"
 
-
 namespace ferro::persistence {
 
 namespace {
@@ -46,7 +45,9 @@ std::string MakeTemporaryFolder() {
 }  // namespace
 
 GameSession::GameSession(GameSessionOptions pOptions)
-    : app_(std::make_unique<core::App>()), worldOverride_(pOptions.world) {
+    : app_(std::make_unique<core::App>()),
+      worldOverride_(pOptions.world),
+      layoutInterface_(pOptions.layoutInterface) {
     if (pOptions.log) app_->SetLog(std::move(pOptions.log));
     if (!pOptions.systemClock) {
         auto clock = std::make_unique<platform::FakeClock>();
@@ -184,6 +185,7 @@ void GameSession::ActivateWorld() {
     world.Start();
     next->prestigeUpgrade = false;
     ui_ = std::make_unique<ui::WorldUi>(world);
+    ui_->layoutEachFrame = layoutInterface_;
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
     gameState_->setFloatingRV = [this] {
@@ -193,7 +195,8 @@ void GameSession::ActivateWorld() {
 }
 
 void GameSession::OnPause(bool pPaused) {
-    if (auto* adapter = app_->permanent().Find<services::AdNetworkAdapter>()) adapter->OnApplicationPause(pPaused);
+    if (auto* adapter = app_->permanent().Find<services::AdNetworkAdapter>())
+        adapter->OnApplicationPause(pPaused);
     if (gameState_ != nullptr) gameState_->OnPause(pPaused);
 }
 
@@ -210,7 +213,9 @@ ui::Node* GameSession::Root() {
     return ui_ ? &ui_->root() : nullptr;
 }
 
-ui::Camera* GameSession::Camera() { return ui_ ? &ui_->camera() : nullptr; }
+ui::Camera* GameSession::Camera() {
+    return ui_ ? &ui_->camera() : nullptr;
+}
 
 bool GameSession::QuitRequested() const {
     return quitRequested_ || (intro_ != nullptr && intro_->QuitRequested());

@@ -45,12 +45,15 @@ struct GameSessionOptions {
     std::uint64_t seed = 1;
     // The device clock, or a fake clock that moves only with the frames (and with `fakeClock()`).
     bool systemClock = true;
+    // Lay the interface out after every frame, for drawing and touches. A headless run that only
+    // presses buttons by name has no use for it, and it is a third of such a run's time.
+    bool layoutInterface = true;
 };
 
 // The application as the apps drive it: the App with its services and permanent managers, the
 // intro scene, then world scenes with their interface. Scene changes happen between frames.
 class GameSession {
-public:
+  public:
     explicit GameSession(GameSessionOptions pOptions);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -95,7 +98,7 @@ public:
 
     static constexpr const char* kIntroSceneName = "IntroScene";
 
-private:
+  private:
     void OpenStore(GameSessionOptions& pOptions);
     void PrepareWorld();
     void ActivateWorld();
@@ -105,6 +108,7 @@ private:
     std::string storeMessage_;
     std::string freshFolder_;
     int worldOverride_ = 0;
+    bool layoutInterface_ = true;
 
     IntroManager* intro_ = nullptr;
     factories::WorldScene* world_ = nullptr;

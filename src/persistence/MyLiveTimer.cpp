@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/Bonuses.h"
+#include "platform/NumberText.h"
 
 namespace ferro::persistence {
 
@@ -18,10 +19,14 @@ using nlohmann::json;
 
 std::string Described(const json& pValue) {
     switch (pValue.type()) {
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::null: return "null";
-        default: return std::string("a ") + pValue.type_name();
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::null:
+            return "null";
+        default:
+            return std::string("a ") + pValue.type_name();
     }
 }
 
@@ -32,10 +37,7 @@ void AppendNumber(double pValue, std::string& pText) {
         return;
     }
     char buffer[32];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, pValue);
-        if (std::strtod(buffer, nullptr) == pValue) break;
-    }
+    std::snprintf(buffer, sizeof buffer, "%.*g", platform::ShortestSignificantDigits(pValue), pValue);
     pText += buffer;
     if (std::strpbrk(buffer, ".e") == nullptr) pText += ".0";
 }
@@ -97,7 +99,9 @@ MyLiveTimer::MyLiveTimer(std::string pName, Action pCallBack, Action pUpdateCall
         UpdateTimer();
 }
 
-MyLiveTimer::~MyLiveTimer() { Unsubscribe(); }
+MyLiveTimer::~MyLiveTimer() {
+    Unsubscribe();
+}
 
 void MyLiveTimer::SetTimer(double pMinutes) {
     _timer = LiveTimer{pMinutes};
@@ -142,6 +146,8 @@ void MyLiveTimer::Subscribe() {
     TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
 }
 
-void MyLiveTimer::Unsubscribe() { TimerManager::Unsubscribe(subscription_); }
+void MyLiveTimer::Unsubscribe() {
+    TimerManager::Unsubscribe(subscription_);
+}
 
 }  // namespace ferro::persistence

@@ -52,7 +52,8 @@ void WorldUi::FrameTheMap() {
     const factories::WorldDefinition& world = world_.world();
     const platform::Vec3 lo = world.mapMin;
     const platform::Vec3 hi = world.mapMax;
-    std::vector<platform::Vec3> outline = {{lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
+    std::vector<platform::Vec3> outline = {
+        {lo.x, lo.y, 0}, {hi.x, lo.y, 0}, {hi.x, hi.y, 0}, {lo.x, hi.y, 0}};
     if (hi.x > lo.x && hi.y > lo.y) hud_->cameraController().SetBorderMapPolygon(outline);
 
     factories::FactoryAreaManager& area = world_.area();
@@ -82,9 +83,11 @@ void WorldUi::Frame(float pFrameSeconds) {
     hud_->Frame(pFrameSeconds);
     catalogue_->Frame(pFrameSeconds);
     panels_->Frame(pFrameSeconds);
-    root_->Layout(&camera_);
+    if (layoutEachFrame) root_->Layout(&camera_);
 }
 
-void WorldUi::BackKey() { hud_->BackKey(); }
+void WorldUi::BackKey() {
+    hud_->BackKey();
+}
 
 }  // namespace ferro::ui

@@ -27,7 +27,7 @@ class FactoryPanels;
 //                  background and the overlays
 //   "HUDFront"     HUD buttons that a popup's focus set lifts above its dimmed background
 class WorldUi {
-public:
+  public:
     explicit WorldUi(factories::WorldScene& pWorld);
     ~WorldUi();
     WorldUi(const WorldUi&) = delete;
@@ -36,6 +36,8 @@ public:
     // Per frame: HUD texts and badges, panels, the bridge from the rules' pending popups to
     // the popup manager, the camera, then the layout.
     void Frame(float pFrameSeconds);
+    // Off for headless runs: the tree is then laid out only when built.
+    bool layoutEachFrame = true;
 
     // The back key, as the HUD handles it.
     void BackKey();
@@ -51,7 +53,7 @@ public:
     PopUpCatalogue& catalogue() { return *catalogue_; }
     FactoryPanels& panels() { return *panels_; }
 
-private:
+  private:
     void FrameTheMap();
 
     factories::WorldScene& world_;

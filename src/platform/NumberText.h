@@ -1,0 +1,11 @@
+#pragma once
+
+namespace ferro::platform {
+
+// The fewest significant digits (1 to 17) with which a double, correctly rounded, reads back as
+// the same double: the precision at which "%.*g" (or "%.*e" with one less) gives its shortest
+// round-trip text. Two or three formatting passes instead of up to seventeen, which matters for
+// values written every frame.
+int ShortestSignificantDigits(double pValue);
+
+}  // namespace ferro::platform
