@@ -5,14 +5,30 @@
 namespace ferro::logistics {
 
 float TrackElement::GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront) const {
+    std::size_t hint = trackVehicles.size();
+    return GetDistanceToVehicleInFront(pVehicle, pInFront, hint);
+}
+
+float TrackElement::GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront,
+                                                std::size_t& pHint) const {
     pInFront = nullptr;
-    if (pVehicle == nullptr) return -1;
-    for (std::size_t i = 1; i < trackVehicles.size(); ++i) {
-        if (trackVehicles[i] != pVehicle) continue;
-        pInFront = trackVehicles[i - 1];
-        return pInFront->currentPosition - pVehicle->currentPosition;
+    if (pVehicle == nullptr || trackVehicles.empty()) return -1;
+    const std::size_t count = trackVehicles.size();
+    std::size_t index = count;
+    for (std::size_t i = pHint < count ? pHint + 1 : count; i-- > 0;) {
+        if (trackVehicles[i] == pVehicle) {
+            index = i;
+            break;
+        }
     }
-    return -1;
+    // Behind the hint after all (the list was changed some other way): the rest of it.
+    for (std::size_t i = pHint + 1; index == count && i < count; ++i)
+        if (trackVehicles[i] == pVehicle) index = i;
+    if (index == count) return -1;
+    pHint = index;
+    if (index == 0) return -1;
+    pInFront = trackVehicles[index - 1];
+    return pInFront->currentPosition - pVehicle->currentPosition;
 }
 
 }  // namespace ferro::logistics

@@ -28,6 +28,11 @@ class TrackElement {
     // pInFront. Vehicles only see their own element: the first one, or one not on this element,
     // gets -1 and no vehicle.
     float GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront) const;
+    // The same, starting the search for pVehicle at pHint, where it was found last time, and
+    // leaving its place there. Vehicles join at the back and leave mostly at the front, so a
+    // vehicle's place only moves frontwards: on a long queue this is a step or two instead of a
+    // walk through everyone ahead.
+    float GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront, std::size_t& pHint) const;
 
     // Authored name, used in messages about the network.
     std::string name;

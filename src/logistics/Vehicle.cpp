@@ -65,6 +65,7 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
         return;
     }
     pElement->trackVehicles.push_back(this);
+    placeHint_ = pElement->trackVehicles.size() - 1;
     flagDespawn = false;
     currentPosition = pPosition;
     const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
@@ -207,7 +208,7 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
 
     Vehicle* inFront = nullptr;
     const float gap =
-        currentElement != nullptr ? currentElement->GetDistanceToVehicleInFront(this, inFront) : -1.0f;
+        currentElement != nullptr ? currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_) : -1.0f;
     if (inFront == nullptr || gap >= vehicleLength) {
         velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
     } else {

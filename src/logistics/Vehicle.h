@@ -138,6 +138,7 @@ class Vehicle {
     std::unique_ptr<core::Stepper> driveStepper_;
     std::unique_ptr<VehicleOverlay> overlay_;
     float lastDeltaTime_ = 0;  // dt of the running update, for gradual turning
+    std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
     bool placedSinceReset_ = false;
     float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs
     float despawnTime_ = -1;  // seconds since DespawnVehicle with an animation

@@ -30,7 +30,6 @@ void SetStraight(TrackElement& pElement, Vec3 pFrom, Vec3 pTo) {
     pElement.forewardTrack.CalculateLength();
 }
 
-
 }  // namespace
 
 TEST(TrackElement, DistanceToVehicleInFrontSeesOnlyItsOwnElement) {
@@ -57,7 +56,36 @@ TEST(TrackElement, DistanceToVehicleInFrontSeesOnlyItsOwnElement) {
         Vehicle* inFront = &stranger;
         EXPECT_EQ(road.GetDistanceToVehicleInFront(c.vehicle, inFront), c.distance);
         EXPECT_EQ(inFront, c.inFront);
+        // A remembered place, right or stale in either direction, changes nothing.
+        for (std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{9}}) {
+            Vehicle* hinted = &stranger;
+            EXPECT_EQ(road.GetDistanceToVehicleInFront(c.vehicle, hinted, hint), c.distance)
+                << "hint " << hint;
+            EXPECT_EQ(hinted, c.inFront) << "hint " << hint;
+        }
     }
+}
+
+TEST(TrackElement, TheRememberedPlaceFollowsAQueueMovingUp) {
+    std::vector<Vehicle> queue(6);
+    TrackElement road("road");
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        queue[i].currentPosition = 10.0f - static_cast<float>(i);
+        road.trackVehicles.push_back(&queue[i]);
+    }
+    Vehicle& tail = queue.back();
+    std::size_t hint = 5;
+    for (std::size_t left = 0; left < 5; ++left) {
+        Vehicle* inFront = nullptr;
+        EXPECT_FLOAT_EQ(road.GetDistanceToVehicleInFront(&tail, inFront, hint), 1.0f);
+        EXPECT_EQ(inFront, &queue[queue.size() - 2]);
+        EXPECT_EQ(hint, road.trackVehicles.size() - 1);
+        road.trackVehicles.erase(road.trackVehicles.begin());  // the front vehicle leaves
+    }
+    Vehicle* inFront = &tail;
+    EXPECT_EQ(road.GetDistanceToVehicleInFront(&tail, inFront, hint), -1.0f);
+    EXPECT_EQ(inFront, nullptr);
+    EXPECT_EQ(hint, 0u);
 }
 
 namespace {
