@@ -269,6 +269,11 @@ void FactoryController::StartResourceTruck() {
         isProducing = false;
         return;
     }
+    if (!road->EntryFree(logistics::Vehicle::kDefaultLength)) {
+        // The road out is full to the gate: the box waits at the site, which produces no more.
+        RetryOutputSoon();
+        return;
+    }
     logistics::Vehicle* vehicle = pool->TakeVehicle(VehicleName());
     vehicle->InitVehicle(road, 0);
     vehicle->velocity = vehicle->targetVelocity;
@@ -324,6 +329,21 @@ void FactoryController::StartFactoryProduction(float pSkipSteps) {
         productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f, forward);
 }
 
+void FactoryController::RetryOutputSoon() {
+    auto retry = [this] {
+        if (state != FACTORYSTATE::UNLOCKED || outputContainer == nullptr) return;
+        if (IsResourceSite()) {
+            StartResourceTruck();
+        } else {
+            CheckFactoryOutputTruck();
+            // Inputs that arrived while the box waited found the factory busy.
+            if (outputContainer == nullptr) CheckProduction(0);
+        }
+    };
+    if (platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Instance())
+        scheduler->DelayedCall(kOutputRetrySeconds, retry);
+}
+
 void FactoryController::UseInputs() {
     logistics::GamePool* pool = Pool();
     for (auto& input : factoryProductionValues.inputProducts) input.inputAmount = 0;
@@ -341,6 +361,13 @@ void FactoryController::UseInputs() {
 
 void FactoryController::CheckFactoryOutputTruck() {
     logistics::GamePool* pool = Pool();
+    logistics::TrackElement* outRoad = GetOutputTrack();
+    if (pool != nullptr && outputContainer != nullptr && outRoad != nullptr &&
+        !outRoad->EntryFree(logistics::Vehicle::kDefaultLength)) {
+        // The road out is full to the gate: the box and its truck wait, and so does production.
+        RetryOutputSoon();
+        return;
+    }
     logistics::Container* box = outputContainer;
     logistics::Vehicle* vehicle = myVehicle;
     myVehicle = nullptr;

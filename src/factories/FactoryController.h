@@ -60,11 +60,11 @@ struct LockObject {
 
 // What a level panel offers for one of the two level tracks right now.
 struct LevelOffer {
-    int cap = 1;          // levels the panel may buy in one go
-    int counted = 0;      // levels the cash covers, up to the cap
-    int step = 1;         // levels the button adds: max(counted, 1)
-    double cost = 0;      // cost of the counted levels, or of one level when none is affordable
-    bool enabled = false; // cost <= cash and at least one level counted
+    int cap = 1;           // levels the panel may buy in one go
+    int counted = 0;       // levels the cash covers, up to the cap
+    int step = 1;          // levels the button adds: max(counted, 1)
+    double cost = 0;       // cost of the counted levels, or of one level when none is affordable
+    bool enabled = false;  // cost <= cash and at least one level counted
     bool bigUpgrade = false;
     bool maxedOut = false;
 };
@@ -82,7 +82,7 @@ struct LevelPurchase {
 // production cycle, upgrades and unlocking. The harbour and the seaplane override the production
 // hooks so that they never produce.
 class FactoryController {
-public:
+  public:
     FactoryController();
     virtual ~FactoryController();
     FactoryController(const FactoryController&) = delete;
@@ -129,7 +129,7 @@ public:
     int stockSize = 0;
     int orderSize = 0;
     std::vector<logistics::Container*> stockContainers;  // no rule adds to it
-    std::vector<InputSet> inputSets;                      // one per entry of inputProducts
+    std::vector<InputSet> inputSets;                     // one per entry of inputProducts
 
     FactoryViewState view;
 
@@ -191,12 +191,15 @@ public:
     // The production time a run starting now lasts, in whole steps.
     float GetRunProductionSteps() const;
 
-private:
+  private:
     void PlaceOrders();
     void StartResourceProduction(float pSkipSteps);
     void StartResourceTruck();
     void StartFactoryProduction(float pSkipSteps);
     void UseInputs();
+    // Tries the waiting box's way out again a moment later, on frame time.
+    void RetryOutputSoon();
+    static constexpr float kOutputRetrySeconds = 0.1f;
     void CheckFactoryOutputTruck();
     void PayBox();
     logistics::Container* CreateOutputContainer();

@@ -22,11 +22,15 @@ void ConnectorSplit::InputVehicle(Vehicle* pVehicle) {
             TrackElement* track = factoryTracks[static_cast<std::size_t>(index)];
             if (track != nullptr && track->trackVehicles.size() < maxCars &&
                 factory->state == factories::FACTORYSTATE::UNLOCKED && factory->NeedsInputProduct(product)) {
+                // The factory's road is short and never full beyond maxCars: no wait for room.
                 pVehicle->PassOnTo(track);
                 return;
             }
         }
     }
+    // Onwards waits for room, like a join: the vehicle asks again next tick, with the factory's
+    // needs looked at afresh.
+    if (harbourTrack != nullptr && !harbourTrack->EntryFree(pVehicle->vehicleLength)) return;
     pVehicle->PassOnTo(harbourTrack);
 }
 

@@ -31,4 +31,10 @@ float TrackElement::GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle
     return pInFront->currentPosition - pVehicle->currentPosition;
 }
 
+bool TrackElement::EntryFree(float pLength) const {
+    // Vehicles cannot pass each other on an element, so the one that entered last is the one
+    // nearest the start.
+    return trackVehicles.empty() || trackVehicles.back()->currentPosition >= pLength;
+}
+
 }  // namespace ferro::logistics

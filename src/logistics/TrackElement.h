@@ -34,6 +34,12 @@ class TrackElement {
     // walk through everyone ahead.
     float GetDistanceToVehicleInFront(const Vehicle* pVehicle, Vehicle*& pInFront, std::size_t& pHint) const;
 
+    // Whether a vehicle of pLength can drive onto the start of this element: the one that entered
+    // last has moved at least that far in. Junctions that merge or choose hold a vehicle at the end
+    // of its road until this holds, so that traffic beyond what a road carries queues on the
+    // roads behind instead of piling up at one point without end.
+    bool EntryFree(float pLength) const;
+
     // Authored name, used in messages about the network.
     std::string name;
     TrackSegment forewardTrack;

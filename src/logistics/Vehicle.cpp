@@ -207,8 +207,9 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     }
 
     Vehicle* inFront = nullptr;
-    const float gap =
-        currentElement != nullptr ? currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_) : -1.0f;
+    const float gap = currentElement != nullptr
+                          ? currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_)
+                          : -1.0f;
     if (inFront == nullptr || gap >= vehicleLength) {
         velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
     } else {
@@ -217,7 +218,17 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     }
 
     currentPosition += velocity * pDeltaTime * SpeedFactor();
-    if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) NextForwardTrack();
+    if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) {
+        const TrackSegment* before = currentTrack;
+        NextForwardTrack();
+        // The junction kept it waiting: it stands at the end of its road, and those behind stop
+        // behind it, until the junction lets it through.
+        if (currentTrack == before && !flagDespawn && IsDriving() &&
+            currentPosition > currentTrack->GetLength()) {
+            currentPosition = currentTrack->GetLength();
+            velocity = 0;
+        }
+    }
     SetCarOnTrack(false);
 }
 

@@ -80,7 +80,8 @@ class Vehicle {
     float currentPosition = 0;
     float velocity = 0.1f;
     float targetVelocity = 0.1f;
-    float vehicleLength = 1.25f;
+    static constexpr float kDefaultLength = 1.25f;
+    float vehicleLength = kDefaultLength;
     Container* currentContainer = nullptr;
     std::vector<std::unique_ptr<VehicleAttachPoint>> containerPositions;
     float yOffset = 0;
@@ -137,7 +138,7 @@ class Vehicle {
 
     std::unique_ptr<core::Stepper> driveStepper_;
     std::unique_ptr<VehicleOverlay> overlay_;
-    float lastDeltaTime_ = 0;  // dt of the running update, for gradual turning
+    float lastDeltaTime_ = 0;    // dt of the running update, for gradual turning
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
     bool placedSinceReset_ = false;
     float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
+#include "FactoryTestWorld.h"
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/TutorialGates.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
+#include "logistics/TrackElement.h"
 #include "logistics/Vehicle.h"
 #include "platform/Random.h"
-#include "FactoryTestWorld.h"
 
 namespace ferro::factories {
 namespace {
@@ -23,7 +25,7 @@ using testing::WorldFixture;
 // product 5 from a second site; every output road ends without a junction, so trucks leave the
 // world there with their boxes.
 class ProductionTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     FactoryController* site = nullptr;
     FactoryController* second = nullptr;
     FactoryController* factory = nullptr;
@@ -129,7 +131,6 @@ TEST_F(ProductionTest, FinishedRunUsesInputsSendsTheBoxAndPaysASecondLater) {
     scene.Frame(0.25f);
     EXPECT_DOUBLE_EQ(millCash(), before + 80);
     EXPECT_DOUBLE_EQ(factory->cashEarned, 80);
-
 }
 
 TEST_F(ProductionTest, ProductionBoosterMakesEveryNewRunOneSecond) {
@@ -179,6 +180,45 @@ TEST_F(ProductionTest, ResourceBoxFliesOntoANewTruckAndTheSiteGoesOn) {
     ASSERT_NE(site->outputContainer, nullptr);
     EXPECT_FLOAT_EQ(site->productionStepper->GetCurrentStep(), 0.0f);
 }
+
+// A road out that is full to its start holds the finished box at its maker: no truck piles onto
+// the road, production waits, and the box leaves as soon as the start is clear.
+class FullRoadOutTest : public ProductionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullRoadOutTest, HoldsTheBoxUntilItsStartIsClear) {
+    const bool resourceSite = GetParam();
+    WorldScene& scene = Build();
+    FactoryController* maker = resourceSite ? site : factory;
+    logistics::TrackElement* road = maker->GetOutputTrack();
+    // A truck standing just past the start of the road.
+    logistics::Vehicle* blocker = scene.pool().TakeVehicle("Car_W1");
+    blocker->InitVehicle(road, 0.5f);
+    if (!resourceSite) {
+        factory->InputProduct(Box(scene, 1), true, 0);
+        factory->InputProduct(Box(scene, 5), true, 0);
+    }
+    RunUntil(scene, 0.5f, 100, [&] { return maker->boxesProduced > 0; });
+    ASSERT_EQ(maker->boxesProduced, 1);
+    RunUntil(scene, 0.5f, 20, [] { return false; });
+    EXPECT_EQ(road->trackVehicles.size(), 1u) << "nothing joined the blocked road";
+    EXPECT_NE(maker->outputContainer, nullptr) << "the box waits at its maker";
+    EXPECT_EQ(maker->boxesProduced, 1) << "and production with it";
+
+    blocker->currentPosition = 20.0f;
+    RunUntil(scene, 0.5f, 10, [&] { return road->trackVehicles.size() > 1; });
+    ASSERT_EQ(road->trackVehicles.size(), 2u);
+    RunUntil(scene, 0.5f, 10, [&] { return road->trackVehicles.back()->currentContainer != nullptr; });
+    ASSERT_NE(road->trackVehicles.back()->currentContainer, nullptr);
+    EXPECT_EQ(road->trackVehicles.back()->currentContainer->containerLoad.id,
+              maker->factoryProductionValues.outputProductID);
+    const logistics::ContainerLedger& ledger = scene.pool().ledger;
+    EXPECT_EQ(ledger.InPlay(), static_cast<long>(scene.pool().ContainersInUse().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Makers, FullRoadOutTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& pInfo) {
+                             return pInfo.param ? std::string("ResourceSite") : std::string("Factory");
+                         });
 
 TEST(ProductTwoBoxes, AboutOneInFiveCarriesProductThree) {
     WorldFixture fixture;

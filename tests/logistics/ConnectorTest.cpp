@@ -8,6 +8,7 @@
 #include "goals/AchievementManager.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/ConnectorHarbour.h"
+#include "logistics/ConnectorJoin.h"
 #include "logistics/ConnectorSplit.h"
 #include "logistics/HarbourStock.h"
 
@@ -111,6 +112,59 @@ TEST_F(ConnectorTest, SplitSendsToTheFactoryOnlyWhenItCanTakeTheProduct) {
         EXPECT_EQ(w.Log().Contains("FACTORY MISSING"), c.logsMissing);
         vehicle->StopVehicle();  // keep it off the roads of the next case
         for (Vehicle* queued : track1.trackVehicles) queued->StopVehicle();
+    }
+}
+
+// Joins, and splits sending a vehicle onwards, wait for room at the start of the next road: a
+// vehicle stands at the end of its road, the one behind stops behind it, and both go on once the
+// vehicle ahead has moved a vehicle length in.
+TEST_F(ConnectorTest, MergingAndOnwardVehiclesWaitForRoomAtTheNextRoad) {
+    struct Case {
+        const char* name;
+        bool split;
+    };
+    for (const Case c : {Case{"join", false}, Case{"split onwards", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string n = c.name;
+        auto& in = w.Road(n + " in", {0, 0, 0}, {5, 0, 0});
+        auto& next = w.Road(n + " next", {5, 0, 0}, {30, 0, 0});
+        if (c.split) {
+            auto& split = w.Junction<logistics::ConnectorSplit>(n);
+            split.harbourTrack = &next;
+            split.factory = &factory;
+            split.factoryTracks = {&w.Road(n + " 0", {5, 0, 0}, {9, 0, 0}),
+                                   &w.Road(n + " 1", {5, 0, 0}, {9, 4, 0})};
+            in.cross = &split;
+        } else {
+            auto& join = w.Junction<logistics::ConnectorJoin>(n);
+            join.outputTrack = &next;
+            in.cross = &join;
+        }
+        // Just entered the next road, standing still: its start is taken.
+        Vehicle* blocker = Loaded(next, 0.2f, 7);
+        blocker->StopVehicle();
+        Vehicle* first = Loaded(in, 4.9f, 7);
+        Vehicle* second = Loaded(in, 3.5f, 7);
+        first->velocity = 1.0f;
+        second->velocity = 1.0f;
+        w.Frame(0.1f, 30);
+
+        EXPECT_EQ(first->currentElement, &in) << "held at the junction";
+        EXPECT_FLOAT_EQ(first->currentPosition, in.forewardTrack.GetLength())
+            << "standing at the end of its road";
+        EXPECT_EQ(first->velocity, 0.0f);
+        EXPECT_EQ(second->currentElement, &in);
+        EXPECT_LE(second->currentPosition, first->currentPosition - first->vehicleLength + 0.1f)
+            << "stopped behind";
+
+        blocker->currentPosition = 10.0f;  // the start is clear again
+        w.Frame(0.1f, 2);
+        EXPECT_EQ(first->currentElement, &next);
+        EXPECT_EQ(second->currentElement, &in) << "the next one waits until the first has moved in";
+        w.Frame(0.1f, 60);
+        EXPECT_EQ(second->currentElement, &next);
+        EXPECT_GE(first->currentPosition - second->currentPosition, first->vehicleLength - 0.1f);
+        for (Vehicle* v : {blocker, first, second}) v->StopVehicle();
     }
 }
 

@@ -62,7 +62,9 @@ TEST(ShortestSignificantDigits, RandomValuesAgreeWithTheSearch) {
         std::uint64_t bits = random();
         double raw = 0;
         std::memcpy(&raw, &bits, sizeof raw);
-        if (std::isfinite(raw)) ASSERT_EQ(ShortestSignificantDigits(raw), ShortestBySearch(raw)) << raw;
+        if (std::isfinite(raw)) {
+            ASSERT_EQ(ShortestSignificantDigits(raw), ShortestBySearch(raw)) << raw;
+        }
 
         const double decimal =
             static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<double>(random() % 8));
