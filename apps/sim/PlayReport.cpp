@@ -134,8 +134,10 @@ std::string PlayReport::ToJson() const {
 
 void PlayReport::WriteText(std::ostream& pOut) const {
     pOut << "world " << world << ", bot " << bot << ", seed " << seed << "\n";
-    pOut << "game minutes " << Fixed(gameMinutes, 2) << ", wall seconds " << Fixed(wallSeconds, 2)
-         << ", frames " << frames << "\n";
+    pOut << "game minutes " << Fixed(gameMinutes, 2) << ", wall seconds " << Fixed(wallSeconds, 2);
+    if (wallSeconds > 0)
+        pOut << " (" << Fixed(gameMinutes / wallSeconds, 1) << " game minutes per wall second)";
+    pOut << ", frames " << frames << "\n";
     pOut << "cash " << Fixed(cash, 2) << ", diamonds " << Fixed(diamonds, 0) << ", stars " << Fixed(stars, 0)
          << ", idle rate " << Fixed(idleRatePerMinute, 2) << "/min\n";
     pOut << "unlocked factories " << unlockedFactories << "\n";
