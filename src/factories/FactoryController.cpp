@@ -249,12 +249,7 @@ void FactoryController::StartResourceProduction(float pSkipSteps) {
         StartResourceTruck();
         PayBox();
     };
-    // One stepper for every run: its actions never change, and a restart costs no allocation.
-    const int forward = static_cast<int>(std::nearbyint(pSkipSteps));
-    if (productionStepper)
-        productionStepper->Restart(steps, 0.0f, forward);
-    else
-        productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f, forward);
+    RunProduction(steps, pSkipSteps, complete, tick);
 }
 
 void FactoryController::StartResourceTruck() {
@@ -321,12 +316,17 @@ void FactoryController::StartFactoryProduction(float pSkipSteps) {
         isProducing = false;
         PayBox();
     };
+    RunProduction(steps, pSkipSteps, complete, tick);
+}
+
+void FactoryController::RunProduction(float pSteps, float pSkipSteps, const core::Stepper::Action& pComplete,
+                                      const core::Stepper::Action& pTick) {
     // One stepper for every run: its actions never change, and a restart costs no allocation.
     const int forward = static_cast<int>(std::nearbyint(pSkipSteps));
     if (productionStepper)
-        productionStepper->Restart(steps, 0.0f, forward);
+        productionStepper->Restart(pSteps, 0.0f, forward);
     else
-        productionStepper = std::make_unique<core::Stepper>(steps, false, complete, tick, 0.0f, forward);
+        productionStepper = std::make_unique<core::Stepper>(pSteps, false, pComplete, pTick, 0.0f, forward);
 }
 
 void FactoryController::RetryOutputSoon() {

@@ -197,6 +197,9 @@ class FactoryController {
     void StartResourceTruck();
     void StartFactoryProduction(float pSkipSteps);
     void UseInputs();
+    // Starts a production run of pSteps, pSkipSteps of it already done.
+    void RunProduction(float pSteps, float pSkipSteps, const core::Stepper::Action& pComplete,
+                       const core::Stepper::Action& pTick);
     // Tries the waiting box's way out again a moment later, on frame time.
     void RetryOutputSoon();
     static constexpr float kOutputRetrySeconds = 0.1f;
