@@ -35,14 +35,6 @@ std::string EscapePointer(const std::string& pName) {
     return out;
 }
 
-std::string Describe(const json& pValue) {
-    if (pValue.is_array()) return "an array";
-    if (pValue.is_object()) return "an object";
-    std::string text = pValue.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
-
 std::string IntExpectation(long long pMin, long long pMax) {
     if (pMax == kIntMax) {
         if (pMin == kIntMin) return "an integer";
@@ -76,7 +68,7 @@ class Checker {
         return false;
     }
     bool Expected(const std::string& pPath, const std::string& pWhat, const json& pGot) {
-        return Fail(pPath, "expected " + pWhat + ", got " + Describe(pGot));
+        return Fail(pPath, "expected " + pWhat + ", got " + platform::DescribeJsonValue(pGot));
     }
 
     bool IntValue(const json& pValue, const std::string& pPath, int& pOut, long long pMin = kIntMin,
@@ -418,7 +410,8 @@ bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath,
         const std::string why = "expected a positive number unless autoCalcMinProductivityStart is true";
         if (!j.contains("minProductivityStart"))
             return pCheck.Fail(p + "/minProductivityStart", "missing; " + why);
-        return pCheck.Fail(p + "/minProductivityStart", why + ", got " + Describe(j["minProductivityStart"]));
+        return pCheck.Fail(p + "/minProductivityStart",
+                           why + ", got " + platform::DescribeJsonValue(j["minProductivityStart"]));
     }
 
     // N, the number of ranks, comes from the level-cost list; everything per rank is checked

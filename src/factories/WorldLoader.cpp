@@ -24,6 +24,7 @@
 #include "logistics/OnlyConnect.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/TrackSegment.h"
+#include "platform/JsonSyntax.h"
 
 namespace ferro::factories {
 
@@ -41,14 +42,6 @@ constexpr int kSplitOffProduct = 3;
 constexpr float kDockTolerance = 0.01f;
 // Room around everything on the map for the camera and the ground.
 constexpr float kMapMargin = 4.0f;
-
-std::string Describe(const json& pValue) {
-    if (pValue.is_array()) return "an array";
-    if (pValue.is_object()) return "an object";
-    std::string text = pValue.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
 
 std::string Quote(const std::string& pName) {
     return "\"" + pName + "\"";
@@ -69,7 +62,7 @@ class Reader {
     }
     const std::string& source() const { return source_; }
     bool Expected(const std::string& pPath, const std::string& pWhat, const json& pGot) {
-        return Fail(pPath, "expected " + pWhat + ", got " + Describe(pGot));
+        return Fail(pPath, "expected " + pWhat + ", got " + platform::DescribeJsonValue(pGot));
     }
 
     static std::string Join(const std::string& pPath, const std::string& pName) {

@@ -29,9 +29,8 @@ class Event {
     Event& operator=(Event&&) noexcept = default;
 
     Handle Subscribe(Handler pHandler) {
-        Entry* entry = nullptr;
         if (free_.empty()) Grow();
-        entry = free_.back();
+        Entry* entry = free_.back();
         free_.pop_back();
         entry->handle = ++lastHandle_;
         entry->handler = std::move(pHandler);

@@ -36,4 +36,12 @@ std::string JsonSyntaxError(const std::string& pText) {
     return sink.message;
 }
 
+std::string DescribeJsonValue(const nlohmann::json& pValue) {
+    if (pValue.is_array()) return "an array";
+    if (pValue.is_object()) return "an object";
+    std::string text = pValue.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
 }  // namespace ferro::platform

@@ -7,14 +7,11 @@
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
 
 namespace {
-platform::Scheduler* SceneScheduler() {
-    return core::Singleton<platform::Scheduler>::Find();
-}
-
 float Distance(platform::Vec2 a, platform::Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }

@@ -11,7 +11,9 @@
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
 #include "persistence/SaveGameManager.h"
+#include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
 
@@ -58,10 +60,6 @@ Node& Button(Node& pParent, const char* pName, platform::Vec2 pOffset, platform:
     node.fill = pFill;
     node.cornerRadius = 32;
     return node;
-}
-
-void SetText(Node* pNode, const std::string& pText) {
-    if (pNode != nullptr && pNode->text != pText) pNode->text = pText;
 }
 
 }  // namespace
@@ -146,17 +144,9 @@ void FactoryPopUp::Build() {
     multiSelected_ = &Text(*multiButton_, "MultiSelected", {0, -30}, {60, 60}, 32);
     multiSelected_->icon = ICON::CHECK;
 
-    Node& close = panel.AddChild("CloseButton");
-    close.anchor = {1, 0};
-    close.offset = {-20, 20};
-    close.size = {110, 110};
-    close.fill = Color::Rgb(0xE04B3A);
-    close.cornerRadius = 55;
-    close.icon = ICON::CLOSE;
-    close.pressable = true;
-    close.onPress = [this]() {
+    PopUpLayout::CloseButton(panel, "CloseButton", [this]() {
         if (PopUpManager* manager = Manager()) manager->RemovePopUps();
-    };
+    });
 
     moneyHandle_ = core::GameManager::OnMoneyUpdate.Subscribe([this]() {
         if (IsOpen()) Refresh();

@@ -19,6 +19,7 @@
 #include "ui/Camera.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayConfirm.h"
+#include "ui/SceneHelpers.h"
 #include "ui/TouchInput.h"
 #include "ui/WorldUi.h"
 
@@ -27,18 +28,7 @@ namespace ferro::ui {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-platform::Scheduler* SceneScheduler() { return core::Singleton<platform::Scheduler>::Find(); }
 core::GameManager* Game() { return core::Singleton<core::GameManager>::Find(); }
-
-void CancelEntry(platform::Scheduler::Id& pId) {
-    if (pId == 0) return;
-    if (platform::Scheduler* scheduler = SceneScheduler()) scheduler->Cancel(pId);
-    pId = 0;
-}
-
-void SetText(Node* pNode, const std::string& pText) {
-    if (pNode != nullptr && pNode->text != pText) pNode->text = pText;
-}
 
 void SetVisible(Node* pNode, bool pVisible) {
     if (pNode != nullptr) pNode->visible = pVisible;

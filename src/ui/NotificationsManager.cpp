@@ -9,22 +9,15 @@
 #include "services/AdsManager.h"
 #include "ui/CameraController.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
 
 namespace {
-platform::Scheduler* SceneScheduler() { return core::Singleton<platform::Scheduler>::Find(); }
-
 bool AdsAvailableNow() {
     core::App* app = core::App::Current();
     const services::AdsManager* ads = app != nullptr ? app->permanent().Find<services::AdsManager>() : nullptr;
     return ads != nullptr && ads->adsAvailable;
-}
-
-void CancelEntry(platform::Scheduler::Id& pId) {
-    if (pId == 0) return;
-    if (platform::Scheduler* scheduler = SceneScheduler()) scheduler->Cancel(pId);
-    pId = 0;
 }
 
 ICON ToastIcon(NOTIFICATIONICON pIcon) {

@@ -5,15 +5,12 @@
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneHelpers.h"
 #include "ui/UiTypes.h"
 
 namespace ferro::ui {
 
 namespace {
-platform::Scheduler* SceneScheduler() {
-    return core::Singleton<platform::Scheduler>::Find();
-}
-
 void PlaySound(const char* pCue) {
     if (core::App* app = core::App::Current()) app->audio().PlaySound(pCue);
 }

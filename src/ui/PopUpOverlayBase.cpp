@@ -3,14 +3,9 @@
 #include <utility>
 
 #include "core/Singleton.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
-
-namespace {
-platform::Scheduler* SceneScheduler() {
-    return core::Singleton<platform::Scheduler>::Find();
-}
-}  // namespace
 
 PopUpOverlayBase::PopUpOverlayBase(std::string pName) : name(std::move(pName)) {}
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 
 namespace ferro::ui {
@@ -41,16 +42,7 @@ void PopUpOverlayConfirm::Build() {
     confirm.onPress = [this]() { ConfirmButton(); };
     confirmButton = &confirm;
 
-    Node& close = panel.AddChild("CloseButton");
-    close.anchor = {1, 0};
-    close.offset = {-20, 20};
-    close.size = {110, 110};
-    close.fill = Color::Rgb(0xE04B3A);
-    close.cornerRadius = 55;
-    close.icon = ICON::CLOSE;
-    close.pressable = true;
-    close.onPress = [this]() { CloseButton(); };
-    closeButton = &close;
+    closeButton = &PopUpLayout::CloseButton(panel, "CloseButton", [this]() { CloseButton(); });
 }
 
 void PopUpOverlayConfirm::Init(std::function<void()> pAction, const std::string& pText,

@@ -1,5 +1,6 @@
 #include "ui/PopUpOverlayExplanation.h"
 
+#include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 
 namespace ferro::ui {
@@ -35,16 +36,9 @@ void PopUpOverlayExplanation::Build() {
         bubbleTexts[i] = &text;
     }
 
-    Node& close = animationRect->AddChild("CloseButton");
-    close.anchor = {1, 0};
+    Node& close = PopUpLayout::CloseButton(*animationRect, "CloseButton", [this]() { CloseButton(); });
     close.pivot = {1, 0};
     close.offset = {-30, 120};
-    close.size = {110, 110};
-    close.fill = Color::Rgb(0xE04B3A);
-    close.cornerRadius = 55;
-    close.icon = ICON::CLOSE;
-    close.pressable = true;
-    close.onPress = [this]() { CloseButton(); };
     closeButton = &close;
 }
 

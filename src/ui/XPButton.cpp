@@ -4,23 +4,9 @@
 #include "core/Singleton.h"
 #include "logistics/HarbourController.h"
 #include "ui/CameraController.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
-
-namespace {
-platform::Scheduler* SceneScheduler() { return core::Singleton<platform::Scheduler>::Find(); }
-
-void CancelEntry(platform::Scheduler::Id& pId) {
-    if (pId == 0) return;
-    if (platform::Scheduler* scheduler = SceneScheduler()) scheduler->Cancel(pId);
-    pId = 0;
-}
-
-// Frame by frame the texts seldom change; comparing first keeps their buffers untouched.
-void SetText(Node* pNode, const std::string& pText) {
-    if (pNode != nullptr && pNode->text != pText) pNode->text = pText;
-}
-}  // namespace
 
 XPButton::~XPButton() {
     CancelEntry(captainTween_);
@@ -101,8 +87,9 @@ void XPButton::UpdateButton() {
         if (scheduler != nullptr) {
             Node* face = captain;
             face->scale = {0, 0};
-            captainTween_ = scheduler->Tween(0, 1, kPopInSeconds, platform::EASE::OUT_SINE,
-                                             [face](float v) { face->scale = {v, v}; });
+            captainTween_ = scheduler->Tween(0, 1, kPopInSeconds, platform::EASE::OUT_SINE, [face](float v) {
+                face->scale = {v, v};
+            });
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
 #include "platform/MemoryStore.h"
@@ -200,9 +201,9 @@ TEST(CrashSafety, DISABLED_WriteUntilKilled) {
 }
 
 TEST(CrashSafety, SurvivesKillsAtRandomMoments) {
-    std::string dirPattern = (fs::temp_directory_path() / "ferrodale-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dirPattern.data()), nullptr);
-    const std::string path = dirPattern + "/save.db";
+    const test_support::TempFolder folder("ferrodale-crash");
+    ASSERT_FALSE(folder.dir().empty());
+    const std::string path = folder.path();
 
     const unsigned seed = 20261223;
     std::mt19937 random(seed);
@@ -280,11 +281,8 @@ TEST(CrashSafety, SurvivesKillsAtRandomMoments) {
             EXPECT_EQ(again.batch, seen.batch);
             EXPECT_EQ(opened.store->Keys(), snapshot.Keys());
         }
-        for (const auto& entry : fs::directory_iterator(dirPattern))
+        for (const auto& entry : fs::directory_iterator(folder.dir()))
             EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
     }
     EXPECT_GE(killsAfterCommits, kRounds / 2) << "most kills should land while save-alls are being written";
-
-    std::error_code ec;
-    fs::remove_all(dirPattern, ec);
 }

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "TempFolder.h"
 #include "core/App.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
@@ -26,24 +27,10 @@ namespace {
 // 2026-12-23 20:45:00 UTC.
 constexpr std::int64_t kDamageUtcTicks = platform::kUnixEpochTicks + 1798058700LL * platform::kTicksPerSecond;
 
-class TempDir {
+// A folder per test for the store's files.
+class TempDir : public test_support::TempFolder {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ferrodale-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-            fs::remove_all(path_, ec);
-        }
-    }
-    std::string File(const std::string& pName) const { return path_ + "/" + pName; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
+    TempDir() : TempFolder("ferrodale-store") {}
 };
 
 std::string ReadBytes(const std::string& pPath) {
@@ -390,7 +377,7 @@ TEST(SaveLocation, AnEmptyFileOrAnEmptyDatabaseIsNotDamaged) {
         persistence::OpenResult result = persistence::OpenSaveStore(path, log);
         EXPECT_TRUE(result.persistent);
         EXPECT_TRUE(log.lines.empty());
-        for (const auto& entry : fs::directory_iterator(dir.path()))
+        for (const auto& entry : fs::directory_iterator(dir.dir()))
             EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
         result.store->SetString("Settings", "{}");
         EXPECT_EQ(result.store->GetString("Settings"), "{}");
@@ -485,7 +472,7 @@ TEST(SaveLocation, AReadOnlySaveIsReadIntoMemoryAndLeftAsItWas) {
             store->SetString("W_1", "{\"cash\":\"77\"}");
             store->SetInt("Session", 4);
         }
-        OpenToEveryone(dir.path());
+        OpenToEveryone(dir.dir());
         for (const auto& entry : fs::directory_iterator(folder)) {
             const fs::perms read = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
             const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;

@@ -8,21 +8,16 @@
 #include "Commands.h"
 #include "economy/BalancingLoader.h"
 #include "economy/ValueLibrary.h"
+#include "sim/CommandOutcome.h"
 
 using ferro::sim::Args;
 
 namespace {
 
-struct CurvesOutcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using CurvesOutcome = ferro::test_support::Outcome;
 
 CurvesOutcome Curves(const Args& pArgs) {
-    std::ostringstream out, err;
-    const int code = ferro::sim::RunCurves(pArgs, out, err);
-    return {code, out.str(), err.str()};
+    return ferro::test_support::RunCommand(ferro::sim::RunCurves, pArgs);
 }
 
 const std::string kTiny = std::string(FERRO_FIXTURES_DIR) + "/balancing/tiny.json";

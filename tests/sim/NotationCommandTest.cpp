@@ -5,28 +5,17 @@
 #include <string>
 
 #include "Commands.h"
+#include "sim/CommandOutcome.h"
 
 using ferro::sim::Args;
 using ferro::sim::RunNotation;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using ferro::test_support::Outcome;
 
 Outcome Notation(const Args& pArgs) {
-    std::ostringstream out, err;
-    const int code = RunNotation(pArgs, out, err);
-    return {code, out.str(), err.str()};
-}
-
-int LineCount(const std::string& pText) {
-    int lines = 0;
-    for (char c : pText) lines += c == '\n';
-    return lines;
+    return ferro::test_support::RunCommand(RunNotation, pArgs);
 }
 
 }  // namespace
@@ -43,7 +32,7 @@ TEST(NotationCommand, BadValueIsNamedAndNothingIsPrinted) {
         const Outcome run = Notation({"1000", bad, "5"});
         EXPECT_EQ(run.code, 2) << "'" << bad << "'";
         EXPECT_EQ(run.out, "") << "'" << bad << "'";
-        EXPECT_EQ(LineCount(run.err), 1) << run.err;
+        EXPECT_EQ(ferro::test_support::CountLines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find("'" + std::string(bad) + "'"), std::string::npos) << run.err;
     }
 }

@@ -9,8 +9,10 @@
 
 #include "Commands.h"
 #include "PlayReport.h"
+#include "TempFolder.h"
 #include "economy/BalancingLoader.h"
 #include "logistics/GamePool.h"
+#include "sim/CommandOutcome.h"
 
 using ferro::sim::Args;
 using ferro::sim::RunPlay;
@@ -18,17 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using ferro::test_support::CountLines;
+using ferro::test_support::Outcome;
+using ferro::test_support::TempFolder;
 
 Outcome Play(const Args& pArgs) {
     ferro::economy::BalancingLoader::SetDataDir("");
-    std::ostringstream out, err;
-    const int code = RunPlay(pArgs, out, err);
-    return {code, out.str(), err.str()};
+    return ferro::test_support::RunCommand(RunPlay, pArgs);
 }
 
 // The JSON report of a run that must succeed.
@@ -43,29 +41,6 @@ nlohmann::json PlayJson(Args pArgs) {
     if (report.is_discarded()) return nlohmann::json::object();
     return report;
 }
-
-int CountLines(const std::string& pText) {
-    int lines = 0;
-    for (char c : pText) lines += c == '\n';
-    return lines;
-}
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ferrodale-play-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const std::string& dir() const { return dir_; }
-    std::string path() const { return dir_ + "/save.db"; }
-
-  private:
-    std::string dir_;
-};
 
 TEST(PlayCommand, BadArgumentsExitWithTwoAndOneLine) {
     struct Case {

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "Commands.h"
+#include "TempFolder.h"
 #include "persistence/SqliteStore.h"
 #include "platform/Log.h"
+#include "sim/CommandOutcome.h"
 
 using ferro::sim::Args;
 using ferro::sim::RunSave;
@@ -21,45 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using ferro::test_support::Outcome;
 
 Outcome Save(const Args& pArgs) {
-    std::ostringstream out, err;
-    const int code = RunSave(pArgs, out, err);
-    return {code, out.str(), err.str()};
+    return ferro::test_support::RunCommand(RunSave, pArgs);
 }
 
-class SaveFolder {
+// A folder for one test's save file, which the checks compare byte for byte.
+class SaveFolder : public ferro::test_support::TempFolder {
   public:
-    SaveFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ferrodale-simsave-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    }
-    ~SaveFolder() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path() const { return dir_ + "/save.db"; }
-    const std::string& dir() const { return dir_; }
-
-    // Every file of the folder with its bytes.
-    std::map<std::string, std::string> Contents() const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            files[entry.path().filename().string()] = bytes.str();
-        }
-        return files;
-    }
-
-  private:
-    std::string dir_;
+    SaveFolder() : TempFolder("ferrodale-simsave") {}
 };
 
 void Fill(platform::KeyValueStore& pStore) {

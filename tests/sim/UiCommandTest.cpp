@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -11,26 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "TempFolder.h"
 #include "persistence/SqliteStore.h"
 #include "platform/Log.h"
+#include "sim/CommandOutcome.h"
 
 using ferro::sim::Args;
 using ferro::sim::RunUi;
 using namespace ferro;
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using ferro::test_support::Outcome;
 
 Outcome Ui(const Args& pArgs) {
-    std::ostringstream out, err;
-    const int code = RunUi(pArgs, out, err);
-    return {code, out.str(), err.str()};
+    return ferro::test_support::RunCommand(RunUi, pArgs);
 }
 
 std::vector<std::string> Lines(const std::string& pText) {
@@ -76,7 +70,8 @@ TEST(UiCommand, TextOutputIsTheSceneNameThenOneIndentedLinePerVisibleNode) {
     const std::vector<std::string> lines = Lines(o.out);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "IntroScene");
-    const std::regex shape(R"(^( *)(\S+) \((-?\d+), (-?\d+), (\d+) x (\d+)\)( "[^"]*")?( \[pressable\])?( \[disabled\])?( \[offscreen\])?$)");
+    const std::regex shape(
+        R"(^( *)(\S+) \((-?\d+), (-?\d+), (\d+) x (\d+)\)( "[^"]*")?( \[pressable\])?( \[disabled\])?( \[offscreen\])?$)");
     std::size_t previousIndent = 0;
     bool sawAccept = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -126,9 +121,9 @@ TEST(UiCommand, JsonOutputIsOneArrayOfNodes) {
 }
 
 TEST(UiCommand, ConsentIsAcceptedByItselfAndTheRunEndsSaved) {
-    std::string folder = (fs::temp_directory_path() / "ferrodale-uicmd-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const std::string path = folder + "/save.db";
+    const ferro::test_support::TempFolder folder("ferrodale-uicmd");
+    ASSERT_FALSE(folder.dir().empty());
+    const std::string path = folder.path();
 
     const Outcome o = Ui({"--world", "1", "--minutes", "0.1", "--save", path});
     EXPECT_EQ(o.code, 0) << o.err;
@@ -140,10 +135,9 @@ TEST(UiCommand, ConsentIsAcceptedByItselfAndTheRunEndsSaved) {
         auto store = persistence::SqliteStore::Open(path, log, fault, detail);
         ASSERT_NE(store, nullptr) << detail;
         EXPECT_EQ(store->GetString("GDPR"), "True");
-        for (const char* key : {"IdleTimer_W1", "W_1", "General", "Settings"}) EXPECT_TRUE(store->HasKey(key)) << key;
+        for (const char* key : {"IdleTimer_W1", "W_1", "General", "Settings"})
+            EXPECT_TRUE(store->HasKey(key)) << key;
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 
     const Outcome fresh = Ui({"--world", "1", "--fresh"});
     EXPECT_EQ(fresh.code, 0) << fresh.err;
