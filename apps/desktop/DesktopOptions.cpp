@@ -17,7 +17,10 @@ bool Whole(const std::string& pText, int pMin, int pMax, int& pOut) {
 
 const char* DesktopOptions::Usage() {
     return "usage: ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail]\n"
-           "                 [--screenshot FILE.png --frames N [--press NAME]... [--size WxH]]\n";
+           "                 [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size "
+           "WxH]]\n"
+           "A first start shows the consent dialog; a screenshot presses its buttons only when told,\n"
+           "e.g. --press AcceptButton.\n";
 }
 
 std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, DesktopOptions& pOut) {
@@ -33,8 +36,12 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
             pOut.driver.fresh = true;
             continue;
         }
-        if (arg != "--save" && arg != "--world" && arg != "--ads" && arg != "--screenshot" && arg != "--frames" &&
-            arg != "--press" && arg != "--size")
+        if (arg == "--print-layout") {
+            pOut.printLayout = true;
+            continue;
+        }
+        if (arg != "--save" && arg != "--world" && arg != "--ads" && arg != "--screenshot" &&
+            arg != "--frames" && arg != "--press" && arg != "--size")
             return "unknown argument '" + arg + "'";
         if (i + 1 >= pArgs.size()) return arg + " needs a value";
         const std::string& value = pArgs[++i];
@@ -43,7 +50,8 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
             pOut.driver.savePath = value;
             haveSave = true;
         } else if (arg == "--world") {
-            if (!Whole(value, 1, 1000, pOut.driver.world)) return "--world needs a world number, got '" + value + "'";
+            if (!Whole(value, 1, 1000, pOut.driver.world))
+                return "--world needs a world number, got '" + value + "'";
         } else if (arg == "--ads") {
             if (value != "instant" && value != "normal" && value != "never" && value != "fail")
                 return "--ads needs instant, normal, never or fail, got '" + value + "'";
@@ -52,7 +60,8 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
             if (value.empty()) return "--screenshot needs a file name";
             pOut.screenshot = value;
         } else if (arg == "--frames") {
-            if (!Whole(value, 1, 10'000'000, pOut.frames)) return "--frames needs a positive number, got '" + value + "'";
+            if (!Whole(value, 1, 10'000'000, pOut.frames))
+                return "--frames needs a positive number, got '" + value + "'";
             haveFrames = true;
         } else if (arg == "--press") {
             pOut.presses.push_back(value);

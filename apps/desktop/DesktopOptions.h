@@ -8,7 +8,7 @@ namespace ferro::desktop {
 
 // The command line:
 //   ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail]
-//             [--screenshot FILE.png --frames N [--press NAME]...]
+//             [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size WxH]]
 struct DesktopOptions {
     DriverOptions driver;
     std::string screenshot;
@@ -17,6 +17,9 @@ struct DesktopOptions {
     int width = 1080;
     int height = 1920;
     bool help = false;
+    // Prints where the pressable nodes are (GameDriver::LayoutReport) on stdout: in a window
+    // whenever it changes, in a screenshot for the last frame.
+    bool printLayout = false;
 
     // Empty when the arguments are good, else what is wrong with them.
     static std::string Parse(const std::vector<std::string>& pArgs, DesktopOptions& pOut);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/App.h"
 #include "persistence/GameSession.h"
@@ -22,11 +23,27 @@ constexpr float kTapTravel = 24;  // canvas units a finger may wander and still 
 constexpr float kTapSeconds = 0.6f;
 constexpr float kWheelStep = 0.25f;  // scene units of view width per wheel notch
 
+void ReportPressable(const ui::Node& pNode, std::string& pOut) {
+    if (!pNode.visible || !pNode.enabled || !pNode.onScreen) return;
+    if (pNode.pressable) {
+        char line[256];
+        std::snprintf(line, sizeof line, "layout %s %d %d %d %d\n", pNode.name.c_str(),
+                      static_cast<int>(std::lround(pNode.rect.x)),
+                      static_cast<int>(std::lround(pNode.rect.y)),
+                      static_cast<int>(std::lround(pNode.rect.width)),
+                      static_cast<int>(std::lround(pNode.rect.height)));
+        pOut += line;
+    }
+    for (const auto& child : pNode.Children()) ReportPressable(*child, pOut);
+}
+
 }  // namespace
 
 GameDriver::GameDriver() = default;
 
-GameDriver::~GameDriver() { Quit(); }
+GameDriver::~GameDriver() {
+    Quit();
+}
 
 bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
     persistence::GameSessionOptions options;
@@ -40,7 +57,8 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
     if (pOptions.ads == "never") options.adsMode = services::LOCALADMODE::NEVER;
     if (pOptions.ads == "fail") options.adsMode = services::LOCALADMODE::FAIL;
     session_ = std::make_unique<persistence::GameSession>(std::move(options));
-    if (!session_->storeMessage().empty()) std::fprintf(stderr, "ferrodale: %s\n", session_->storeMessage().c_str());
+    if (!session_->storeMessage().empty())
+        std::fprintf(stderr, "ferrodale: %s\n", session_->storeMessage().c_str());
 
     // The mixer is in place before any scene starts, so the world's start plays its playlist and
     // applies the player's music and sound settings to it.
@@ -52,6 +70,7 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
     touches_.screenWidth = ui::kCanvasWidth;
     touches_.screenHeight = ui::kCanvasHeight;
     session_->Start();
+    ReportScene();
     if (!session_->loadError().empty()) {
         pError = session_->loadError();
         return false;
@@ -61,8 +80,12 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
 
 void GameDriver::Frame(float pFrameSeconds) {
     if (session_ == nullptr || quit_) return;
-    for (int i = 0; i < touches_.touchCount; ++i)
-        if (touches_.touches[i].phase == ui::TOUCHPHASE::BEGAN) presses_.push_back(Press{touches_.touches[i].id});
+    // A quick click can go down and up between two frames; its touch then first shows as ended.
+    for (int i = 0; i < touches_.touchCount; ++i) {
+        const int id = touches_.touches[i].id;
+        if (std::none_of(presses_.begin(), presses_.end(), [id](const Press& p) { return p.id == id; }))
+            presses_.push_back(Press{id});
+    }
     // Taps hit the tree as it was last laid out, which is the picture the player saw.
     HandleTaps();
     if (ui::WorldUi* worldUi = session_->Ui()) {
@@ -71,6 +94,7 @@ void GameDriver::Frame(float pFrameSeconds) {
         worldUi->touch().backKey = false;
     }
     session_->Frame(pFrameSeconds);
+    ReportScene();
     touches_.NextFrame();
     for (Press& p : presses_) p.seconds += pFrameSeconds;
 }
@@ -81,7 +105,8 @@ void GameDriver::HandleTaps() {
         if (touches_.touches[i].phase != ui::TOUCHPHASE::ENDED) ++down;
     for (int i = 0; i < touches_.touchCount; ++i) {
         const ui::Touch& t = touches_.touches[i];
-        auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
+        auto it =
+            std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
         if (it == presses_.end()) continue;
         it->travelled += std::hypot(t.movement.x, t.movement.y);
         // A finger that took part in a pinch never taps.
@@ -91,6 +116,21 @@ void GameDriver::HandleTaps() {
             if (ui::Node* root = session_->Root()) root->Tap(t.position);
         presses_.erase(it);
     }
+}
+
+// One line on stderr per scene change, so that whoever watches the game knows where it is.
+void GameDriver::ReportScene() {
+    const std::string name = session_->SceneName();
+    if (name == sceneName_) return;
+    sceneName_ = name;
+    std::fprintf(stderr, "ferrodale: scene %s\n", name.c_str());
+}
+
+std::string GameDriver::LayoutReport() {
+    std::string report;
+    if (session_ != nullptr)
+        if (const ui::Node* root = session_->Root()) ReportPressable(*root, report);
+    return report;
 }
 
 void GameDriver::SetFocused(bool pFocused) {
@@ -124,9 +164,13 @@ void GameDriver::Wheel(float pSteps) {
     controller.ClampToBorders();
 }
 
-bool GameDriver::QuitRequested() const { return session_ != nullptr && session_->QuitRequested(); }
+bool GameDriver::QuitRequested() const {
+    return session_ != nullptr && session_->QuitRequested();
+}
 
-bool GameDriver::PressByName(const std::string& pName) { return session_ != nullptr && session_->Press(pName); }
+bool GameDriver::PressByName(const std::string& pName) {
+    return session_ != nullptr && session_->Press(pName);
+}
 
 void GameDriver::Quit() {
     if (quit_ || session_ == nullptr) return;

@@ -28,7 +28,7 @@ struct DriverOptions {
 // interface) and the sound. The window, or the screenshot loop, feeds it fingers in canvas
 // units and frame times; it never draws.
 class GameDriver {
-public:
+  public:
     GameDriver();
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
@@ -53,20 +53,27 @@ public:
     // Presses an interface node by name or path; false when there is none to press.
     bool PressByName(const std::string& pName);
 
+    // Where the player can press now: one line "layout NAME X Y W H" per visible, enabled,
+    // pressable node of the active scene, in canvas units, as last laid out. Scripts that click
+    // in a real window read it instead of guessing pixels.
+    std::string LayoutReport();
+
     // Fingers in canvas units; the mouse is finger 0.
     ui::TouchInput& touches() { return touches_; }
 
     persistence::GameSession& session() { return *session_; }
     platform::Mixer* mixer() { return mixer_; }
 
-private:
+  private:
     void HandleTaps();
+    void ReportScene();
 
     std::unique_ptr<persistence::GameSession> session_;
     platform::Mixer* mixer_ = nullptr;
     bool focused_ = true;
     bool minimised_ = false;
     bool quit_ = false;
+    std::string sceneName_;
 
     ui::TouchInput touches_;
     struct Press {

@@ -22,12 +22,6 @@
 
 namespace ferro::desktop {
 
-namespace {
-bool IsIntroButton(const std::string& pName) {
-    return pName == "AcceptButton" || pName == "PrivacyButton" || pName == "QuitButton";
-}
-}  // namespace
-
 render::AtlasSettings AtlasSettingsFromEnvironment() {
     render::AtlasSettings settings;
     if (const char* folder = std::getenv("FERRODALE_FONT_DIR"); folder != nullptr && *folder != '\0')
@@ -35,7 +29,8 @@ render::AtlasSettings AtlasSettingsFromEnvironment() {
     return settings;
 }
 
-bool WritePng(const std::string& pPath, int pWidth, int pHeight, const unsigned char* pRgba, std::string& pError) {
+bool WritePng(const std::string& pPath, int pWidth, int pHeight, const unsigned char* pRgba,
+              std::string& pError) {
     if (stbi_write_png(pPath.c_str(), pWidth, pHeight, 4, pRgba, pWidth * 4) == 0) {
         pError = "cannot write " + pPath;
         return false;
@@ -70,24 +65,20 @@ int RunScreenshot(const DesktopOptions& pOptions) {
         }
         if (session.QuitRequested()) break;
         driver.Frame(dt);
-        if (session.Intro() != nullptr) {
-            // The consent dialog is answered by the presses that name its buttons, else accepted.
-            if (session.Intro()->ConsentShown()) {
-                if (next < pOptions.presses.size() && IsIntroButton(pOptions.presses[next])) {
-                    if (driver.PressByName(pOptions.presses[next])) ++next;
-                } else {
-                    driver.PressByName("AcceptButton");
-                }
-            }
-        } else if (next < pOptions.presses.size() && frame < pOptions.frames) {
-            // A button that is not there yet (an overlay still playing) is tried again next frame.
+        // The last frame is pictured as the presses left it, so none is made in it.
+        if (next < pOptions.presses.size() && frame < pOptions.frames) {
+            // A button that is not there yet (the consent dialog's delay, an overlay still
+            // playing, the world still loading) is tried again next frame.
             if (driver.PressByName(pOptions.presses[next])) ++next;
         }
         frames.Render(session.World(), session.Camera(), session.Root(), dt);
     }
+    if (pOptions.printLayout) std::fputs(driver.LayoutReport().c_str(), stdout);
     if (next < pOptions.presses.size()) {
         std::fprintf(stderr, "ferrodale: nothing to press named '%s' in %s\n", pOptions.presses[next].c_str(),
                      session.SceneName().c_str());
+        if (session.Intro() != nullptr && session.Intro()->ConsentShown())
+            std::fputs("ferrodale: the consent dialog waits for --press AcceptButton\n", stderr);
         return 1;
     }
     render::SoftwareRasterizer raster;
@@ -99,8 +90,8 @@ int RunScreenshot(const DesktopOptions& pOptions) {
         std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
         return 1;
     }
-    std::printf("ferrodale: wrote %s (%dx%d, %d frames, %zu triangles)\n", pOptions.screenshot.c_str(), raster.width(),
-                raster.height(), pOptions.frames, frames.list().TriangleCount());
+    std::printf("ferrodale: wrote %s (%dx%d, %d frames, %zu triangles)\n", pOptions.screenshot.c_str(),
+                raster.width(), raster.height(), pOptions.frames, frames.list().TriangleCount());
     return 0;
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kNoDisplay = "ferrodale: no display found; try --screenshot FILE.png --frames N\n";
 
-static_assert(sizeof(render::DrawVertex) == sizeof(SDL_Vertex), "draw vertices are handed to SDL as they are");
+static_assert(sizeof(render::DrawVertex) == sizeof(SDL_Vertex),
+              "draw vertices are handed to SDL as they are");
 static_assert(offsetof(render::DrawVertex, color) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(render::DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
@@ -33,14 +34,17 @@ void FeedAudio(void* pUser, Uint8* pStream, int pBytes) {
 platform::Vec2 FingerToCanvas(SDL_Renderer* pRenderer, float pX, float pY) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(pRenderer, &w, &h);
-    const float scale = std::min(static_cast<float>(w) / ui::kCanvasWidth, static_cast<float>(h) / ui::kCanvasHeight);
+    const float scale =
+        std::min(static_cast<float>(w) / ui::kCanvasWidth, static_cast<float>(h) / ui::kCanvasHeight);
     const float ox = (static_cast<float>(w) - ui::kCanvasWidth * scale) * 0.5f;
     const float oy = (static_cast<float>(h) - ui::kCanvasHeight * scale) * 0.5f;
     return {(pX * static_cast<float>(w) - ox) / scale, (pY * static_cast<float>(h) - oy) / scale};
 }
 
 // Finger ids are 64-bit; the touch list keeps small ones. The mouse is touch 0.
-int TouchId(SDL_FingerID pFinger) { return 1 + static_cast<int>(pFinger & 0x3FFFFFFF); }
+int TouchId(SDL_FingerID pFinger) {
+    return 1 + static_cast<int>(pFinger & 0x3FFFFFFF);
+}
 
 }  // namespace
 
@@ -58,14 +62,15 @@ int RunWindow(const DesktopOptions& pOptions) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Ferrodale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Ferrodale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
+                                          960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         std::fputs(kNoDisplay, stderr);
         SDL_Quit();
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         std::fprintf(stderr, "ferrodale: no renderer: %s\n", SDL_GetError());
@@ -73,7 +78,8 @@ int RunWindow(const DesktopOptions& pOptions) {
         SDL_Quit();
         return 1;
     }
-    SDL_RenderSetLogicalSize(renderer, static_cast<int>(ui::kCanvasWidth), static_cast<int>(ui::kCanvasHeight));
+    SDL_RenderSetLogicalSize(renderer, static_cast<int>(ui::kCanvasWidth),
+                             static_cast<int>(ui::kCanvasHeight));
 
     render::Atlas atlas;
     std::string error;
@@ -84,8 +90,8 @@ int RunWindow(const DesktopOptions& pOptions) {
         SDL_Quit();
         return 1;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, atlas.width, atlas.height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                             atlas.width, atlas.height);
     if (texture == nullptr) {
         std::fprintf(stderr, "ferrodale: cannot make the atlas texture: %s\n", SDL_GetError());
         SDL_DestroyRenderer(renderer);
@@ -133,6 +139,7 @@ int RunWindow(const DesktopOptions& pOptions) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
     bool mouseDown = false;
+    std::string printedLayout;
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -141,7 +148,8 @@ int RunWindow(const DesktopOptions& pOptions) {
                     running = false;
                     break;
                 case SDL_KEYDOWN:
-                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0)
+                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                        e.key.repeat == 0)
                         driver.BackKey();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -163,13 +171,16 @@ int RunWindow(const DesktopOptions& pOptions) {
                     driver.Wheel(e.wheel.preciseY);
                     break;
                 case SDL_FINGERDOWN:
-                    touches.Begin(TouchId(e.tfinger.fingerId), FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
+                    touches.Begin(TouchId(e.tfinger.fingerId),
+                                  FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERMOTION:
-                    touches.Move(TouchId(e.tfinger.fingerId), FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
+                    touches.Move(TouchId(e.tfinger.fingerId),
+                                 FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERUP:
-                    touches.Move(TouchId(e.tfinger.fingerId), FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
+                    touches.Move(TouchId(e.tfinger.fingerId),
+                                 FingerToCanvas(renderer, e.tfinger.x, e.tfinger.y));
                     touches.End(TouchId(e.tfinger.fingerId));
                     break;
                 case SDL_WINDOWEVENT:
@@ -196,12 +207,22 @@ int RunWindow(const DesktopOptions& pOptions) {
             }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        float dt = static_cast<float>(static_cast<double>(now - last) /
+                                      static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
         // A stall (a dragged window, a breakpoint) counts as one long frame at most.
         if (dt > 0.1f) dt = 0.1f;
         driver.Frame(dt);
         if (driver.QuitRequested()) running = false;
+        if (pOptions.printLayout) {
+            std::string layout = driver.LayoutReport();
+            if (layout != printedLayout) {
+                printedLayout = std::move(layout);
+                std::fputs(printedLayout.c_str(), stdout);
+                std::fputs("layout end\n", stdout);
+                std::fflush(stdout);
+            }
+        }
 
         persistence::GameSession& session = driver.session();
         const render::DrawList& list = frames.Render(session.World(), session.Camera(), session.Root(), dt);
@@ -215,7 +236,8 @@ int RunWindow(const DesktopOptions& pOptions) {
                                 static_cast<int>(command.clip.width), static_cast<int>(command.clip.height)};
             SDL_RenderSetClipRect(renderer, &clip);
             SDL_RenderGeometry(renderer, texture, vertices, static_cast<int>(list.vertices.size()),
-                               list.indices.data() + command.firstIndex, static_cast<int>(command.indexCount));
+                               list.indices.data() + command.firstIndex,
+                               static_cast<int>(command.indexCount));
         }
         SDL_RenderPresent(renderer);
     }

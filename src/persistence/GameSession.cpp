@@ -22,10 +22,12 @@
 #include "platform/Random.h"
 #include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
+#include "ui/AddressOpener.h"
 #include "ui/Hud.h"
 #include "ui/NotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
+#include "ui/PopUpCatalogue.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::persistence {
@@ -41,6 +43,17 @@ std::string MakeTemporaryFolder() {
     if (mkdtemp(pattern.data()) == nullptr) return "";
     return pattern;
 }
+
+// The world's popups open their addresses through the session, so that they reach whatever
+// opener the app set, even one set after the world was opened.
+class SessionAddressOpener : public ui::AddressOpener {
+  public:
+    explicit SessionAddressOpener(GameSession& pSession) : session_(pSession) {}
+    void OpenAddress(const std::string& pAddress) override { session_.OpenAddress(pAddress); }
+
+  private:
+    GameSession& session_;
+};
 
 }  // namespace
 
@@ -110,9 +123,7 @@ void GameSession::Start() {
     loadError_.clear();
     auto scene = std::make_unique<core::Scene>(kIntroSceneName);
     IntroManager& intro = scene->Add<IntroManager>();
-    intro.openAddress = [this](const std::string& pAddress) {
-        if (openAddress) openAddress(pAddress);
-    };
+    intro.openAddress = [this](const std::string& pAddress) { OpenAddress(pAddress); };
     app_->SetActiveScene(std::move(scene));
     intro_ = &intro;
     intro.Start();
@@ -192,6 +203,11 @@ void GameSession::ActivateWorld() {
         if (ui_) ui_->hud().notifications().SetFloatingRV();
     };
     ui_->hud().onQuitApplication = [this] { quitRequested_ = true; };
+    ui_->catalogue().SetAddressOpener(std::make_unique<SessionAddressOpener>(*this));
+}
+
+void GameSession::OpenAddress(const std::string& pAddress) {
+    if (openAddress) openAddress(pAddress);
 }
 
 void GameSession::OnPause(bool pPaused) {

@@ -93,8 +93,10 @@ class GameSession {
     // Why the world could not be opened; empty while nothing went wrong.
     const std::string& loadError() const { return loadError_; }
 
-    // Opens an address in the system browser or mail program; the apps set it.
+    // Opens an address in the system browser or mail program; the apps set it. The intro's
+    // privacy button and every address the world's popups open come through OpenAddress.
     std::function<void(const std::string&)> openAddress;
+    void OpenAddress(const std::string& pAddress);
 
     static constexpr const char* kIntroSceneName = "IntroScene";
 

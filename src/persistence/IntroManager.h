@@ -10,16 +10,18 @@ namespace ferro::persistence {
 // The intro scene: the version text, the one-time consent dialog, the choice of the world to
 // open and the loading bar.
 //
-// Node names: "IntroRoot" with "VersionText", "ConsentDialog" (holding "ConsentText",
-// "AcceptButton", "PrivacyButton", "QuitButton"), "LoadingBar", "PercentText" and "ErrorText"
-// (shown only when the world cannot be loaded).
+// Node names: "IntroRoot" with "IntroSky", "TitleText", "VersionText", "LoadingBar",
+// "PercentText", "ErrorText" (shown only when the world cannot be loaded), "ConsentShade" (dims
+// the scene behind the dialog) and the centred "ConsentDialog" (holding "ConsentTitle",
+// "ConsentText", "AcceptButton", "PrivacyButton", "QuitButton"). The tree is laid out after
+// every change, so that it is drawn and hit-tested where the player sees it.
 //
 // Our scenes load synchronously, between frames, so the progress is modelled: after the 0.5
 // second wait the intro asks for the world (`LoadRequested`); whoever builds it reports the
 // loading progress, the bar shows it on the next frame, and the world scene replaces the intro
 // after that frame.
 class IntroManager {
-public:
+  public:
     static constexpr const char* kTypeName = "IntroManager";
     static constexpr float LOAD_READY_PERCENTAGE = 0.9f;
     static constexpr float kConsentDelaySeconds = 1.0f;
@@ -66,11 +68,13 @@ public:
     ui::Node* percentText = nullptr;
     ui::Node* errorText = nullptr;
 
-private:
+  private:
     void Continue();
+    void ShowConsent(bool pShown);
     void ShowProgress();
 
     std::unique_ptr<ui::Node> root_;
+    ui::Node* consentShade_ = nullptr;
     bool awaitingConsent_ = false;
     float consentWait_ = 0;
     bool continuing_ = false;
