@@ -12,6 +12,7 @@ packages=(
     libsqlite3-dev
     nlohmann-json3-dev
     libsdl2-dev libstb-dev fonts-dejavu-core
+    xvfb xdotool imagemagick
 )
 if [ "${1:-}" = "--web" ]; then
     packages+=(emscripten node-acorn)

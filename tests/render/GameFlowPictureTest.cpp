@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "RenderTestAtlas.h"
+#include "core/App.h"
 #include "persistence/GameSession.h"
 #include "persistence/IntroManager.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
 #include "ui/Node.h"
+#include "ui/UiTypes.h"
 
 namespace ferro::render {
 namespace {
@@ -31,9 +34,21 @@ struct Played {
     std::vector<std::string> missed;  // presses that never found their button
 };
 
-// Opens world 1 on a fresh save, accepts the consent, plays the frames and makes the presses
-// one after the other, each as soon as its button can be pressed; paints the last frame at half
-// the canvas size.
+// The middle of a node as last laid out, where a finger presses it.
+platform::Vec2 Centre(const ui::Node& pNode) {
+    return {pNode.rect.x + pNode.rect.width * 0.5f, pNode.rect.y + pNode.rect.height * 0.5f};
+}
+
+void Paint(FrameRenderer& pFrames, persistence::GameSession& pSession, SoftwareRasterizer& pPicture) {
+    pFrames.Render(pSession.World(), pSession.Camera(), pSession.Root(), kFrame);
+    pPicture.Resize(540, 960);
+    pPicture.Clear(ui::Color{0, 0, 0, 255});
+    pPicture.Draw(pFrames.list(), SharedAtlas());
+}
+
+// Opens world 1 on a fresh save, taps ACCEPT where it is drawn, plays the frames and makes the
+// presses one after the other, each as soon as its button can be pressed; paints the last frame
+// at half the canvas size.
 void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pOut) {
     persistence::GameSessionOptions options;
     options.store = std::make_unique<platform::MemoryStore>();
@@ -45,7 +60,8 @@ void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pO
     session.Start();
     for (int i = 0; session.Intro() != nullptr && i < kIntroFrameLimit; ++i) {
         session.Frame(kFrame);
-        if (session.Intro() != nullptr && session.Intro()->ConsentShown()) session.Press("AcceptButton");
+        if (session.Intro() != nullptr && session.Intro()->ConsentShown())
+            session.Root()->Tap(Centre(*session.Root()->FindOrNull("AcceptButton")));
     }
     ASSERT_NE(session.World(), nullptr) << session.loadError();
     std::size_t next = 0;
@@ -58,6 +74,18 @@ void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pO
     pOut.picture.Resize(540, 960);
     pOut.picture.Clear(ui::Color{0, 0, 0, 255});
     pOut.picture.Draw(frames.list(), SharedAtlas());
+}
+
+// Starts the intro of world 1 on a store that holds the consent or not.
+std::unique_ptr<persistence::GameSession> StartIntro(bool pConsentGiven) {
+    auto store = std::make_unique<platform::MemoryStore>();
+    if (pConsentGiven) store->SetString("GDPR", "True");
+    persistence::GameSessionOptions options;
+    options.store = std::move(store);
+    options.systemClock = false;
+    auto session = std::make_unique<persistence::GameSession>(std::move(options));
+    session->Start();
+    return session;
 }
 
 // A canvas rectangle as picture pixels, shrunk by a margin on every side.
@@ -81,6 +109,25 @@ std::size_t DistinctColours(const SoftwareRasterizer& pPicture, PixelBox pBox) {
             seen.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
         }
     return seen.size();
+}
+
+// Every drawn node of the tree lies on the canvas with a real size.
+void ExpectOnTheCanvas(const ui::Node& pNode) {
+    if (!pNode.visible) return;
+    const ui::Rect& r = pNode.rect;
+    EXPECT_GE(r.x, 0) << pNode.Path();
+    EXPECT_GE(r.y, 0) << pNode.Path();
+    EXPECT_LE(r.x + r.width, ui::kCanvasWidth) << pNode.Path();
+    EXPECT_LE(r.y + r.height, ui::kCanvasHeight) << pNode.Path();
+    EXPECT_GT(r.width, 0) << pNode.Path();
+    EXPECT_GT(r.height, 0) << pNode.Path();
+    for (const auto& child : pNode.Children()) ExpectOnTheCanvas(*child);
+}
+
+bool Inside(const ui::Rect& pInner, const ui::Rect& pOuter) {
+    return pInner.x >= pOuter.x && pInner.y >= pOuter.y &&
+           pInner.x + pInner.width <= pOuter.x + pOuter.width &&
+           pInner.y + pInner.height <= pOuter.y + pOuter.height;
 }
 
 bool Near(ui::Color a, ui::Color b) {
@@ -144,6 +191,101 @@ TEST(GameFlowPicture, PressesOpenTheFirstFactorysPanel) {
     ASSERT_GT(box.y1 - box.y0, 2);
     EXPECT_GE(ShareOf(played.picture, box, panel->fill), 0.9);
     EXPECT_LT(ShareOf(before.picture, box, panel->fill), 0.5);
+}
+
+// A first start as the player sees it: after a second the consent dialog stands in the middle
+// of the intro, its texts and buttons drawn in their places, and ACCEPT works where it is drawn.
+TEST(GameFlowPicture, FirstStartShowsTheConsentDialogInPlace) {
+    auto session = StartIntro(false);
+    FrameRenderer frames(SharedAtlas());
+    int shownAt = 0;
+    for (int i = 1; i <= 120 && shownAt == 0; ++i) {
+        session->Frame(kFrame);
+        if (session->Intro()->ConsentShown()) shownAt = i;
+    }
+    ASSERT_GT(shownAt, 0) << "the consent dialog never showed";
+    EXPECT_GE(shownAt, 59);
+    SoftwareRasterizer picture;
+    Paint(frames, *session, picture);
+
+    ui::Node& root = *session->Root();
+    ExpectOnTheCanvas(root);
+    ui::Node* dialog = root.FindOrNull("ConsentDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NEAR(Centre(*dialog).x, ui::kCanvasWidth / 2, 1);
+    EXPECT_NEAR(Centre(*dialog).y, ui::kCanvasHeight / 2, 1);
+    EXPECT_GE(ShareOf(picture, Box(picture, dialog->rect, 50), dialog->fill), 0.5);
+
+    // The texts and the buttons' labels are drawn where they are laid out: each box holds
+    // more than its ground colour.
+    for (const char* name : {"ConsentTitle", "ConsentText", "AcceptButton", "PrivacyButton", "QuitButton",
+                             "PercentText", "VersionText"}) {
+        SCOPED_TRACE(name);
+        ui::Node* node = root.FindOrNull(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(node->text.empty());
+        const PixelBox box = Box(picture, node->rect);
+        const ui::Color ground = picture.PixelAt(box.x0 + 1, box.y0 + 1);
+        EXPECT_LT(ShareOf(picture, box, ground), 0.99);
+        EXPECT_GE(DistinctColours(picture, box), 3u);
+    }
+    std::vector<ui::Rect> buttons;
+    for (const char* name : {"AcceptButton", "PrivacyButton", "QuitButton"}) {
+        SCOPED_TRACE(name);
+        ui::Node* button = root.FindOrNull(name);
+        EXPECT_TRUE(Inside(button->rect, dialog->rect));
+        EXPECT_GE(ShareOf(picture, Box(picture, button->rect, 8), button->fill), 0.5);
+        for (const ui::Rect& other : buttons) EXPECT_GE(button->rect.y, other.y + other.height);
+        buttons.push_back(button->rect);
+    }
+    // Nothing is piled up at the top-left corner: the buttons' colour is not there.
+    ui::Node* accept = root.FindOrNull("AcceptButton");
+    EXPECT_LT(ShareOf(picture, Box(picture, ui::Rect{0, 0, 300, 150}), accept->fill), 0.01);
+
+    // A tap beside the dialog does nothing; a tap on ACCEPT's middle answers it.
+    EXPECT_FALSE(root.Tap({30, 30}));
+    EXPECT_TRUE(session->Intro()->ConsentShown());
+    EXPECT_TRUE(root.Tap(Centre(*accept)));
+    EXPECT_FALSE(session->Intro()->ConsentShown());
+    EXPECT_TRUE(session->app().store().HasKey("GDPR"));
+    for (int i = 0; i < 120 && session->World() == nullptr; ++i) session->Frame(kFrame);
+    EXPECT_EQ(session->SceneName(), "World_1_Level_1");
+}
+
+// With the consent given the intro shows its loading bar at once; a progress of 0.45 reads
+// "50%" with the left half of the bar filled.
+TEST(GameFlowPicture, LoadingBarShowsTheProgress) {
+    auto session = StartIntro(true);
+    FrameRenderer frames(SharedAtlas());
+    session->Frame(kFrame);
+    ASSERT_NE(session->Intro(), nullptr);
+    EXPECT_FALSE(session->Intro()->ConsentShown());
+    session->Intro()->SetLoadingProgress(0.45f);
+    SoftwareRasterizer picture;
+    Paint(frames, *session, picture);
+
+    ui::Node& root = *session->Root();
+    ExpectOnTheCanvas(root);
+    ui::Node* bar = root.FindOrNull("LoadingBar");
+    ui::Node* percent = root.FindOrNull("PercentText");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->text, "50%");
+    EXPECT_FALSE(Inside(percent->rect, bar->rect));
+
+    const ui::Rect& r = bar->rect;
+    const PixelBox filled = Box(picture, ui::Rect{r.x + 60, r.y + 15, r.width * 0.5f - 100, r.height - 30});
+    const PixelBox empty =
+        Box(picture, ui::Rect{r.x + r.width * 0.5f + 40, r.y + 15, r.width * 0.5f - 100, r.height - 30});
+    EXPECT_GE(ShareOf(picture, filled, bar->barColor), 0.9);
+    EXPECT_LT(ShareOf(picture, empty, bar->barColor), 0.05);
+    EXPECT_GE(ShareOf(picture, empty, bar->fill), 0.9);
+
+    for (const char* name : {"TitleText", "PercentText", "VersionText"}) {
+        SCOPED_TRACE(name);
+        const PixelBox box = Box(picture, root.FindOrNull(name)->rect);
+        EXPECT_GE(DistinctColours(picture, box), 3u);
+    }
 }
 
 }  // namespace
