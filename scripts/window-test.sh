@@ -48,21 +48,14 @@ wait_for() {
     return 1
 }
 
-# A display number nobody uses yet.
-display=""
-for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-
-Xvfb "$display" -screen 0 1024x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a display number nobody uses and tells it, so that parallel runs do not collide.
+Xvfb -displayfd 3 -screen 0 1024x1100x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
+display_known() { [ -s "$work/display" ]; }
+wait_for 30 display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
 display_up() { xdotool getmouselocation >/dev/null 2>&1; }
-wait_for 30 display_up || fail "Xvfb did not start on $display"
+wait_for 30 display_up || fail "Xvfb did not answer on $DISPLAY"
 
 # Sound is not part of this test; the dummy driver keeps SDL from looking for a device.
 SDL_AUDIODRIVER=dummy "$game" --fresh --print-layout >"$work/game.out" 2>"$work/game.err" &

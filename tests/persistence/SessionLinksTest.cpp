@@ -84,7 +84,9 @@ struct WorldLink {
     std::function<std::string()> address;
 };
 
-void PrintTo(const WorldLink& pLink, std::ostream* pOut) { *pOut << pLink.what; }
+void PrintTo(const WorldLink& pLink, std::ostream* pOut) {
+    *pOut << pLink.what;
+}
 
 class SessionWorldLinks : public testing::TestWithParam<WorldLink> {};
 
