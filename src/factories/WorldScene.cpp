@@ -37,8 +37,8 @@ std::string WorldScene::SceneName(int pWorld, int pLevel) {
     return "World_" + std::to_string(pWorld) + "_Level_" + std::to_string(pLevel);
 }
 
-WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral,
-                       WorldSceneOptions pOptions)
+WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+                       core::GeneralLibrary pGeneral, WorldSceneOptions pOptions)
     : core::Scene(SceneName(pWorld.worldNumber, pOptions.level)), options(pOptions) {
     const int number = pWorld.worldNumber;
     // The world data goes first so that it outlives every manager that points into it.
@@ -63,12 +63,15 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
-        pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
+        pool_->RegisterVehicleKind(vehicleName,
+                                   [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
     else if (world_->vehicleKind == "boat")
         pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleShip>(); });
 }
 
-WorldScene::~WorldScene() { Teardown(); }
+WorldScene::~WorldScene() {
+    Teardown();
+}
 
 WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
                              core::GeneralLibrary pGeneral, WorldSceneOptions pOptions) {
@@ -92,6 +95,7 @@ void WorldScene::Awake() {
     // 2. The world record: cash, prestige, medal and order number.
     area_->SetWorld(*world_);
     area_->worldLoaded = saves_->LoadWorld();
+    saves_->LoadTutorial();
 
     // 3. After a prestige switch the scene switch's level is the world's.
     if (options.prestigeUpgrade) game_->currentPrestige = options.prestige;
@@ -137,7 +141,8 @@ void WorldScene::Start() {
     // 7. The managers load here once they exist.
     // 8. Unlock looks.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
-        if (config.factoryController != nullptr) config.factoryController->SetUnlockState(config.factoryController->state);
+        if (config.factoryController != nullptr)
+            config.factoryController->SetUnlockState(config.factoryController->state);
     // 9. Timing records again, roads, the next factory.
     area_->CalculateIdleFactories(true);
     area_->UpdateAllUnlockTransitions();
@@ -198,6 +203,9 @@ void WorldScene::SendForFirstShip() {
 }
 
 void WorldScene::Frame(float pFrameSeconds) {
+    // Paused or out of focus the whole world stands still, as on a phone where the game gets no
+    // frames at all: the idle panel pays for the time away, and nothing else may earn it again.
+    if (!(timeScale > 0)) return;
     game_->Update(pFrameSeconds);
     timers_->Tick(pFrameSeconds, timeScale);
     scheduler_->Update(pFrameSeconds);
@@ -210,7 +218,9 @@ void WorldScene::Frame(float pFrameSeconds) {
 }
 
 void WorldScene::SetIdleTimer() {
-    if (!idleTimer_) idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
+    if (!idleTimer_)
+        idleTimer_ =
+            std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
     idleTimer_->SetTimer(0, false);
 }
 
