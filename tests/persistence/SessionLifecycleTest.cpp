@@ -57,6 +57,16 @@ void Play(GameSession& pSession, double pSeconds, float pFrame = kFrame) {
     for (double t = 0; t < pSeconds; t += pFrame) pSession.Frame(pFrame);
 }
 
+// Plays until the condition holds; false when it did not within the time.
+template <typename Condition>
+bool Play(GameSession& pSession, double pSeconds, Condition pCondition) {
+    for (double t = 0; t < pSeconds; t += kFrame) {
+        if (pCondition()) return true;
+        pSession.Frame(kFrame);
+    }
+    return pCondition();
+}
+
 std::string Overlay(GameSession& pSession) {
     const ui::PopUpOverlayBase* overlay = pSession.Ui()->popups().currentOverlayPopUp;
     return overlay != nullptr ? overlay->name : "";
@@ -164,6 +174,29 @@ TEST_F(SessionLifecycleTest, AwayTheWorldStandsStillAndTheIdlePanelPaysTheTimeAw
         Play(*session, 3);
         EXPECT_NEAR(world.game().currentCash - (earned() - earnedBefore), afterCollect, 1e-6 * total);
     }
+}
+
+// The celebration of a new factory collects itself after a moment on screen; not while the
+// player is away.
+TEST_F(SessionLifecycleTest, AnUnlockCelebrationWaitsForThePlayerToComeBack) {
+    std::unique_ptr<GameSession> session = Launch("");
+    ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
+    factories::WorldScene& world = *session->World();
+    factories::FactoryController* first = world.area().GetLastUnlockedFactory();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GE(world.game().currentCash, first->unlockCost) << "the welcome gift pays for it";
+    const std::string offer =
+        "Factory_" + std::to_string(first->factoryProductionValues.factoryID) + "_UnlockOffer";
+    ASSERT_TRUE(session->Press(offer));
+    ASSERT_TRUE(Play(*session, 10, [&] { return Overlay(*session) == "UnlockedFactoryOverlayPopUp"; }));
+
+    session->OnFocus(false);
+    Play(*session, 60, 0.05f);
+    EXPECT_EQ(Overlay(*session), "UnlockedFactoryOverlayPopUp");
+    EXPECT_NE(first->state, factories::FACTORYSTATE::UNLOCKED);
+
+    session->OnFocus(true);
+    ASSERT_TRUE(Play(*session, 3, [&] { return first->state == factories::FACTORYSTATE::UNLOCKED; }));
 }
 
 // Opens the shop at its boosters and taps through the guide; the diamonds it leaves with.
