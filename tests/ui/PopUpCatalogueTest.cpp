@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
+#include "factories/FactoryTestWorld.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
 #include "factories/TutorialGates.h"
@@ -17,6 +18,7 @@
 #include "logistics/StockPopUpModel.h"
 #include "persistence/MyTimer.h"
 #include "persistence/Records.h"
+#include "persistence/SaveGameManager.h"
 #include "platform/Audio.h"
 #include "services/AdsManager.h"
 #include "ui/AddressOpener.h"
@@ -32,7 +34,6 @@
 #include "ui/PopUpShop.h"
 #include "ui/PopUpStock.h"
 #include "ui/WorldUi.h"
-#include "factories/FactoryTestWorld.h"
 
 namespace ferro::ui {
 namespace {
@@ -45,7 +46,7 @@ using factories::testing::WorldFixture;
 // A world of two resource sites (ore is mined, stone is locked), a locked brickworks that takes
 // ore twice and stone once, and the harbour; with the interface's popup layer around it.
 class CatalogueTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     factories::FactoryController* mine = nullptr;
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
@@ -102,7 +103,9 @@ protected:
     std::string CurrentOverlay() const {
         return manager->currentOverlayPopUp != nullptr ? manager->currentOverlayPopUp->name : "";
     }
-    std::string CurrentPopUp() const { return manager->currentPopUp != nullptr ? manager->currentPopUp->name : ""; }
+    std::string CurrentPopUp() const {
+        return manager->currentPopUp != nullptr ? manager->currentPopUp->name : "";
+    }
 
     void Deliver(int pProductID) {
         logistics::Container* container = scene->pool().TakeContainer("Container_W1");
@@ -124,8 +127,8 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         EXPECT_NE(manager->GetPopUp(name), nullptr) << name;
     }
     for (const char* name : {"ConfirmOverlayPopUp", "ExplanationOverlayPopUp", "UnlockedFactoryOverlayPopUp",
-                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp", "PrestigeOverlayPopUp",
-                             "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
+                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp",
+                             "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
         EXPECT_NE(manager->GetPopUpOverlay(name), nullptr) << name;
 
     struct Case {
@@ -133,11 +136,11 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         const char* closeButton;
         bool background;
     };
-    for (const Case& c : {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
-                          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
-                          Case{"PrestigePopUp", "PrestigeCloseButton", true},
-                          Case{"MedalsPopUp", "MedalsCloseButton", true},
-                          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
+    for (const Case& c :
+         {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
+          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
+          Case{"PrestigePopUp", "PrestigeCloseButton", true}, Case{"MedalsPopUp", "MedalsCloseButton", true},
+          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
         SCOPED_TRACE(c.name);
         catalogue->OpenPopUp(c.name);
         EXPECT_EQ(CurrentPopUp(), c.name);
@@ -313,7 +316,9 @@ TEST_F(CatalogueTest, StockPopUpShowsTheStockAndTheRightButton) {
         EXPECT_EQ(Find("StockShipButton").visible, c.ship);
         EXPECT_EQ(Find("StockSellButton").visible, c.sell);
         EXPECT_EQ(Find("StockSellButtonDisabled").visible, c.sellDisabled);
-        const char* textNode = c.ship ? "StockShipPriceText" : c.sell ? "StockSellPriceText" : "StockSellDisabledText";
+        const char* textNode = c.ship   ? "StockShipPriceText"
+                               : c.sell ? "StockSellPriceText"
+                                        : "StockSellDisabledText";
         EXPECT_EQ(Find(textNode).text, c.buttonText);
         if (!c.products.empty()) {
             EXPECT_EQ(Find("StockBox_0").fill, Color::Rgb(0x885522));
@@ -436,8 +441,10 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
         bool* muted;  // null when nothing is muted
     };
     const Case cases[] = {
-        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music, &audio.musicMuted},
-        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound, &audio.sfxMuted},
+        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music,
+         &audio.musicMuted},
+        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound,
+         &audio.sfxMuted},
         {"SettingsNotifications", &core::GameManager::useNotifications,
          &persistence::SettingsSaveClass::notifications, nullptr},
     };
@@ -477,7 +484,8 @@ TEST_F(CatalogueTest, FeedbackMailAndStorePageGoToTheDevice) {
     EXPECT_TRUE(root.PressByName("SettingsFeedbackButton"));
     ASSERT_EQ(opened.opened.size(), 1u);
     EXPECT_EQ(opened.opened[0],
-              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%20%28Android%29");
+              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%"
+              "20%28Android%29");
     EXPECT_EQ(CurrentPopUp(), "SettingsPopUp");
 
     catalogue->OpenRate();
@@ -602,6 +610,36 @@ TEST_F(CatalogueTest, ShopIntroducesBoostersOnceWithADiamondGift) {
     EXPECT_FLOAT_EQ(catalogue->shop().content->offset.y, -catalogue->shop().coinsAnchor->offset.y);
     Run(1.0f);
     EXPECT_EQ(CurrentOverlay(), "");
+}
+
+TEST_F(CatalogueTest, TheBoosterIntroductionIsWorldOnesAndItsRecordKeepsItGiven) {
+    struct Case {
+        const char* what;
+        int world;
+        bool given;
+        bool shows;
+    };
+    // One world, its saves changed between visits of the shop; the case that shows comes last.
+    const Case cases[] = {{"world 2", 2, false, false},
+                          {"world 1, given in an earlier launch", 1, true, false},
+                          {"world 1, new player", 1, false, true}};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->saves().SetWorldNumber(c.world);
+        scene->saves().saveTutorial.boosterTutorial = c.given;
+        catalogue->OpenShop(SHOPPOSITION::BOOSTER);
+        Frame(0.6f);
+        EXPECT_EQ(CurrentOverlay() == "TutorialGuyOverlayPopUp", c.shows);
+        if (c.shows) {
+            for (int tap = 0; tap < 4; ++tap) catalogue->tutorialGuy().Next();
+            EXPECT_FALSE(scene->saves().saveTutorial.boosterTutorial) << "set when the gift lands";
+            Run(1.3f);
+            EXPECT_TRUE(scene->saves().saveTutorial.boosterTutorial);
+        }
+        manager->RemovePopUps();
+        Run(0.6f);
+    }
 }
 
 TEST_F(CatalogueTest, ClosingAllPopUpsFromTheRulesClosesTheLayer) {
