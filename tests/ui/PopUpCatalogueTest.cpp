@@ -7,7 +7,6 @@
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
-#include "factories/FactoryTestWorld.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
 #include "factories/TutorialGates.h"
@@ -18,7 +17,6 @@
 #include "logistics/StockPopUpModel.h"
 #include "persistence/MyTimer.h"
 #include "persistence/Records.h"
-#include "persistence/SaveGameManager.h"
 #include "platform/Audio.h"
 #include "services/AdsManager.h"
 #include "ui/AddressOpener.h"
@@ -33,7 +31,9 @@
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpShop.h"
 #include "ui/PopUpStock.h"
+#include "persistence/SaveGameManager.h"
 #include "ui/WorldUi.h"
+#include "factories/FactoryTestWorld.h"
 
 namespace ferro::ui {
 namespace {
@@ -46,7 +46,7 @@ using factories::testing::WorldFixture;
 // A world of two resource sites (ore is mined, stone is locked), a locked brickworks that takes
 // ore twice and stone once, and the harbour; with the interface's popup layer around it.
 class CatalogueTest : public ::testing::Test, public WorldFixture {
-  protected:
+protected:
     factories::FactoryController* mine = nullptr;
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
@@ -103,9 +103,7 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
     std::string CurrentOverlay() const {
         return manager->currentOverlayPopUp != nullptr ? manager->currentOverlayPopUp->name : "";
     }
-    std::string CurrentPopUp() const {
-        return manager->currentPopUp != nullptr ? manager->currentPopUp->name : "";
-    }
+    std::string CurrentPopUp() const { return manager->currentPopUp != nullptr ? manager->currentPopUp->name : ""; }
 
     void Deliver(int pProductID) {
         logistics::Container* container = scene->pool().TakeContainer("Container_W1");
@@ -127,8 +125,8 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         EXPECT_NE(manager->GetPopUp(name), nullptr) << name;
     }
     for (const char* name : {"ConfirmOverlayPopUp", "ExplanationOverlayPopUp", "UnlockedFactoryOverlayPopUp",
-                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp",
-                             "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
+                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp", "PrestigeOverlayPopUp",
+                             "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
         EXPECT_NE(manager->GetPopUpOverlay(name), nullptr) << name;
 
     struct Case {
@@ -136,11 +134,11 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         const char* closeButton;
         bool background;
     };
-    for (const Case& c :
-         {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
-          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
-          Case{"PrestigePopUp", "PrestigeCloseButton", true}, Case{"MedalsPopUp", "MedalsCloseButton", true},
-          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
+    for (const Case& c : {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
+                          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
+                          Case{"PrestigePopUp", "PrestigeCloseButton", true},
+                          Case{"MedalsPopUp", "MedalsCloseButton", true},
+                          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
         SCOPED_TRACE(c.name);
         catalogue->OpenPopUp(c.name);
         EXPECT_EQ(CurrentPopUp(), c.name);
@@ -316,9 +314,7 @@ TEST_F(CatalogueTest, StockPopUpShowsTheStockAndTheRightButton) {
         EXPECT_EQ(Find("StockShipButton").visible, c.ship);
         EXPECT_EQ(Find("StockSellButton").visible, c.sell);
         EXPECT_EQ(Find("StockSellButtonDisabled").visible, c.sellDisabled);
-        const char* textNode = c.ship   ? "StockShipPriceText"
-                               : c.sell ? "StockSellPriceText"
-                                        : "StockSellDisabledText";
+        const char* textNode = c.ship ? "StockShipPriceText" : c.sell ? "StockSellPriceText" : "StockSellDisabledText";
         EXPECT_EQ(Find(textNode).text, c.buttonText);
         if (!c.products.empty()) {
             EXPECT_EQ(Find("StockBox_0").fill, Color::Rgb(0x885522));
@@ -441,10 +437,8 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
         bool* muted;  // null when nothing is muted
     };
     const Case cases[] = {
-        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music,
-         &audio.musicMuted},
-        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound,
-         &audio.sfxMuted},
+        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music, &audio.musicMuted},
+        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound, &audio.sfxMuted},
         {"SettingsNotifications", &core::GameManager::useNotifications,
          &persistence::SettingsSaveClass::notifications, nullptr},
     };
@@ -484,8 +478,7 @@ TEST_F(CatalogueTest, FeedbackMailAndStorePageGoToTheDevice) {
     EXPECT_TRUE(root.PressByName("SettingsFeedbackButton"));
     ASSERT_EQ(opened.opened.size(), 1u);
     EXPECT_EQ(opened.opened[0],
-              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%"
-              "20%28Android%29");
+              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%20%28Android%29");
     EXPECT_EQ(CurrentPopUp(), "SettingsPopUp");
 
     catalogue->OpenRate();
