@@ -37,8 +37,8 @@ std::string WorldScene::SceneName(int pWorld, int pLevel) {
     return "World_" + std::to_string(pWorld) + "_Level_" + std::to_string(pLevel);
 }
 
-WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
-                       core::GeneralLibrary pGeneral, WorldSceneOptions pOptions)
+WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral,
+                       WorldSceneOptions pOptions)
     : core::Scene(SceneName(pWorld.worldNumber, pOptions.level)), options(pOptions) {
     const int number = pWorld.worldNumber;
     // The world data goes first so that it outlives every manager that points into it.
@@ -63,15 +63,12 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
-        pool_->RegisterVehicleKind(vehicleName,
-                                   [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
+        pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
     else if (world_->vehicleKind == "boat")
         pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleShip>(); });
 }
 
-WorldScene::~WorldScene() {
-    Teardown();
-}
+WorldScene::~WorldScene() { Teardown(); }
 
 WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
                              core::GeneralLibrary pGeneral, WorldSceneOptions pOptions) {
@@ -141,8 +138,7 @@ void WorldScene::Start() {
     // 7. The managers load here once they exist.
     // 8. Unlock looks.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
-        if (config.factoryController != nullptr)
-            config.factoryController->SetUnlockState(config.factoryController->state);
+        if (config.factoryController != nullptr) config.factoryController->SetUnlockState(config.factoryController->state);
     // 9. Timing records again, roads, the next factory.
     area_->CalculateIdleFactories(true);
     area_->UpdateAllUnlockTransitions();
@@ -218,9 +214,7 @@ void WorldScene::Frame(float pFrameSeconds) {
 }
 
 void WorldScene::SetIdleTimer() {
-    if (!idleTimer_)
-        idleTimer_ =
-            std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
+    if (!idleTimer_) idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
     idleTimer_->SetTimer(0, false);
 }
 
