@@ -160,6 +160,10 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     double firstOrderMinute = -1;
 
     const long frames = std::lround(options.minutes * 60.0 * kFramesPerSecond);
+    PlayReport report;
+    // The last quarter of the run, so that the start-up does not count.
+    const long windowFrame = frames - frames / 4;
+    if (windowFrame == 0) report.StartIncomeWindow(scene, 0);
     // The order timer writes its record every frame; a game minute of writes goes to the save
     // file as one transaction, so that a long run does not wait on the disk.
     const bool saving = !options.savePath.empty();
@@ -193,6 +197,7 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
             unlockMinutes[i] = minute;
         }
         if (firstOrderMinute < 0 && scene.game().orderNumber > firstOrderNumber) firstOrderMinute = minute;
+        if (frame == windowFrame) report.StartIncomeWindow(scene, minute);
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -201,7 +206,6 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     // The run ends as a quitting game does, so that a --save file holds what was played.
     session.OnQuit();
 
-    PlayReport report;
     report.world = options.world;
     report.seed = options.seed;
     report.bot = options.greedy ? "greedy" : "none";

@@ -25,7 +25,19 @@ std::string Minute(double pValue) {
     return pValue < 0 ? std::string("-") : Fixed(pValue, 2);
 }
 
+double FactoriesPaid(factories::WorldScene& pScene) {
+    double paid = 0;
+    for (const factories::FactoryConfig& config : pScene.area().allFactoryConfigs)
+        if (config.factoryController != nullptr) paid += config.factoryController->cashEarned;
+    return paid;
+}
+
 }  // namespace
+
+void PlayReport::StartIncomeWindow(factories::WorldScene& pScene, double pMinute) {
+    incomeWindowMinute = pMinute;
+    incomeWindowCash = FactoriesPaid(pScene);
+}
 
 void PlayReport::Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes) {
     const core::GameManager& game = pScene.game();
@@ -33,6 +45,10 @@ void PlayReport::Collect(factories::WorldScene& pScene, const std::vector<double
     diamonds = game.currentMegaCash;
     stars = game.currentStars;
     idleRatePerMinute = game.currentIdleCash;
+    idleRateAsPlayed = -1;
+    if (incomeWindowMinute >= 0 && gameMinutes > incomeWindowMinute)
+        idleRateAsPlayed = static_cast<double>(pScene.general().idleCashMultiplier) *
+                           (FactoriesPaid(pScene) - incomeWindowCash) / (gameMinutes - incomeWindowMinute);
 
     factories.clear();
     unlockedFactories = 0;
@@ -85,6 +101,13 @@ std::string PlayReport::ToJson() const {
     out["diamonds"] = diamonds;
     out["stars"] = stars;
     out["idleRatePerMinute"] = idleRatePerMinute;
+    if (idleRateAsPlayed >= 0) {
+        out["idleRateAsPlayed"] = idleRateAsPlayed;
+        out["incomeWindowMinute"] = incomeWindowMinute;
+    } else {
+        out["idleRateAsPlayed"] = nullptr;
+        out["incomeWindowMinute"] = nullptr;
+    }
     out["unlockedFactories"] = unlockedFactories;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const FactoryLine& f : factories) {
@@ -140,6 +163,11 @@ void PlayReport::WriteText(std::ostream& pOut) const {
     pOut << ", frames " << frames << "\n";
     pOut << "cash " << Fixed(cash, 2) << ", diamonds " << Fixed(diamonds, 0) << ", stars " << Fixed(stars, 0)
          << ", idle rate " << Fixed(idleRatePerMinute, 2) << "/min\n";
+    if (idleRateAsPlayed >= 0)
+        pOut << "idle rate as played " << Fixed(idleRateAsPlayed, 2) << "/min since minute "
+             << Fixed(incomeWindowMinute, 2)
+             << " (the idle rate assumes every factory at its chain's pace; the"
+             << " roads carry what this shows)\n";
     pOut << "unlocked factories " << unlockedFactories << "\n";
     char row[256];
     std::snprintf(row, sizeof row, "  %-18s %3s %8s %5s %5s %9s %14s %9s\n", "factory", "id", "unlocked",

@@ -45,6 +45,12 @@ class PlayReport {
     double diamonds = 0;
     double stars = 0;
     double idleRatePerMinute = 0;
+    // The idle share of what the factories were really paid per game minute over the run's last
+    // stretch (from `incomeWindowMinute`). The idle rate counts every factory at the pace of its
+    // chain's slowest production; the roads carry less once traffic queues behind the junctions,
+    // and this is what they carried. -1 when the stretch was not marked.
+    double idleRateAsPlayed = -1;
+    double incomeWindowMinute = -1;
     int unlockedFactories = 0;
     std::vector<FactoryLine> factories;
 
@@ -62,11 +68,16 @@ class PlayReport {
     bool conserved = false;
     std::string conservation;
 
+    // Marks the start of the stretch that `idleRateAsPlayed` measures.
+    void StartIncomeWindow(factories::WorldScene& pScene, double pMinute);
     // Fills everything the scene knows; the run's own numbers (minutes, frames, orders, actions)
     // are the caller's. pUnlockMinutes follows the world's factory list.
     void Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes);
     // "ok", or which side is larger and by how much.
     static std::string CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay, bool& pConserved);
+
+    // What the factories had been paid when the stretch began.
+    double incomeWindowCash = 0;
 
     // One JSON object; `wallSeconds` is its own member so that comparisons can drop it.
     std::string ToJson() const;

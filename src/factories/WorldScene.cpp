@@ -92,6 +92,7 @@ void WorldScene::Awake() {
     // 2. The world record: cash, prestige, medal and order number.
     area_->SetWorld(*world_);
     area_->worldLoaded = saves_->LoadWorld();
+    saves_->LoadTutorial();
 
     // 3. After a prestige switch the scene switch's level is the world's.
     if (options.prestigeUpgrade) game_->currentPrestige = options.prestige;
@@ -198,6 +199,9 @@ void WorldScene::SendForFirstShip() {
 }
 
 void WorldScene::Frame(float pFrameSeconds) {
+    // Paused or out of focus the whole world stands still, as on a phone where the game gets no
+    // frames at all: the idle panel pays for the time away, and nothing else may earn it again.
+    if (!(timeScale > 0)) return;
     game_->Update(pFrameSeconds);
     timers_->Tick(pFrameSeconds, timeScale);
     scheduler_->Update(pFrameSeconds);

@@ -58,7 +58,7 @@ struct WorldSceneOptions {
 // The scene of one loaded world, "World_" + world + "_Level_" + level: it owns the world's data
 // and its managers, runs the world start in its fixed order and drives every frame.
 class WorldScene : public core::Scene {
-public:
+  public:
     // Builds the scene's managers around the world data; the balancing is the world's value
     // library before its curves are built.
     WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
@@ -74,7 +74,8 @@ public:
     void Start();
 
     // One rendered frame, in the game's fixed order: game state step (and with it the step
-    // clock), timers, frame-time delays, vehicles' drawing, adverts, designer flags.
+    // clock), timers, frame-time delays, vehicles' drawing, adverts, designer flags. Nothing of
+    // it runs while `timeScale` is 0.
     void Frame(float pFrameSeconds);
 
     // Marks the moment of leaving (save-all does this first).
@@ -109,10 +110,10 @@ public:
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
 
     WorldSceneOptions options;
-    // 0 while the game is out of focus: the timers stand still then.
+    // 0 from leaving the game (pause, focus loss, quit) until the return: the world stands still.
     float timeScale = 1;
 
-private:
+  private:
     void SendForFirstShip();
 
     WorldDefinition* world_;

@@ -8,7 +8,9 @@
 namespace ferro::logistics {
 
 // The end of a factory's input road: a vehicle unloads into the input slot it serves, or waits
-// at the slot while it is full.
+// at the slot while it is full. The factory on the other side holds its finished box while its
+// own road out is full at the start, and produces no more until it can send it; with the joins
+// and splits waiting for room this keeps every road's traffic to what the road carries.
 class ConnectorFactory : public ConnectorBase {
   public:
     explicit ConnectorFactory(std::string pName = "")

@@ -65,10 +65,8 @@ void ContainerShip::InitShip(bool pFromSave) {
                     ++i;
                 }
             }
-            // The counts are used once; a later save writes the ship's real load.
-            for (const factories::FactoryConfig& config : *factoryConfigs)
-                if (config.factoryController != nullptr) config.factoryController->orderSize = 0;
         }
+        ForgetSavedLoad();
         isShipInHarbour = true;
     }
 
@@ -76,6 +74,13 @@ void ContainerShip::InitShip(bool pFromSave) {
     if (static_cast<int>(allContainers.size()) >= containerGoal && containerGoal > 0 &&
         harbourController != nullptr)
         harbourController->OrderCollect();
+}
+
+void ContainerShip::ForgetSavedLoad() {
+    // The counts are used once; a later save writes the ship's real load.
+    if (factoryConfigs == nullptr) return;
+    for (const factories::FactoryConfig& config : *factoryConfigs)
+        if (config.factoryController != nullptr) config.factoryController->orderSize = 0;
 }
 
 bool ContainerShip::ShipNeeds() const {
@@ -115,6 +120,8 @@ void ContainerShip::SetContainer(Container* pContainer) {
 }
 
 int ContainerShip::GetAmountOfID(int pProductID) const {
+    // Away from the dock the ship carries an order already collected: nothing of it is open.
+    if (!isShipInHarbour) return 0;
     int count = 0;
     for (const Container* container : allContainers)
         if (container->containerLoad.id == pProductID) ++count;

@@ -66,7 +66,11 @@ class ContainerShip {
     void AddContainer(Container* pContainer);
     platform::Vec3 GetContainerWorldPosition(const Container* pContainer) const;
     void SetContainer(Container* pContainer);
+    // The open order's containers of a product, for saving: none while the ship is away from
+    // the dock, since what it carries then was collected already.
     int GetAmountOfID(int pProductID) const;
+    // Drops the saved counts of a load that is not rebuilt (or has been).
+    void ForgetSavedLoad();
     // f is the fraction of the wait still to run: 1 at its start (the loaded ship at the dock).
     void SetShipOnTrack(float pFraction);
     void EmptyShip();

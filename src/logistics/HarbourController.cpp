@@ -69,7 +69,14 @@ void HarbourController::InitHarbour() {
 void HarbourController::InitOrder() {
     if (harbourOrderTimer != nullptr && harbourOrderTimer->IsLoaded()) {
         containerShip.visible = true;
-        containerShip.InitShip(true);
+        if (ShipSailsOut()) {
+            // A load saved while the ship sails out is the collected order's: rebuilding it would
+            // pay that order again. The ship leaves empty.
+            containerShip.InitShip(false);
+            containerShip.ForgetSavedLoad();
+        } else {
+            containerShip.InitShip(true);
+        }
         if (!harbourOrderTimer->IsRunning()) containerShip.SetShipOnTrack(1);
     } else {
         // No ship was ever sent for in this world; the tutorial starts the first wait.
@@ -77,6 +84,15 @@ void HarbourController::InitOrder() {
         containerShip.InitShip(false);
     }
     UpdateOrderButton();
+}
+
+bool HarbourController::ShipSailsOut() const {
+    if (harbourOrderTimer == nullptr || !harbourOrderTimer->IsLoadedAndRunning()) return false;
+    const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    const double waiting = economy::ValueLibrary::GetWaitingTime(game != nullptr ? game->orderNumber : 0);
+    // A docked ship's record keeps only the last frame's small remainder; the first half of the
+    // wait is the collected ship leaving.
+    return harbourOrderTimer->_timer->startDuration >= waiting * 0.5;
 }
 
 void HarbourController::OnOrderTimerUpdate() {

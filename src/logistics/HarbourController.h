@@ -86,6 +86,8 @@ class HarbourController : public factories::FactoryController {
 
     void InitHarbour();
     void InitOrder();
+    // The order timer is in the first half of its wait: the collected order's ship is leaving.
+    bool ShipSailsOut() const;
     void OrderCollect();
     void CheckLoadToShip(int pProductID);
 

@@ -142,7 +142,8 @@ void GameSession::Frame(float pFrameSeconds) {
     }
     if (world_ != nullptr) {
         world_->Frame(pFrameSeconds);
-        if (ui_) ui_->Frame(pFrameSeconds);
+        // Away from the game the interface's clocks stand still with the world.
+        if (ui_) ui_->Frame(world_->timeScale > 0 ? pFrameSeconds : 0.0f);
     }
 }
 

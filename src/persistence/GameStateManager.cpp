@@ -34,12 +34,19 @@ void GameStateManager::SaveAll() {
     Run(saveAchievements);
     Run(saveSkills);
     Run(saveManagers);
-    Run(saveTutorials);
+    // Without a tutorial manager the saves' own tutorial record keeps the one-off flags.
+    if (saveTutorials)
+        saveTutorials();
+    else
+        saves.SaveTutorial();
 }
 
 void GameStateManager::CheckResume(bool pResume) {
     if (pResume == _resumed) return;
     _resumed = pResume;
+    // The world stands still for exactly the time that the idle panel pays for: from the save
+    // on leaving to the idle check on return.
+    world_.timeScale = pResume ? 1.0f : 0.0f;
     core::App* app = core::App::Current();
     if (app == nullptr) return;
     const core::GameManager& game = world_.game();
@@ -68,12 +75,15 @@ void GameStateManager::LoadIdleTimer() {
     world_.LoadIdleTimer();
 }
 
-void GameStateManager::SetIdleTimer() { world_.SetIdleTimer(); }
+void GameStateManager::SetIdleTimer() {
+    world_.SetIdleTimer();
+}
 
-void GameStateManager::ScheduleNotifications() { Run(scheduleNotifications); }
+void GameStateManager::ScheduleNotifications() {
+    Run(scheduleNotifications);
+}
 
 void GameStateManager::OnFocus(bool pFocused) {
-    world_.timeScale = pFocused ? 1.0f : 0.0f;
     CheckResume(pFocused);
 }
 

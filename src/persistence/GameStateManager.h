@@ -12,7 +12,7 @@ namespace ferro::persistence {
 // the game that are not built yet, or that live in the interface, plug into the hooks below;
 // an empty hook is skipped.
 class GameStateManager {
-public:
+  public:
     static constexpr const char* kTypeName = "GameStateManager";
     using Hook = std::function<void()>;
 
@@ -31,7 +31,8 @@ public:
     // Re-checks every booster on return.
     Hook checkBoosters;
     // Save-all writes these after the central records, in this order. The tutorials hook is
-    // only set when the world has a tutorial manager.
+    // only set when the world has a tutorial manager; without one save-all writes the tutorial
+    // record that the saves keep.
     Hook saveAchievements;
     Hook saveSkills;
     Hook saveManagers;
@@ -53,7 +54,7 @@ public:
     void OnFocus(bool pFocused);
     void OnQuit() { CheckResume(false); }
 
-private:
+  private:
     factories::WorldScene& world_;
 };
 

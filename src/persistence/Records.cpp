@@ -211,4 +211,55 @@ bool SettingsSaveClass::Flag(const std::string& pText) {
     return value;
 }
 
+OrderedJson TutorialSaveClass::ToJson() const {
+    OrderedJson steps = OrderedJson::array();
+    for (const TutorialStepSave& step : tutorials) {
+        OrderedJson j = OrderedJson::object();
+        j["id"] = step.id;
+        j["finished"] = step.finished;
+        steps.push_back(std::move(j));
+    }
+    OrderedJson j = OrderedJson::object();
+    j["tutorials"] = std::move(steps);
+    j["labTutorial"] = labTutorial;
+    j["skillTutorial"] = skillTutorial;
+    j["boosterTutorial"] = boosterTutorial;
+    return j;
+}
+
+std::string TutorialSaveClass::ToText() const {
+    return RecordJson::Write(ToJson());
+}
+
+bool TutorialSaveClass::ReadText(const std::string& pText, std::string& pError) {
+    Json object;
+    if (!RecordJson::ParseObject(pText, object, pError)) return false;
+    TutorialSaveClass record;
+    const Json* steps = nullptr;
+    if (!RecordJson::ReadArray(object, "tutorials", steps, pError)) return false;
+    if (steps != nullptr) {
+        for (std::size_t i = 0; i < steps->size(); ++i) {
+            const Json& entry = (*steps)[i];
+            const std::string where = "tutorials[" + std::to_string(i) + "]";
+            if (!entry.is_object()) {
+                pError = where + " is " + RecordJson::KindOf(entry) + ", expected an object";
+                return false;
+            }
+            TutorialStepSave step;
+            if (!RecordJson::ReadInt(entry, "id", step.id, pError) ||
+                !RecordJson::ReadBool(entry, "finished", step.finished, pError)) {
+                pError = where + ": " + pError;
+                return false;
+            }
+            record.tutorials.push_back(step);
+        }
+    }
+    if (!RecordJson::ReadBool(object, "labTutorial", record.labTutorial, pError) ||
+        !RecordJson::ReadBool(object, "skillTutorial", record.skillTutorial, pError) ||
+        !RecordJson::ReadBool(object, "boosterTutorial", record.boosterTutorial, pError))
+        return false;
+    *this = std::move(record);
+    return true;
+}
+
 }  // namespace ferro::persistence

@@ -82,4 +82,24 @@ struct SettingsSaveClass {
     static bool Flag(const std::string& pText);
 };
 
+// One step of a world's tutorial in its record.
+struct TutorialStepSave {
+    int id = 0;
+    bool finished = false;
+};
+
+// The tutorial record, one per world under "Tut_W" + world number: each step's progress and the
+// one-off introductions already shown. The steps are kept as read, so that a writer that only
+// knows the flags hands them back unchanged.
+struct TutorialSaveClass {
+    std::vector<TutorialStepSave> tutorials;
+    bool labTutorial = false;
+    bool skillTutorial = false;
+    bool boosterTutorial = false;
+
+    RecordJson::OrderedJson ToJson() const;
+    std::string ToText() const;
+    bool ReadText(const std::string& pText, std::string& pError);
+};
+
 }  // namespace ferro::persistence

@@ -27,6 +27,28 @@ std::string SaveGameManager::WorldKey() const {
     return "W_" + std::to_string(worldNumber_);
 }
 
+std::string SaveGameManager::TutorialKey() const {
+    return "Tut_W" + std::to_string(worldNumber_);
+}
+
+bool SaveGameManager::LoadTutorial() {
+    saveTutorial = TutorialSaveClass{};
+    platform::KeyValueStore* store = Store();
+    if (store == nullptr || !store->HasKey(TutorialKey())) return false;
+    TutorialSaveClass record;
+    std::string error;
+    if (!record.ReadText(store->GetString(TutorialKey()), error)) {
+        LogFailure("LoadTutorial", error);
+        return false;
+    }
+    saveTutorial = std::move(record);
+    return true;
+}
+
+void SaveGameManager::SaveTutorial() {
+    if (platform::KeyValueStore* store = Store()) store->SetString(TutorialKey(), saveTutorial.ToText());
+}
+
 bool SaveGameManager::LoadSettings() {
     platform::KeyValueStore* store = Store();
     if (store == nullptr || !store->HasKey("Settings")) return false;

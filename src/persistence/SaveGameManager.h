@@ -30,6 +30,9 @@ class SaveGameManager : public core::GameStateRecords {
     SaveWorldClass saveWorld;
     GeneralSaveClass saveGeneral;
     SettingsSaveClass saveSettings;
+    // The world's tutorial record. Until the tutorial engine owns it, it carries the one-off
+    // introductions' flags, so that their gifts are given once.
+    TutorialSaveClass saveTutorial;
 
     bool LoadSettings() override;
     void SaveSettings();
@@ -51,6 +54,12 @@ class SaveGameManager : public core::GameStateRecords {
     // The first saved entry of that factory, or null.
     const FactoryArea* GetSavedFactoryArea(int pFactoryID) const;
     static int GetUnlockFactoryCount(const SaveWorldClass& pRecord);
+
+    // "Tut_W" + world number.
+    std::string TutorialKey() const;
+    // An absent record leaves every flag false; an unreadable one is logged and left alone.
+    bool LoadTutorial();
+    void SaveTutorial();
 
   private:
     int worldNumber_;

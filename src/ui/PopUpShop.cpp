@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/Singleton.h"
+#include "persistence/SaveGameManager.h"
 #include "platform/Scheduler.h"
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
@@ -23,7 +24,8 @@ PopUpShop::PopUpShop() : PopUpSimple(kPopUpName, "Shop", "SHOP") {}
 PopUpShop::~PopUpShop() {
     Unsubscribe();
     if (guideDelay_ != 0) {
-        if (platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Find()) scheduler->Cancel(guideDelay_);
+        if (platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Find())
+            scheduler->Cancel(guideDelay_);
     }
 }
 
@@ -61,7 +63,7 @@ void PopUpShop::Init(SHOPPOSITION pPosition) {
         content->offset.y = -boosterAnchor->offset.y;
     else if (pPosition == SHOPPOSITION::COINS)
         content->offset.y = -coinsAnchor->offset.y;
-    if (pPosition == SHOPPOSITION::BOOSTER && !boosterTutorialDone) {
+    if (pPosition == SHOPPOSITION::BOOSTER && !BoosterIntroductionGiven()) {
         platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Find();
         if (scheduler == nullptr) {
             StartBoosterIntroduction();
@@ -77,17 +79,30 @@ void PopUpShop::Init(SHOPPOSITION pPosition) {
 
 void PopUpShop::StartBoosterIntroduction() {
     PopUpManager* manager = Manager();
-    if (manager == nullptr || !IsOpen() || boosterTutorialDone) return;
+    if (manager == nullptr || !IsOpen() || BoosterIntroductionGiven()) return;
     auto* guide = manager->GetPopUpOverlayAs<PopUpOverlayTutorialGuy>(PopUpOverlayTutorialGuy::kPopUpName);
     if (guide == nullptr) return;
     manager->MakePopUpOverlay(PopUpOverlayTutorialGuy::kPopUpName, true);
     guide->Init({kGuideText1, kGuideText2}, [this]() {
         boosterTutorialDone = true;
         After(kGiftFlightSeconds, []() {
+            // The record and the diamonds change together, so that the next save keeps both or
+            // neither: a game closed during the flight gives the gift at the next visit instead.
+            if (auto* saves = core::Singleton<persistence::SaveGameManager>::Find())
+                saves->saveTutorial.boosterTutorial = true;
             if (core::GameManager* game = core::Singleton<core::GameManager>::Instance())
                 game->EarnMegaCoins(kBoosterGiftDiamonds);
         });
     });
+}
+
+bool PopUpShop::BoosterIntroductionGiven() const {
+    if (boosterTutorialDone) return true;
+    const auto* saves = core::Singleton<persistence::SaveGameManager>::Find();
+    if (saves == nullptr) return false;
+    // Every player starts in world 1, which keeps the flag; the other worlds never introduce the
+    // boosters, so the gift comes once per player.
+    return saves->WorldNumber() != 1 || saves->saveTutorial.boosterTutorial;
 }
 
 void PopUpShop::Outro() {
@@ -95,7 +110,9 @@ void PopUpShop::Outro() {
     PopUpSimple::Outro();
 }
 
-void PopUpShop::OnOutroAnimationEnded() { Unsubscribe(); }
+void PopUpShop::OnOutroAnimationEnded() {
+    Unsubscribe();
+}
 
 void PopUpShop::Unsubscribe() {
     if (diamondsSubscription_ == 0) return;

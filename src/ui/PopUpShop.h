@@ -14,7 +14,7 @@ enum class SHOPPOSITION { NONE = 0, BOOSTER = 1, COINS = 2 };
 // scrolling to a section, the booster offers kept in step with the diamonds while it is open,
 // and the guide's one-time booster introduction with its diamond gift.
 class PopUpShop : public PopUpSimple {
-public:
+  public:
     static constexpr const char* kPopUpName = "ShopPopUp";
     static constexpr float kGuideDelaySeconds = 0.5f;
     // The guide announces 50 diamonds, and 50 is what the player gets.
@@ -31,8 +31,10 @@ public:
     Node* coinsAnchor = nullptr;
     SHOPPOSITION position = SHOPPOSITION::NONE;
 
-    // The booster introduction has run; the tutorial records keep it once they exist.
+    // The booster introduction has run in this visit (its gift may still be in flight). The
+    // player's record of it is world 1's tutorial record, set when the gift lands.
     bool boosterTutorialDone = false;
+    bool BoosterIntroductionGiven() const;
     // The HUD's booster offers, rebuilt on every diamond change while the shop is open.
     std::function<void()> reinitBoosterOffers;
 
@@ -40,10 +42,10 @@ public:
     void OnOutroAnimationEnded() override;
     void Outro() override;
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     void StartBoosterIntroduction();
     void Unsubscribe();
 

@@ -61,6 +61,50 @@ TEST(HarbourOrder, RestartRebuildsTheShipAndDocksItAgainOnTheFirstFrame) {
     }
 }
 
+TEST(HarbourOrder, AFullLoadSavedWhileTheShipSailsOutIsNotAnOrderAgain) {
+    struct Case {
+        const char* what;
+        const char* timer;
+        std::size_t restored;
+        bool collectOpens;
+    };
+    // Waiting time 2 minutes: the first minute is the collected ship leaving.
+    const std::vector<Case> cases = {
+        {"docked", "{\"startDuration\":0.00001}", 5, true},
+        {"just collected", "{\"startDuration\":1.99}", 0, false},
+        {"halfway out", "{\"startDuration\":1.0}", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HarbourWorld w;
+        w.game->orderNumber = 1;
+        w.app.store().SetString(kTimerKey, c.timer);
+        w.AddFactory("A", 1, 0, 5);
+        w.AddFactory("B", 2);
+        HarbourController& harbour = w.StartHarbour();
+        EXPECT_EQ(harbour.containerShip.allContainers.size(), c.restored);
+        EXPECT_EQ(harbour.collectOverlay.isOpen, c.collectOpens);
+        for (const auto& config : w.world.allFactoryConfigs)
+            EXPECT_EQ(config.factoryController->orderSize, 0);
+        w.Run(1);
+        EXPECT_DOUBLE_EQ(w.game->currentStars, 0);
+        EXPECT_EQ(w.game->orderNumber, 1);
+    }
+}
+
+TEST(HarbourOrder, ASaveWhileTheShipSailsOutRecordsNoOpenOrder) {
+    HarbourWorld w;
+    HarbourController& harbour = StartDocked(w, 5);
+    ContainerShip& ship = harbour.containerShip;
+    w.Frame(0.01f);
+    EXPECT_EQ(ship.GetAmountOfID(1), 5) << "docked and full: the open order";
+    harbour.CollectOrderButton();
+    w.Run(0.6);
+    ASSERT_EQ(w.game->orderNumber, 1);
+    EXPECT_EQ(ship.allContainers.size(), 5u) << "the old ship keeps its load while it sails off";
+    EXPECT_EQ(ship.GetAmountOfID(1), 0);
+}
+
 TEST(HarbourOrder, RestoredContainersSitOnTheShipsGridAtTheDock) {
     HarbourWorld w;
     HarbourController& harbour = StartDocked(w, 2);

@@ -114,7 +114,8 @@ TEST(ContainerShip, ShipOnTrackFollowsTheRemainingFraction) {
     for (const Case& c : cases) {
         HarbourWorld w;
         w.AddFactory("A", 1, 0, 2);
-        w.app.store().SetString("HarbourOrder_Harbour_W1", "{\"startDuration\":1.0}");
+        // Saved while docked with two containers on board.
+        w.app.store().SetString("HarbourOrder_Harbour_W1", "{\"startDuration\":0.00001}");
         HarbourController& harbour = w.StartHarbour();
         ContainerShip& ship = harbour.containerShip;
         ASSERT_EQ(ship.allContainers.size(), 2u);

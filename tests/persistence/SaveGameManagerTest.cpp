@@ -205,6 +205,13 @@ TEST_F(SaveGameManagerTest, UnreadableRecordsAreLoggedAndLeftInTheStore) {
         {"W_2", "[]", "LoadWorld Exception: the record is a list, expected an object",
          &SaveGameManager::LoadWorld},
         {"W_2", R"({"cash":"1",)", "LoadWorld Exception: ", &SaveGameManager::LoadWorld},
+        {"Tut_W2", R"({"boosterTutorial":"True"})",
+         R"(LoadTutorial Exception: member "boosterTutorial" is a string, expected true or false)",
+         &SaveGameManager::LoadTutorial},
+        {"Tut_W2", R"({"tutorials":[{"id":1,"finished":1}]})",
+         R"(LoadTutorial Exception: tutorials[0]: member "finished" is a number, expected true or false)",
+         &SaveGameManager::LoadTutorial},
+        {"Tut_W2", "{", "LoadTutorial Exception: ", &SaveGameManager::LoadTutorial},
     };
     for (const auto& c : cases) {
         *game_ = core::GameManager();
@@ -238,6 +245,29 @@ TEST_F(SaveGameManagerTest, UnreadableRecordsAreLoggedAndLeftInTheStore) {
         }
         store_->DeleteKey(c.key);
     }
+}
+
+TEST_F(SaveGameManagerTest, TheTutorialRecordKeepsItsStepsAndReadsAbsentFlagsAsFalse) {
+    EXPECT_EQ(saves_->TutorialKey(), "Tut_W2");
+    EXPECT_FALSE(saves_->LoadTutorial()) << "no record yet";
+    EXPECT_FALSE(saves_->saveTutorial.boosterTutorial);
+
+    // Written by a tutorial engine: steps and a flag; the booster flag was never written.
+    store_->SetString("Tut_W2", R"({"tutorials":[{"id":3,"finished":true},{"id":5}],"skillTutorial":true})");
+    ASSERT_TRUE(saves_->LoadTutorial());
+    EXPECT_FALSE(saves_->saveTutorial.boosterTutorial);
+    EXPECT_TRUE(saves_->saveTutorial.skillTutorial);
+    saves_->saveTutorial.boosterTutorial = true;
+    saves_->SaveTutorial();
+    EXPECT_EQ(store_->GetString("Tut_W2"),
+              R"({"tutorials":[{"id":3,"finished":true},{"id":5,"finished":false}],"labTutorial":false,)"
+              R"("skillTutorial":true,"boosterTutorial":true})");
+
+    saves_->saveTutorial = persistence::TutorialSaveClass{};
+    ASSERT_TRUE(saves_->LoadTutorial());
+    EXPECT_TRUE(saves_->saveTutorial.boosterTutorial);
+    ASSERT_EQ(saves_->saveTutorial.tutorials.size(), 2u);
+    EXPECT_EQ(saves_->saveTutorial.tutorials[1].id, 5);
 }
 
 TEST_F(SaveGameManagerTest, AnUnreadableWorldIsOverwrittenByTheNextSave) {

@@ -136,11 +136,15 @@ TEST(PlayCommand, TheGreedyBotBuildsUpTheWorldAndTheCountsAddUp) {
     EXPECT_GT(c["sold"].get<long>() + c["shipped"].get<long>(), 0);
     EXPECT_EQ(greedy["pools"]["Container_W1"]["inUse"], c["inPlay"]);
     EXPECT_EQ(greedy["pools"]["Car_W1"]["inUse"], greedy["vehiclesInPlay"]);
+    // Beside the idle model, what the roads carried over the last quarter of the run.
+    EXPECT_DOUBLE_EQ(greedy["incomeWindowMinute"].get<double>(), 6);
+    EXPECT_GT(greedy["idleRateAsPlayed"].get<double>(), 0);
 
     // Left alone, a new world has nothing to build with.
     const nlohmann::json idle = PlayJson({"--world", "1", "--minutes", "8", "--bot", "none"});
     EXPECT_EQ(idle["unlockedFactories"], 0);
     EXPECT_EQ(idle["containers"]["created"], 0);
+    EXPECT_DOUBLE_EQ(idle["idleRateAsPlayed"].get<double>(), 0);
     EXPECT_EQ(idle["conservation"], "ok");
 }
 

@@ -31,6 +31,7 @@
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpShop.h"
 #include "ui/PopUpStock.h"
+#include "persistence/SaveGameManager.h"
 #include "ui/WorldUi.h"
 #include "factories/FactoryTestWorld.h"
 
@@ -602,6 +603,36 @@ TEST_F(CatalogueTest, ShopIntroducesBoostersOnceWithADiamondGift) {
     EXPECT_FLOAT_EQ(catalogue->shop().content->offset.y, -catalogue->shop().coinsAnchor->offset.y);
     Run(1.0f);
     EXPECT_EQ(CurrentOverlay(), "");
+}
+
+TEST_F(CatalogueTest, TheBoosterIntroductionIsWorldOnesAndItsRecordKeepsItGiven) {
+    struct Case {
+        const char* what;
+        int world;
+        bool given;
+        bool shows;
+    };
+    // One world, its saves changed between visits of the shop; the case that shows comes last.
+    const Case cases[] = {{"world 2", 2, false, false},
+                          {"world 1, given in an earlier launch", 1, true, false},
+                          {"world 1, new player", 1, false, true}};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->saves().SetWorldNumber(c.world);
+        scene->saves().saveTutorial.boosterTutorial = c.given;
+        catalogue->OpenShop(SHOPPOSITION::BOOSTER);
+        Frame(0.6f);
+        EXPECT_EQ(CurrentOverlay() == "TutorialGuyOverlayPopUp", c.shows);
+        if (c.shows) {
+            for (int tap = 0; tap < 4; ++tap) catalogue->tutorialGuy().Next();
+            EXPECT_FALSE(scene->saves().saveTutorial.boosterTutorial) << "set when the gift lands";
+            Run(1.3f);
+            EXPECT_TRUE(scene->saves().saveTutorial.boosterTutorial);
+        }
+        manager->RemovePopUps();
+        Run(0.6f);
+    }
 }
 
 TEST_F(CatalogueTest, ClosingAllPopUpsFromTheRulesClosesTheLayer) {
