@@ -1,7 +1,14 @@
 // ferrodale-sim save: looks into a save file without ever writing to it.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
+#include "economy/BalancingLoader.h"
+#include "economy/ValueLibrary.h"
+#include "factories/FactoryController.h"
+#include "factories/WorldDefinition.h"
+#include "factories/WorldLoader.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
@@ -12,6 +19,45 @@ namespace ferro::sim {
 namespace {
 
 const char* const kUsage = "usage: ferrodale-sim save keys|get KEY|check [--save PATH]";
+
+// The level ceilings of each world found in the data folder, read when a world record asks.
+class LevelLimits {
+  public:
+    const std::vector<persistence::FactoryLevelLimit>* Get(int pWorld) {
+        auto found = worlds_.find(pWorld);
+        if (found == worlds_.end()) found = worlds_.emplace(pWorld, Read(pWorld)).first;
+        return found->second.known ? &found->second.limits : nullptr;
+    }
+
+  private:
+    struct World {
+        bool known = false;
+        std::vector<persistence::FactoryLevelLimit> limits;
+    };
+
+    static World Read(int pWorld) {
+        World world;
+        economy::ValueLibrary library;
+        factories::WorldDefinition definition;
+        std::string error;
+        if (!economy::BalancingLoader::LoadWorld(pWorld, library, nullptr, error) ||
+            !factories::WorldLoader::LoadWorldDefinition(pWorld, definition, error))
+            return world;
+        library.InitValueLibrary(1);
+        for (const factories::FactoryConfig& config : definition.allFactoryConfigs) {
+            // The harbour keeps no levels of its own.
+            if (config.factoryController != nullptr && config.factoryController->isHarbour) continue;
+            const int rank = config.factoryProductionValues.factoryRank;
+            world.limits.push_back({config.factoryProductionValues.factoryID,
+                                    library.GetMaxLevels(rank, true, false),
+                                    library.GetMaxLevels(rank, false, false)});
+        }
+        world.known = true;
+        return world;
+    }
+
+    std::map<int, World> worlds_;
+};
 
 }  // namespace
 
@@ -68,9 +114,11 @@ int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 0;
     }
     bool allGood = true;
+    LevelLimits limits;
+    const persistence::WorldLevelLimits lookup = [&limits](int pWorld) { return limits.Get(pWorld); };
     for (const std::string& key : save.Keys()) {
         std::string reason;
-        if (persistence::CheckRecord(key, save.GetString(key), reason)) continue;
+        if (persistence::CheckRecord(key, save.GetString(key), reason, lookup)) continue;
         pOut << key << ": " << reason << "\n";
         allGood = false;
     }

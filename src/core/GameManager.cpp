@@ -30,6 +30,15 @@ float AdvancePulse(float pTime, float pFrameTime, float pHalfPeriod) {
 
 }  // namespace
 
+bool GameManager::IsFiniteChange(const char* pOperation, double pAmount, double pResult) {
+    if (std::isfinite(pAmount) && std::isfinite(pResult)) return true;
+    // A NaN or an infinity would wipe the wallet and every record saved from it; the balance stays.
+    if (App* app = App::Current())
+        app->log().Warning(std::string(pOperation) +
+                           " refused a non-finite amount: " + ToolCollection::DoubleToString(pAmount));
+    return false;
+}
+
 void GameManager::Init(GameStateRecords* pRecords) {
     // Views of the previous world are gone; their handlers must never be called again.
     OnMoneyUpdate.Clear();
@@ -61,8 +70,9 @@ void GameManager::Start() {
 
 void GameManager::EarnCash(double pCash, bool pUseboost) {
     App& app = *App::Current();
-    app.audio().PlaySound("CashCollect");
     if (pUseboost) pCash *= std::max(1.0, Boosters().boostMultiplicatorSell());
+    if (!IsFiniteChange("EarnCash", pCash, currentCash + pCash)) return;
+    app.audio().PlaySound("CashCollect");
     currentCash += pCash;
     app.hud().RefreshCurrencyText(platform::CURRENCY::CASH);
     app.hud().BounceCurrencyIcon(platform::CURRENCY::CASH);
@@ -70,6 +80,7 @@ void GameManager::EarnCash(double pCash, bool pUseboost) {
 }
 
 void GameManager::SpendCash(double pCash, const platform::Vec2* pParent) {
+    if (!IsFiniteChange("SpendCash", pCash, currentCash - pCash)) return;
     App& app = *App::Current();
     if (pParent != nullptr) app.visuals().Spawn("SpendMoneyParticles", *pParent);
     currentCash -= pCash;
@@ -78,6 +89,7 @@ void GameManager::SpendCash(double pCash, const platform::Vec2* pParent) {
 }
 
 void GameManager::EarnMegaCoins(double pCash) {
+    if (!IsFiniteChange("EarnMegaCoins", pCash, currentMegaCash + pCash)) return;
     App& app = *App::Current();
     app.audio().PlaySound("MegaCoinCollect");
     currentMegaCash += pCash;
@@ -87,17 +99,20 @@ void GameManager::EarnMegaCoins(double pCash) {
 }
 
 void GameManager::SpendMegaCoins(double pCash, const std::string& pReason) {
+    if (!IsFiniteChange("SpendMegaCoins", pCash, currentMegaCash - pCash)) return;
     App& app = *App::Current();
-    app.analytics().SendEvent("CoinSpend_" + pReason, {{"ContentID", pReason},
-                                                        {"Description", "Coins Spend"},
-                                                        {"Success", "1"},
-                                                        {"Amount", ToolCollection::DoubleToGeneralString(pCash)}});
+    app.analytics().SendEvent("CoinSpend_" + pReason,
+                              {{"ContentID", pReason},
+                               {"Description", "Coins Spend"},
+                               {"Success", "1"},
+                               {"Amount", ToolCollection::DoubleToGeneralString(pCash)}});
     currentMegaCash -= pCash;
     app.hud().RefreshCurrencyText(platform::CURRENCY::DIAMONDS);
     OnMegaCashUpdate.Raise();
 }
 
 void GameManager::EarnStars(double pCash) {
+    if (!IsFiniteChange("EarnStars", pCash, currentStars + pCash)) return;
     App& app = *App::Current();
     app.audio().PlaySound("StarCollect");
     currentStars += pCash;
@@ -106,16 +121,23 @@ void GameManager::EarnStars(double pCash) {
 }
 
 void GameManager::SpendStars(double pCash) {
+    if (!IsFiniteChange("SpendStars", pCash, currentStars - pCash)) return;
     currentStars -= pCash;
     App::Current()->hud().RefreshCurrencyText(platform::CURRENCY::STARS);
     OnStarUpdate.Raise();
 }
 
-void GameManager::CallOnMoneyUpdate() { OnMoneyUpdate.Raise(); }
+void GameManager::CallOnMoneyUpdate() {
+    OnMoneyUpdate.Raise();
+}
 
-void GameManager::CallOnMegaCashUpdate() { OnMegaCashUpdate.Raise(); }
+void GameManager::CallOnMegaCashUpdate() {
+    OnMegaCashUpdate.Raise();
+}
 
-void GameManager::CallOnStarUpdate() { OnStarUpdate.Raise(); }
+void GameManager::CallOnStarUpdate() {
+    OnStarUpdate.Raise();
+}
 
 void GameManager::SetGlobalPulse(bool pActive) {
     // A restart begins a fresh rise from 0, so every blinking element starts in step.

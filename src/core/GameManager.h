@@ -9,7 +9,7 @@ namespace ferro::core {
 // The saved records the game state reads in `Init`. The persistence layer implements it; the game
 // state only knows that the general and settings records can be loaded.
 class GameStateRecords {
-public:
+  public:
     virtual ~GameStateRecords() = default;
     virtual bool LoadGeneral() = 0;
     virtual bool LoadSettings() = 0;
@@ -18,7 +18,7 @@ public:
 // The player's wallet and play counters for the loaded world, the currency events, the two
 // global pulses, and the hand-over of frame time to the step clock.
 class GameManager {
-public:
+  public:
     static constexpr const char* kTypeName = "GameManager";
 
     // Wallet and counters; all reset with every world scene.
@@ -68,11 +68,15 @@ public:
 
     void SetGlobalPulse(bool pActive);
 
+    // True when both the amount and the balance it leads to are finite; otherwise logs one line
+    // naming the operation and the change is refused.
+    static bool IsFiniteChange(const char* pOperation, double pAmount, double pResult);
+
     // One rendered frame: hands the frame time (doubled while the speed booster runs) to the step
     // clock, and advances the pulses.
     void Update(float pFrameTime);
 
-private:
+  private:
     bool pulseActive_ = false;
     float pulseTime_ = 0;
     float pulseDoubleTime_ = 0;

@@ -1,6 +1,7 @@
 #include "core/ToolCollection.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,13 +195,18 @@ std::string ToolCollection::DoubleToString(double d) {
     return negative ? "-" + expanded : expanded;
 }
 
+double ToolCollection::FiniteForText(double pDouble) {
+    if (std::isnan(pDouble)) return 0;
+    if (std::isinf(pDouble)) return pDouble > 0 ? DBL_MAX : -DBL_MAX;
+    return pDouble;
+}
+
 std::string ToolCollection::GetIntStringFromDouble(double pDouble) {
-    const std::string text = DoubleToString(std::nearbyint(pDouble));
+    const std::string text = DoubleToString(std::nearbyint(FiniteForText(pDouble)));
     return text.substr(0, text.find('.'));
 }
 
 std::string ToolCollection::GetNumberString(double pDouble) {
-    if (!std::isfinite(pDouble)) return DoubleToString(pDouble);
     const std::string s = GetIntStringFromDouble(pDouble);
     const std::size_t length = s.size();
     if (length < 4) return s;

@@ -12,9 +12,13 @@ namespace ferro::core {
 class ToolCollection {
   public:
     // Compact notation: at most two truncated decimals and a unit, "12.34k", "1.05m", "3aa".
+    // Like the digit string below, it always shows a number: see FiniteForText.
     static std::string GetNumberString(double pDouble);
     // The value rounded half to even, as plain digits ("-" for negatives).
     static std::string GetIntStringFromDouble(double pDouble);
+    // What a player-facing or saved amount shows for a value that is no number: NaN as 0 and the
+    // infinities as the largest doubles, so that no text ever reads "NaN" or "Infinity".
+    static double FiniteForText(double pDouble);
     // Plain decimal text without exponent; "NaN", "Infinity" and "-Infinity" for the rest.
     static std::string DoubleToString(double d);
 

@@ -28,7 +28,9 @@ bool IsUnlockedFactory(const FactoryConfig& pConfig) {
     return fc != nullptr && !fc->isHarbour && fc->state == FACTORYSTATE::UNLOCKED;
 }
 
-std::string Named(const char* pPrefix, int pWorld) { return pPrefix + std::to_string(pWorld); }
+std::string Named(const char* pPrefix, int pWorld) {
+    return pPrefix + std::to_string(pWorld);
+}
 
 }  // namespace
 
@@ -122,28 +124,33 @@ FactoryController* FactoryAreaManager::GetFactoryByManagerID(int pManagerID) con
 
 FactoryController* FactoryAreaManager::GetMegaUpgradeLevel(int pFactoryID) const {
     for (auto it = allFactoryConfigs.rbegin(); it != allFactoryConfigs.rend(); ++it)
-        if (it->factoryController != nullptr && it->factoryController->factoryProductionValues.factoryID == pFactoryID)
+        if (it->factoryController != nullptr &&
+            it->factoryController->factoryProductionValues.factoryID == pFactoryID)
             return it->factoryController;
     return nullptr;
 }
 
 bool FactoryAreaManager::IsFactoryUnlocked(int pFactoryID) const {
-    return std::any_of(allFactoryConfigs.begin(), allFactoryConfigs.end(), [pFactoryID](const FactoryConfig& c) {
-        return c.factoryController != nullptr && c.factoryController->factoryProductionValues.factoryID == pFactoryID &&
-               c.factoryController->state == FACTORYSTATE::UNLOCKED;
-    });
+    return std::any_of(allFactoryConfigs.begin(), allFactoryConfigs.end(),
+                       [pFactoryID](const FactoryConfig& c) {
+                           return c.factoryController != nullptr &&
+                                  c.factoryController->factoryProductionValues.factoryID == pFactoryID &&
+                                  c.factoryController->state == FACTORYSTATE::UNLOCKED;
+                       });
 }
 
 bool FactoryAreaManager::IsProductUnlocked(int pProductID) const {
-    return std::any_of(allFactoryConfigs.begin(), allFactoryConfigs.end(), [pProductID](const FactoryConfig& c) {
-        return c.factoryController != nullptr &&
-               c.factoryController->factoryProductionValues.outputProductID == pProductID &&
-               c.factoryController->state == FACTORYSTATE::UNLOCKED;
-    });
+    return std::any_of(
+        allFactoryConfigs.begin(), allFactoryConfigs.end(), [pProductID](const FactoryConfig& c) {
+            return c.factoryController != nullptr &&
+                   c.factoryController->factoryProductionValues.outputProductID == pProductID &&
+                   c.factoryController->state == FACTORYSTATE::UNLOCKED;
+        });
 }
 
 int FactoryAreaManager::GetUnlockedFactoryCount() const {
-    return static_cast<int>(std::count_if(allFactoryConfigs.begin(), allFactoryConfigs.end(), IsUnlockedFactory));
+    return static_cast<int>(
+        std::count_if(allFactoryConfigs.begin(), allFactoryConfigs.end(), IsUnlockedFactory));
 }
 
 int FactoryAreaManager::GetUnlockedFactoryCountNoResources() const {
@@ -156,8 +163,8 @@ int FactoryAreaManager::GetUnlockedFactoryCountFromSaveGame() const {
     const auto* save = core::Singleton<persistence::SaveGameManager>::Instance();
     if (save == nullptr) return 1;
     const auto& areas = save->saveWorld.allFactoryAreas;
-    return static_cast<int>(
-        std::count_if(areas.begin(), areas.end(), [](const persistence::FactoryArea& a) { return a.unlocked > 0; }));
+    return static_cast<int>(std::count_if(areas.begin(), areas.end(),
+                                          [](const persistence::FactoryArea& a) { return a.unlocked > 0; }));
 }
 
 FactoryController* FactoryAreaManager::GetLastUnlockedFactory() const {
@@ -240,18 +247,36 @@ void FactoryAreaManager::ApplySavedFactoryState(const persistence::SaveGameManag
             fc->state = FACTORYSTATE::LOCKED;
             continue;
         }
-        const persistence::FactoryArea* saved = pSave->GetSavedFactoryArea(fc->factoryProductionValues.factoryID);
+        const persistence::FactoryArea* saved =
+            pSave->GetSavedFactoryArea(fc->factoryProductionValues.factoryID);
         if (saved == nullptr) continue;
         fc->state = saved->unlocked > 0 ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED;
-        fc->productionLevel = saved->productionLevel;
-        fc->sellCostLevel = saved->sellCostLevel;
+        const int rank = fc->factoryProductionValues.factoryRank;
+        const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+        fc->productionLevel = LoadedLevel(*fc, "productionLevel", saved->productionLevel,
+                                          library != nullptr ? library->GetMaxLevels(rank, true, false) : 0);
+        fc->sellCostLevel = LoadedLevel(*fc, "sellCostLevel", saved->sellCostLevel,
+                                        library != nullptr ? library->GetMaxLevels(rank, false, false) : 0);
         fc->stockLevel = saved->stockLevel;
         fc->managerID = std::max(1, saved->managerID);
-        fc->stockSize = saved->stockContent;
-        fc->orderSize = saved->orderContent;
+        fc->stockSize = std::max(0, saved->stockContent);
+        fc->orderSize = std::max(0, saved->orderContent);
         // Research has four steps; anything above is an old or damaged record.
-        fc->megaUpgradeLevel = std::min(saved->megaUpgradeLevel, 4);
+        fc->megaUpgradeLevel =
+            std::clamp(saved->megaUpgradeLevel, 0, persistence::FactoryArea::kMaxMegaUpgradeLevel);
     }
+}
+
+int FactoryAreaManager::LoadedLevel(const FactoryController& pFactory, const char* pMember, int pLevel,
+                                    int pMaxLevel) const {
+    // A level outside 1..the curve's last level would earn negative cash or millions a minute.
+    const int used = std::clamp(pLevel, 1, std::max(1, pMaxLevel));
+    if (used != pLevel)
+        core::App::Current()->log().Warning("LoadWorld: W_" + std::to_string(worldNumber) + " factory " +
+                                            std::to_string(pFactory.factoryProductionValues.factoryID) + " " +
+                                            pMember + " was " + std::to_string(pLevel) + ", loaded as " +
+                                            std::to_string(used));
+    return used;
 }
 
 int FactoryAreaManager::GetFreeManagerID(const std::vector<int>& pTaken) const {
@@ -332,7 +357,8 @@ void FactoryAreaManager::PlaceInputVehicles(FactoryController& pFactory) {
     }
 
     const IdleFactory* record = GetIdleFactory(&pFactory);
-    const float productionTime = record != nullptr ? record->productionTime : pFactory.GetRunProductionSteps();
+    const float productionTime =
+        record != nullptr ? record->productionTime : pFactory.GetRunProductionSteps();
     platform::Random& random = core::App::Current()->random();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs[i].inputAmount > 0) continue;
@@ -365,7 +391,8 @@ void FactoryAreaManager::PlaceOutputVehicles(FactoryController& pFactory) {
     const logistics::ConnectorFactory* junction = pFactory.inputSets[0].connectorFactory;
     if (junction == nullptr || junction->outputTrack == nullptr) return;
     const IdleFactory* record = GetIdleFactory(&pFactory);
-    const float effective = record != nullptr ? record->effectiveProductionTime : pFactory.GetRunProductionSteps();
+    const float effective =
+        record != nullptr ? record->effectiveProductionTime : pFactory.GetRunProductionSteps();
     const float velocity = library->carVelocity * (core::Boosters().IsSpeedActive() ? 2.0f : 1.0f);
     const float spacing = velocity * std::max(2.0f, effective / 100.0f);
     if (spacing <= 0) return;
@@ -383,7 +410,9 @@ void FactoryAreaManager::PlaceOutputVehicles(FactoryController& pFactory) {
 void FactoryAreaManager::PopulateWorld() {
     for (const FactoryConfig& config : allFactoryConfigs) {
         FactoryController* fc = config.factoryController;
-        if (!IsUnlockedFactory(config) || fc->isProducing || fc->factoryProductionValues.inputProducts.empty()) continue;
+        if (!IsUnlockedFactory(config) || fc->isProducing ||
+            fc->factoryProductionValues.inputProducts.empty())
+            continue;
         PlaceInputVehicles(*fc);
     }
     if (FactoryController* last = GetLastFactory()) PlaceOutputVehicles(*last);
@@ -412,12 +441,15 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
         if (!IsUnlockedFactory(allFactoryConfigs[i])) continue;
         FactoryController* p = allFactoryConfigs[i].factoryController;
         IdleFactory& own = idleFactories[i];
-        own.productionTime = static_cast<float>(std::nearbyint(p->GetProductionTime(p->productionLevel, pUseBooster)));
+        own.productionTime =
+            static_cast<float>(std::nearbyint(p->GetProductionTime(p->productionLevel, pUseBooster)));
         own.output = 1;
-        if (p->factoryProductionValues.inputProducts.empty()) own.effectiveProductionTime = own.productionTime;
+        if (p->factoryProductionValues.inputProducts.empty())
+            own.effectiveProductionTime = own.productionTime;
         own.effectiveProductionTime = std::max(own.productionTime, own.effectiveProductionTime);
         // Overwritten, not accumulated: of several suppliers the last one in order decides.
-        for (FactoryController* k : GetDependingFactoriesByProductID(p->factoryProductionValues.outputProductID)) {
+        for (FactoryController* k :
+             GetDependingFactoriesByProductID(p->factoryProductionValues.outputProductID)) {
             if (k->isHarbour || k->state != FACTORYSTATE::UNLOCKED) continue;
             IdleFactory* consumer = GetIdleFactory(k);
             if (consumer == nullptr) continue;
@@ -436,7 +468,8 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
         sum += fc->GetSellPrice(fc->sellCostLevel, pUseBooster) * 6000.0 / effective;
     }
     const core::GeneralLibrary* general = core::Singleton<core::GeneralLibrary>::Find();
-    const float share = general != nullptr ? general->idleCashMultiplier : core::GeneralLibrary().idleCashMultiplier;
+    const float share =
+        general != nullptr ? general->idleCashMultiplier : core::GeneralLibrary().idleCashMultiplier;
     const double multiplier = std::round(static_cast<double>(share) * 10000.0);
     return sum * multiplier / 10000.0;
 }
@@ -444,9 +477,14 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
 void FactoryAreaManager::UpdateIdleCash(bool pForce) {
     core::GameManager* game = core::Singleton<core::GameManager>::Instance();
     if (game == nullptr) return;
-    game->currentIdleCashUnboosted = CalculateIdleFactories(false);
+    // A rate past the double range would turn every idle payment into NaN: it is refused and the
+    // last finite rate stays.
+    const double unboosted = CalculateIdleFactories(false);
+    if (core::GameManager::IsFiniteChange("UpdateIdleCash", unboosted, unboosted))
+        game->currentIdleCashUnboosted = unboosted;
     // The boosted run goes last: its records carry the production times the live runs use.
     const double rate = CalculateIdleFactories(true);
+    if (!core::GameManager::IsFiniteChange("UpdateIdleCash", rate, rate)) return;
     if (rate < game->currentIdleCash && !pForce) return;
     game->currentIdleCash = rate;
     idleCashText = "$" + core::ToolCollection::GetNumberString(rate) + "<size=65%>/min";
@@ -455,7 +493,9 @@ void FactoryAreaManager::UpdateIdleCash(bool pForce) {
 
 // ---- Saving ------------------------------------------------------------------------------------
 
-int FactoryAreaManager::GetFactoryCount() const { return static_cast<int>(allFactoryConfigs.size()); }
+int FactoryAreaManager::GetFactoryCount() const {
+    return static_cast<int>(allFactoryConfigs.size());
+}
 
 persistence::LiveFactory FactoryAreaManager::GetFactory(int pIndex) const {
     persistence::LiveFactory live;
@@ -463,7 +503,9 @@ persistence::LiveFactory FactoryAreaManager::GetFactory(int pIndex) const {
     const FactoryController* fc = allFactoryConfigs[static_cast<std::size_t>(pIndex)].factoryController;
     if (fc == nullptr) return live;
     live.factoryID = fc->factoryProductionValues.factoryID;
-    live.state = static_cast<int>(fc->state);
+    // Paid for, its celebration still running: saved as unlocked, so that the money spent and the
+    // factory bought are always written together.
+    live.state = static_cast<int>(fc->unlockInProgress ? FACTORYSTATE::UNLOCKED : fc->state);
     live.productionLevel = fc->productionLevel;
     live.sellCostLevel = fc->sellCostLevel;
     live.managerID = fc->managerID;

@@ -23,7 +23,7 @@ namespace ferro::factories {
 // locked and unlocked factories, the next factory to unlock, and the lookups other rules ask.
 // It is also what the world record saves of the live factories.
 class FactoryAreaManager : public persistence::LiveWorld {
-public:
+  public:
     static constexpr const char* kTypeName = "FactoryAreaManager";
 
     std::vector<FactoryConfig> allFactoryConfigs;
@@ -66,8 +66,8 @@ public:
     FactoryController* GetLastUnlockedFactory() const;
     FactoryController* GetLastFactory() const;
     bool IsFactoryDisovered(const FactoryController* pFactory) const;
-    static logistics::TrackElement* GetTrackElementByDistance(logistics::TrackElement* pElement, float pDistance,
-                                                              float& pRest);
+    static logistics::TrackElement* GetTrackElementByDistance(logistics::TrackElement* pElement,
+                                                              float pDistance, float& pRest);
     void SetManager(FactoryController* pFactory, int pNewManagerID, int pOldManagerID);
     void SetButtonVisibility(const ButtonVisibilityFactories& pButtons);
     bool MegaUpgradePossible() const;
@@ -95,10 +95,13 @@ public:
     // The managers buttons' visibility of the last SetButtonVisibility.
     ButtonVisibilityFactories buttonVisibility;
 
-private:
+  private:
+    // A saved level brought into 1..pMaxLevel, with a log line when it was outside.
+    int LoadedLevel(const FactoryController& pFactory, const char* pMember, int pLevel, int pMaxLevel) const;
     void PlaceInputVehicles(FactoryController& pFactory);
     void PlaceOutputVehicles(FactoryController& pFactory);
-    logistics::Vehicle* PlaceLoadedVehicle(logistics::TrackElement* pElement, float pPosition, int pProductID);
+    logistics::Vehicle* PlaceLoadedVehicle(logistics::TrackElement* pElement, float pPosition,
+                                           int pProductID);
 };
 
 }  // namespace ferro::factories

@@ -578,10 +578,14 @@ LevelPurchase FactoryController::BuyLevels(bool pProduction) {
     return purchase;
 }
 
+bool FactoryController::IsUnlockOpen() const {
+    return state == FACTORYSTATE::LOCKED && !unlockInProgress && !isHarbour;
+}
+
 void FactoryController::UnlockFactoryCash() {
     core::GameManager* game = Game();
-    // A second press while the unlock overlay still plays would pay a second time.
-    if (game == nullptr || unlockInProgress || game->currentCash < unlockCost) return;
+    // Paid once: a second press while the overlay plays, or after it, finds nothing to buy.
+    if (game == nullptr || !IsUnlockOpen() || game->currentCash < unlockCost) return;
     UnlockFactory();
     game->SpendCash(unlockCost);
     game->CallOnMegaCashUpdate();
@@ -590,16 +594,17 @@ void FactoryController::UnlockFactoryCash() {
 
 void FactoryController::UnlockFactoryCoins() {
     core::GameManager* game = Game();
-    if (game == nullptr) return;
+    if (game == nullptr || !IsUnlockOpen()) return;
     PendingPopups* popups = core::Singleton<PendingPopups>::Instance();
     if (game->currentMegaCash < unlockCostCoins) {
         if (popups != nullptr) popups->ShowNotEnoughDiamonds();
         return;
     }
-    if (unlockInProgress) return;
+    // The question may stay open while the player pays elsewhere, or be asked twice: the confirm
+    // checks the factory and the balance again.
     auto confirm = [this]() {
         core::GameManager* current = Game();
-        if (current == nullptr || unlockInProgress) return;
+        if (current == nullptr || !IsUnlockOpen() || current->currentMegaCash < unlockCostCoins) return;
         UnlockFactory();
         current->SpendMegaCoins(unlockCostCoins, "Unlock");
         current->CallOnMoneyUpdate();

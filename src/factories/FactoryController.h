@@ -115,7 +115,8 @@ class FactoryController {
     double currentProductionTime = 0;
     double unlockCost = 0;
     double unlockCostCoins = 0;
-    // Paid for and waiting for its unlock overlay to finish.
+    // Paid for and waiting for its unlock overlay to finish; the world record already saves it as
+    // unlocked, so a save taken now never loses the payment.
     bool unlockInProgress = false;
 
     // Production.
@@ -166,6 +167,8 @@ class FactoryController {
     bool IsProductionMaxedOut() const { return productionLevel >= productionLevelMax; }
     bool IsSellMaxedOut() const { return sellCostLevel >= sellCostLevelMax; }
     void CalculateCosts();
+    // Still locked and not yet paid for: the unlock offers may take money.
+    bool IsUnlockOpen() const;
     void UnlockFactoryCash();
     void UnlockFactoryCoins();
     void UnlockResource();

@@ -30,9 +30,17 @@ void After(float pSeconds, std::function<void()> pAction) {
         pAction();
 }
 
+// An amount of the panel that overflowed is refused (logged) and counts as nothing, so the panel
+// never shows or pays a NaN.
+double Finite(double pAmount) {
+    return core::GameManager::IsFiniteChange("IdlePopUp", pAmount, pAmount) ? pAmount : 0;
+}
+
 }  // namespace
 
-PopUpIdle::~PopUpIdle() { Unsubscribe(); }
+PopUpIdle::~PopUpIdle() {
+    Unsubscribe();
+}
 
 std::string PopUpIdle::ShortestFloatText(float pValue) {
     char buffer[32];
@@ -49,7 +57,8 @@ void PopUpIdle::Init() {
     if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
         adButtonEnabled = ads->adsAvailable;
     Unsubscribe();
-    adsHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) { OnAdsAvailable(pAvailable); });
+    adsHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe(
+        [this](bool pAvailable) { OnAdsAvailable(pAvailable); });
     inputBlocked = false;
 
     core::App& app = *core::App::Current();
@@ -61,25 +70,31 @@ void PopUpIdle::Init() {
     offlineDuration = idleTimer != nullptr ? std::max(0.0, idleTimer->_timeSince) : 0;
     idleDuration = std::min(offlineDuration, idleCashLength_1);
 
-    _idleCashEarned = idleDuration * rate;
-    _bonusCashEarned = idleDuration * rate * idleCashBonus_2;
+    _idleCashEarned = Finite(idleDuration * rate);
+    _bonusCashEarned = Finite(idleDuration * rate * idleCashBonus_2);
     // The idle statue doubles the base amount.
     _statueCashEarned = _idleCashEarned;
-    totalCash = _idleCashEarned + _bonusCashEarned + _statueCashEarned;
+    totalCash = Finite(_idleCashEarned + _bonusCashEarned + _statueCashEarned);
 
     totalText = "<sprite=0>$" + ToolCollection::GetNumberString(_idleCashEarned);
     if (idleCashBonus_2 > 0)
-        totalText += "\n<color=#38A6BE><size=33%>SKILL BONUS: <sprite=0>$" + ToolCollection::GetNumberString(_bonusCashEarned);
+        totalText += "\n<color=#38A6BE><size=33%>SKILL BONUS: <sprite=0>$" +
+                     ToolCollection::GetNumberString(_bonusCashEarned);
     totalText += "\n<color=#38A6BE><size=33%>IDLE STATUE BONUS: <sprite=0>$" +
                  ToolCollection::GetNumberString(_statueCashEarned);
-    maxText = "MAX. " + ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(idleCashLength_1), true, false);
-    explanationText = "Here's what your factories earned\nwhile you're away for <b><color=#38A6BE>" +
-                      ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(offlineDuration), true, false);
-    adButtonCashText = "<sprite=0>$" + ToolCollection::GetNumberString(totalCash * static_cast<double>(idleAds_4));
+    maxText = "MAX. " +
+              ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(idleCashLength_1), true, false);
+    explanationText =
+        "Here's what your factories earned\nwhile you're away for <b><color=#38A6BE>" +
+        ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(offlineDuration), true, false);
+    adButtonCashText =
+        "<sprite=0>$" + ToolCollection::GetNumberString(totalCash * static_cast<double>(idleAds_4));
     adButtonMultiplierText = "GET X" + ShortestFloatText(idleAds_4);
 }
 
-void PopUpIdle::OnAdsAvailable(bool pAdsAvailable) { adButtonEnabled = pAdsAvailable; }
+void PopUpIdle::OnAdsAvailable(bool pAdsAvailable) {
+    adButtonEnabled = pAdsAvailable;
+}
 
 void PopUpIdle::Close() {
     if (collected) return;
@@ -114,8 +129,10 @@ void PopUpIdle::Pay(double pAmount, bool pDoubled) {
         Unsubscribe();
     });
     After(1.0f, [pAmount, pDoubled, paid]() {
-        if (goals::AchievementManager* reports = goals::Reports()) reports->ReportIdleCashCollect(pAmount, pDoubled, paid);
-        if (core::GameManager* game = core::Singleton<core::GameManager>::Instance()) game->EarnCash(pAmount, false);
+        if (goals::AchievementManager* reports = goals::Reports())
+            reports->ReportIdleCashCollect(pAmount, pDoubled, paid);
+        if (core::GameManager* game = core::Singleton<core::GameManager>::Instance())
+            game->EarnCash(pAmount, false);
     });
 }
 

@@ -49,12 +49,60 @@ bool CheckWholeNumber(const std::string& pValue, std::string& pReason) {
     return false;
 }
 
+// Values the load would change, one after the other in one line.
+bool Report(const std::vector<ClampedValue>& pClamped, std::string& pReason) {
+    if (pClamped.empty()) return true;
+    pReason.clear();
+    for (const ClampedValue& c : pClamped) {
+        if (!pReason.empty()) pReason += "; ";
+        pReason += "member \"" + c.member + "\" is " + c.value + ", out of range (loads as " + c.used + ")";
+    }
+    return false;
+}
+
+// Levels above the world's curves: the game would run them past their last level.
+void CheckLevelCeilings(const SaveWorldClass& pRecord, const std::vector<FactoryLevelLimit>& pLimits,
+                        std::vector<ClampedValue>& pClamped) {
+    for (std::size_t i = 0; i < pRecord.allFactoryAreas.size(); ++i) {
+        const FactoryArea& area = pRecord.allFactoryAreas[i];
+        for (const FactoryLevelLimit& limit : pLimits) {
+            if (limit.factoryID != area.factoryID) continue;
+            const std::string where = "allFactoryAreas[" + std::to_string(i) + "].";
+            if (area.productionLevel > limit.maxProductionLevel)
+                pClamped.push_back({where + "productionLevel", std::to_string(area.productionLevel),
+                                    std::to_string(limit.maxProductionLevel)});
+            if (area.sellCostLevel > limit.maxSellCostLevel)
+                pClamped.push_back({where + "sellCostLevel", std::to_string(area.sellCostLevel),
+                                    std::to_string(limit.maxSellCostLevel)});
+            break;
+        }
+    }
+}
+
+bool CheckWorld(const std::string& pKey, const std::string& pValue, std::string& pReason,
+                const WorldLevelLimits& pLimits) {
+    SaveWorldClass record;
+    std::vector<ClampedValue> clamped;
+    if (!record.ReadText(pValue, pReason, clamped)) return false;
+    int world = 0;
+    const std::string digits = pKey.substr(2);
+    std::from_chars(digits.data(), digits.data() + digits.size(), world);
+    if (pLimits)
+        if (const std::vector<FactoryLevelLimit>* limits = pLimits(world))
+            CheckLevelCeilings(record, *limits, clamped);
+    return Report(clamped, pReason);
+}
+
 }  // namespace
 
-bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string& pReason) {
+bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string& pReason,
+                 const WorldLevelLimits& pLimits) {
     if (pKey == "Settings") return SettingsSaveClass().ReadText(pValue, pReason);
-    if (pKey == "General") return GeneralSaveClass().ReadText(pValue, pReason);
-    if (IsWorldKey(pKey, "W_")) return SaveWorldClass().ReadText(pValue, pReason);
+    if (pKey == "General") {
+        std::vector<ClampedValue> clamped;
+        return GeneralSaveClass().ReadText(pValue, pReason, clamped) && Report(clamped, pReason);
+    }
+    if (IsWorldKey(pKey, "W_")) return CheckWorld(pKey, pValue, pReason, pLimits);
     if (pKey == "Session") return CheckWholeNumber(pValue, pReason);
     if (pKey == "GDPR") {
         if (pValue == "True") return true;

@@ -1,7 +1,9 @@
 #include "persistence/Records.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "core/App.h"
 #include "core/ToolCollection.h"
 
 namespace ferro::persistence {
@@ -32,6 +34,27 @@ bool ReadFlag(const Json& pObject, const char* pName, std::string& pValue, std::
     return false;
 }
 
+// A present int member below pMin (or above pMax) is set to the nearest bound and noted.
+void ClampInt(const Json& pObject, const char* pName, int& pValue, int pMin, int pMax,
+              const std::string& pWhere, std::vector<ClampedValue>& pClamped) {
+    if (!pObject.contains(pName) || (pValue >= pMin && pValue <= pMax)) return;
+    const int used = pValue < pMin ? pMin : pMax;
+    const std::string member = pWhere.empty() ? std::string(pName) : pWhere + "." + pName;
+    pClamped.push_back({member, std::to_string(pValue), std::to_string(used)});
+    pValue = used;
+}
+
+constexpr int kNoCeiling = 2147483647;
+
+// One line per value a loaded record brought into range, so a damaged save can be traced.
+void LogClamped(const char* pOperation, const std::vector<ClampedValue>& pClamped) {
+    core::App* app = core::App::Current();
+    if (app == nullptr) return;
+    for (const ClampedValue& c : pClamped)
+        app->log().Warning(std::string(pOperation) + ": " + c.member + " was " + RecordJson::Quote(c.value) +
+                           ", loaded as " + RecordJson::Quote(c.used));
+}
+
 }  // namespace
 
 OrderedJson FactoryArea::ToJson() const {
@@ -48,16 +71,25 @@ OrderedJson FactoryArea::ToJson() const {
     return j;
 }
 
-bool FactoryArea::ReadJson(const Json& pObject, std::string& pError) {
-    return RecordJson::ReadInt(pObject, "factoryID", factoryID, pError) &&
-           RecordJson::ReadInt(pObject, "unlocked", unlocked, pError) &&
-           RecordJson::ReadInt(pObject, "productionLevel", productionLevel, pError) &&
-           RecordJson::ReadInt(pObject, "stockLevel", stockLevel, pError) &&
-           RecordJson::ReadInt(pObject, "stockContent", stockContent, pError) &&
-           RecordJson::ReadInt(pObject, "orderContent", orderContent, pError) &&
-           RecordJson::ReadInt(pObject, "sellCostLevel", sellCostLevel, pError) &&
-           RecordJson::ReadInt(pObject, "managerID", managerID, pError) &&
-           RecordJson::ReadInt(pObject, "megaUpgradeLevel", megaUpgradeLevel, pError);
+bool FactoryArea::ReadJson(const Json& pObject, std::string& pError, const std::string& pWhere,
+                           std::vector<ClampedValue>& pClamped) {
+    const bool read = RecordJson::ReadInt(pObject, "factoryID", factoryID, pError) &&
+                      RecordJson::ReadInt(pObject, "unlocked", unlocked, pError) &&
+                      RecordJson::ReadInt(pObject, "productionLevel", productionLevel, pError) &&
+                      RecordJson::ReadInt(pObject, "stockLevel", stockLevel, pError) &&
+                      RecordJson::ReadInt(pObject, "stockContent", stockContent, pError) &&
+                      RecordJson::ReadInt(pObject, "orderContent", orderContent, pError) &&
+                      RecordJson::ReadInt(pObject, "sellCostLevel", sellCostLevel, pError) &&
+                      RecordJson::ReadInt(pObject, "managerID", managerID, pError) &&
+                      RecordJson::ReadInt(pObject, "megaUpgradeLevel", megaUpgradeLevel, pError);
+    if (!read) return false;
+    ClampInt(pObject, "unlocked", unlocked, 0, 1, pWhere, pClamped);
+    ClampInt(pObject, "productionLevel", productionLevel, 1, kNoCeiling, pWhere, pClamped);
+    ClampInt(pObject, "stockContent", stockContent, 0, kNoCeiling, pWhere, pClamped);
+    ClampInt(pObject, "orderContent", orderContent, 0, kNoCeiling, pWhere, pClamped);
+    ClampInt(pObject, "sellCostLevel", sellCostLevel, 1, kNoCeiling, pWhere, pClamped);
+    ClampInt(pObject, "megaUpgradeLevel", megaUpgradeLevel, 0, kMaxMegaUpgradeLevel, pWhere, pClamped);
+    return true;
 }
 
 OrderedJson SaveWorldClass::ToJson() const {
@@ -77,7 +109,7 @@ std::string SaveWorldClass::ToText() const {
     return RecordJson::Write(ToJson());
 }
 
-bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError) {
+bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError, std::vector<ClampedValue>& pClamped) {
     const Json* areas = nullptr;
     if (!RecordJson::ReadArray(pObject, "allFactoryAreas", areas, pError)) return false;
     std::vector<FactoryArea> read;
@@ -91,7 +123,7 @@ bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError) {
                 return false;
             }
             FactoryArea area;
-            if (!area.ReadJson(entry, pError)) {
+            if (!area.ReadJson(entry, pError, where, pClamped)) {
                 pError = where + ": " + pError;
                 return false;
             }
@@ -104,21 +136,38 @@ bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError) {
         !RecordJson::ReadInt(pObject, "medal", medal, pError) ||
         !RecordJson::ReadInt(pObject, "currentWorker", currentWorker, pError))
         return false;
-    double ignored = 0;
-    if (!TryParseCash(cash, ignored)) {
+    double value = 0;
+    if (!TryParseCash(cash, value)) {
         pError = "member \"cash\" is " + RecordJson::Quote(cash) + ", expected whole decimal digits";
         return false;
     }
+    // Cash is never below 0, and digits past the double range would read as infinity.
+    if (value < 0 || !std::isfinite(value)) {
+        const std::string used = value < 0 ? "0" : core::ToolCollection::GetIntStringFromDouble(value);
+        pClamped.push_back({"cash", cash, used});
+        cash = used;
+    }
+    ClampInt(pObject, "medal", medal, 0, kNoCeiling, "", pClamped);
     allFactoryAreas = std::move(read);
     return true;
 }
 
-bool SaveWorldClass::ReadText(const std::string& pText, std::string& pError) {
+bool SaveWorldClass::ReadText(const std::string& pText, std::string& pError,
+                              std::vector<ClampedValue>& pClamped) {
     Json object;
     if (!RecordJson::ParseObject(pText, object, pError)) return false;
     SaveWorldClass record;
-    if (!record.ReadJson(object, pError)) return false;
+    std::vector<ClampedValue> clamped;
+    if (!record.ReadJson(object, pError, clamped)) return false;
     *this = std::move(record);
+    pClamped.insert(pClamped.end(), clamped.begin(), clamped.end());
+    return true;
+}
+
+bool SaveWorldClass::ReadText(const std::string& pText, std::string& pError) {
+    std::vector<ClampedValue> clamped;
+    if (!ReadText(pText, pError, clamped)) return false;
+    LogClamped("LoadWorld", clamped);
     return true;
 }
 
@@ -146,6 +195,14 @@ std::string GeneralSaveClass::ToText() const {
 }
 
 bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError) {
+    std::vector<ClampedValue> clamped;
+    if (!ReadText(pText, pError, clamped)) return false;
+    LogClamped("LoadGeneral", clamped);
+    return true;
+}
+
+bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError,
+                                std::vector<ClampedValue>& pClamped) {
     Json object;
     if (!RecordJson::ParseObject(pText, object, pError)) return false;
     GeneralSaveClass record;
@@ -157,9 +214,20 @@ bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError) {
     if (record.megaCoins.empty()) record.megaCoins = "0";
     if (!ParseAmount("megaCoins", record.megaCoins, pError) || !ParseAmount("stars", record.stars, pError))
         return false;
+    // Diamonds and stars are finite and never negative; "NaN" and "Infinity" read, but as nothing.
+    std::vector<ClampedValue> clamped;
+    for (auto member :
+         {std::make_pair("megaCoins", &record.megaCoins), std::make_pair("stars", &record.stars)}) {
+        double value = 0;
+        core::ToolCollection::TryParseGeneralDouble(*member.second, value);
+        if (std::isfinite(value) && value >= 0) continue;
+        clamped.push_back({member.first, *member.second, "0"});
+        *member.second = "0";
+    }
     if (record.cWorld == 0) record.cWorld = 1;
     if (record.cLevel == 0) record.cLevel = 1;
     *this = std::move(record);
+    pClamped.insert(pClamped.end(), clamped.begin(), clamped.end());
     return true;
 }
 

@@ -11,6 +11,13 @@ namespace ferro::persistence {
 // and also checks the value texts inside string members, so that a record that reads here can be
 // applied to the game state without a second failure.
 
+// A value of a read record that lay outside what the game accepts, and the value read instead.
+struct ClampedValue {
+    std::string member;  // "cash", "allFactoryAreas[2].productionLevel"
+    std::string value;   // as it was stored
+    std::string used;
+};
+
 // One factory of a world record.
 struct FactoryArea {
     int factoryID = 0;
@@ -23,8 +30,15 @@ struct FactoryArea {
     int managerID = 0;
     int megaUpgradeLevel = 0;
 
+    // Research has four steps.
+    static constexpr int kMaxMegaUpgradeLevel = 4;
+
     RecordJson::OrderedJson ToJson() const;
-    bool ReadJson(const RecordJson::Json& pObject, std::string& pError);
+    // Levels below 1, research outside 0..4 and negative counts are brought into range and noted
+    // (under pWhere + "." + member); absent members stay at 0. The levels' ceilings come from the
+    // world's curves, which the record does not know.
+    bool ReadJson(const RecordJson::Json& pObject, std::string& pError, const std::string& pWhere,
+                  std::vector<ClampedValue>& pClamped);
 };
 
 // The world record, one per world under "W_" + world number.
@@ -39,7 +53,11 @@ struct SaveWorldClass {
 
     RecordJson::OrderedJson ToJson() const;
     std::string ToText() const;
-    bool ReadJson(const RecordJson::Json& pObject, std::string& pError);
+    // Negative or overflowing cash and a negative medal count are brought into range and noted in
+    // pClamped; a negative order count is the game state's to correct.
+    bool ReadJson(const RecordJson::Json& pObject, std::string& pError, std::vector<ClampedValue>& pClamped);
+    bool ReadText(const std::string& pText, std::string& pError, std::vector<ClampedValue>& pClamped);
+    // The same, with one log line for every value brought into range.
     bool ReadText(const std::string& pText, std::string& pError);
 
     // `cash` as a number: an optional minus sign and decimal digits, nothing else.
@@ -58,6 +76,9 @@ struct GeneralSaveClass {
 
     RecordJson::OrderedJson ToJson() const;
     std::string ToText() const;
+    // Amounts that are no finite number or negative read as "0" and are noted in pClamped.
+    bool ReadText(const std::string& pText, std::string& pError, std::vector<ClampedValue>& pClamped);
+    // The same, with one log line for every value brought into range.
     bool ReadText(const std::string& pText, std::string& pError);
     // The two amounts; only call after a successful `ReadText` or with texts of our own.
     double MegaCoinsValue() const;

@@ -14,6 +14,7 @@ const Color kButtonColor = Color::Rgb(0xFFF8EC);
 const Color kHighlightColor = Color::Rgb(0x38D436);
 const Color kLockedColor = Color::Rgb(0x6E6A64);
 const Color kNextColor = Color::Rgb(0xF2B230);
+const Color kDiamondColor = Color::Rgb(0x38A6BE);
 
 void Copy(Node* pNode, const std::string& pText) {
     if (pNode->text != pText) pNode->text = pText;
@@ -84,7 +85,7 @@ void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
     Node& number = Box(*lockedView_, NodeName("LockedNumber"), {0, -150}, {200, 80});
     number.textStyle.fontSize = 56;
     number.text = "#" + std::to_string(pRealFactoryNumber);
-    unlockCost_ = &Box(*lockedView_, NodeName("UnlockCost"), {0, 40}, {320, 70});
+    unlockCost_ = &Box(*lockedView_, NodeName("UnlockCost"), {0, -60}, {320, 70});
     nextLook_ = &Box(*lockedView_, NodeName("NextLook"), {0, 0}, {360, 420});
     nextLook_->outline = kNextColor;
     nextLook_->outlineWidth = 8;
@@ -99,6 +100,14 @@ void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
     unlockOffer_->icon = ICON::FACTORY;
     unlockOffer_->pressable = true;
     unlockOffer_->onPress = [this]() { PressUnlockOffer(); };
+
+    // Between the cash cost and the cash offer, so that neither covers the other's centre.
+    unlockCoinsOffer_ = &Box(*lockedView_, NodeName("UnlockCoinsOffer"), {0, 40}, {kOfferWidth, 90});
+    unlockCoinsOffer_->fill = kDiamondColor;
+    unlockCoinsOffer_->cornerRadius = 24;
+    unlockCoinsOffer_->textStyle.color = kButtonColor;
+    unlockCoinsOffer_->pressable = true;
+    unlockCoinsOffer_->onPress = [this]() { PressUnlockCoinsOffer(); };
 
     Refresh();
 }
@@ -124,9 +133,17 @@ void FactoryPlate::Refresh() {
         shownUnlockCost_ = factory.unlockCost;
         unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(factory.unlockCost);
     }
+    if (factory.unlockCostCoins != shownUnlockCostCoins_) {
+        shownUnlockCostCoins_ = factory.unlockCostCoins;
+        unlockCoinsOffer_->text =
+            "<sprite=1>" + core::ToolCollection::GetNumberString(factory.unlockCostCoins);
+    }
     nextLook_->visible = view.isNextFactory;
     lockedView_->fill = view.isNextFactory ? kNextColor : kLockedColor;
-    unlockOffer_->visible = view.offerVisible && factory.state == factories::FACTORYSTATE::LOCKED;
+    // Paid for: both offers go while the celebration runs.
+    const bool open = factory.IsUnlockOpen();
+    unlockOffer_->visible = view.offerVisible && open;
+    unlockCoinsOffer_->visible = view.isNextFactory && open;
 }
 
 void FactoryPlate::PressUnlockOffer() {
@@ -136,6 +153,12 @@ void FactoryPlate::PressUnlockOffer() {
             if (request.name == "UnlockedFactoryOverlayPopUp" && request.factory == &factory) return;
     }
     factory.UnlockFactoryCash();
+    Refresh();
+}
+
+void FactoryPlate::PressUnlockCoinsOffer() {
+    // Asks first ("ConfirmOverlayPopUp"), or shows the HUD's not-enough-diamonds dialog.
+    factory.UnlockFactoryCoins();
     Refresh();
 }
 

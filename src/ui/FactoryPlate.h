@@ -23,6 +23,8 @@ class FactoryPanels;
 //     Factory_<id>_UnlockCost         "<sprite=0>$" + unlock cost
 //     Factory_<id>_NextLook           shown on the next factory to unlock
 //     Factory_<id>_UnlockOffer        the offer button (175 x 100), unlocks with cash
+//     Factory_<id>_UnlockCoinsOffer   "<sprite=1>" + diamond cost, asks before it unlocks with
+//                                     diamonds (the next factory only, affordable or not)
 class FactoryPlate {
   public:
     static constexpr float kOfferWidth = 175;
@@ -44,6 +46,7 @@ class FactoryPlate {
 
   private:
     void PressUnlockOffer();
+    void PressUnlockCoinsOffer();
 
     FactoryPanels& panels_;
     Node* root_ = nullptr;
@@ -56,8 +59,10 @@ class FactoryPlate {
     Node* unlockCost_ = nullptr;
     Node* nextLook_ = nullptr;
     Node* unlockOffer_ = nullptr;
-    // The cost last written, so the text is only rebuilt when it changes.
+    Node* unlockCoinsOffer_ = nullptr;
+    // The costs last written, so the texts are only rebuilt when they change.
     double shownUnlockCost_ = -1;
+    double shownUnlockCostCoins_ = -1;
 };
 
 }  // namespace ferro::ui

@@ -42,12 +42,12 @@ struct EmptyPopUp {
 
 const std::vector<PopUpCatalogue::Entry>& PopUpCatalogue::PopUpTable() {
     static const std::vector<Entry> table = {
-        {"SettingsPopUp", kSlide, true, true},   {"ShopPopUp", kSlide, true, true},
-        {"WorldPopUp", kSlide, true, false},     {"SkillsPopUp", kSlide, true, false},
-        {"BoostPopUp", kSlide, true, true},      {"LabPopUp", kSlide, true, false},
-        {"PrestigePopUp", kSlide, true, true},   {"MedalsPopUp", kTwist, true, true},
-        {"IdlePopUp", kTwist, false, true},      {"StockPopUp", kSlide, true, true},
-        {"FactoryPopUp", kSlide, true, true},    {"FactoryProductionPopUp", kSlide, true, true},
+        {"SettingsPopUp", kSlide, true, true}, {"ShopPopUp", kSlide, true, true},
+        {"WorldPopUp", kSlide, true, false},   {"SkillsPopUp", kSlide, true, false},
+        {"BoostPopUp", kSlide, true, true},    {"LabPopUp", kSlide, true, false},
+        {"PrestigePopUp", kSlide, true, true}, {"MedalsPopUp", kTwist, true, true},
+        {"IdlePopUp", kTwist, false, true},    {"StockPopUp", kSlide, true, true},
+        {"FactoryPopUp", kSlide, true, true},  {"FactoryProductionPopUp", kSlide, true, true},
         {"WorkerPopUp", kSlide, true, false},
     };
     return table;
@@ -95,10 +95,12 @@ void PopUpCatalogue::Build() {
     // Full popups, in the list order that decides the order they are closed in.
     settings_ = &popups_.AddPopUp<PopUpSettings>(opener_.get());
     shop_ = &popups_.AddPopUp<PopUpShop>();
-    const EmptyPopUp later[] = {{"WorldPopUp", "World", "WORLDS"},      {"SkillsPopUp", "Skills", "SKILLS"},
-                                {"BoostPopUp", "Boost", "BOOSTERS"},    {"LabPopUp", "Lab", "RESEARCH LAB"},
-                                {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
-    for (const EmptyPopUp& popUp : later) popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+    const EmptyPopUp later[] = {
+        {"WorldPopUp", "World", "WORLDS"},         {"SkillsPopUp", "Skills", "SKILLS"},
+        {"BoostPopUp", "Boost", "BOOSTERS"},       {"LabPopUp", "Lab", "RESEARCH LAB"},
+        {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
+    for (const EmptyPopUp& popUp : later)
+        popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idlePopUp());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<logistics::StockPopUpModel>(*harbour_);
@@ -130,7 +132,9 @@ void PopUpCatalogue::Build() {
         // The HUD's camera answers when it is there first.
         if (!harbour_->onMoveCamera) {
             ownsCameraHook_ = true;
-            harbour_->onMoveCamera = [this](platform::Vec3 pPoint, float pSeconds) { MoveCamera(pPoint, pSeconds); };
+            harbour_->onMoveCamera = [this](platform::Vec3 pPoint, float pSeconds) {
+                MoveCamera(pPoint, pSeconds);
+            };
         }
     }
     ConnectHud();
@@ -141,7 +145,9 @@ void PopUpCatalogue::ConnectHud() {
     Hud& hud = ui_->hud();
     if (!hud.onInitPopUp) {
         ownsInitHook_ = true;
-        hud.onInitPopUp = [this](const std::string& pName, const std::string& pAnchor) { InitPopUp(pName, pAnchor); };
+        hud.onInitPopUp = [this](const std::string& pName, const std::string& pAnchor) {
+            InitPopUp(pName, pAnchor);
+        };
     }
     if (!moveCamera)
         moveCamera = [&hud](platform::Vec3 pPoint, float pSeconds) {
@@ -189,9 +195,13 @@ void PopUpCatalogue::InitPopUp(const std::string& pName, const std::string& pAnc
     shop_->Init(position);
 }
 
-void PopUpCatalogue::OpenPirate() { popups_.MakePopUpOverlay(PopUpOverlayPirate::kPopUpName, true); }
+void PopUpCatalogue::OpenPirate() {
+    popups_.MakePopUpOverlay(PopUpOverlayPirate::kPopUpName, true);
+}
 
-void PopUpCatalogue::OpenRate() { popups_.MakePopUpOverlay("RateOverlayPopUp", true); }
+void PopUpCatalogue::OpenRate() {
+    popups_.MakePopUpOverlay("RateOverlayPopUp", true);
+}
 
 void PopUpCatalogue::Frame(float pFrameSeconds) {
     if (!built_) return;
@@ -229,7 +239,8 @@ void PopUpCatalogue::BridgePopUps() {
         }
     }
     for (const factories::PendingPopups::OpenPopUp& request : pending_->popups) {
-        if (std::find(bridgedPopUps_.begin(), bridgedPopUps_.end(), request.name) != bridgedPopUps_.end()) continue;
+        if (std::find(bridgedPopUps_.begin(), bridgedPopUps_.end(), request.name) != bridgedPopUps_.end())
+            continue;
         if (popups_.GetPopUp(request.name) == nullptr) continue;
         const Entry* entry = FindEntry(request.name);
         POPUPANIMATION animation = static_cast<POPUPANIMATION>(static_cast<int>(request.animation));
@@ -274,7 +285,8 @@ void PopUpCatalogue::BridgeOverlays() {
         }
         shown_ = ShownRequest{};
     }
-    if (!shown_.active && !pending_->overlays.empty() && popups_.currentOverlayPopUp == nullptr) ShowRequest();
+    if (!shown_.active && !pending_->overlays.empty() && popups_.currentOverlayPopUp == nullptr)
+        ShowRequest();
 }
 
 void PopUpCatalogue::ShowRequest() {
@@ -295,7 +307,7 @@ void PopUpCatalogue::ShowRequest() {
     if (name == PopUpOverlayConfirm::kPopUpName) {
         confirm_->Init([this]() { CompleteShown(true); }, request.text,
                        request.factory != nullptr ? kConfirmHeadlineUnlock : kConfirmHeadline);
-        confirm_->confirmButton->text = request.buttonText;
+        confirm_->SetButtonText(request.buttonText);
     } else if (name == PopUpOverlayUnlockFactory::kPopUpName) {
         unlockFactory_->Init(request.factory, [this]() { CompleteShown(false); });
         background = false;
@@ -311,7 +323,8 @@ void PopUpCatalogue::BridgeHarbour() {
     const logistics::CollectOrderOverlayState& state = harbour_->collectOverlay;
     if (collectShown_ && (!state.isOpen || !collectOrder_->IsOpen())) {
         collectShown_ = false;
-        if (collectOrder_->IsOpen() && popups_.currentOverlayPopUp == collectOrder_) popups_.RemovePopUpsOverlay();
+        if (collectOrder_->IsOpen() && popups_.currentOverlayPopUp == collectOrder_)
+            popups_.RemovePopUpsOverlay();
     }
     if (state.isOpen && !collectShown_ && !shown_.active && popups_.currentOverlayPopUp == nullptr) {
         collectShown_ = true;

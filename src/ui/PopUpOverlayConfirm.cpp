@@ -50,6 +50,12 @@ void PopUpOverlayConfirm::Init(std::function<void()> pAction, const std::string&
     descriptionText->text = pText;
     headlineText->text = pHeadline;
     action_ = std::move(pAction);
+    SetButtonText("");
+}
+
+void PopUpOverlayConfirm::SetButtonText(const std::string& pText) {
+    confirmButton->text = pText;
+    confirmButton->icon = pText.empty() ? ICON::CHECK : ICON::NONE;
 }
 
 void PopUpOverlayConfirm::CloseButton() {

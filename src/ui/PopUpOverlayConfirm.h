@@ -19,7 +19,10 @@ class PopUpOverlayConfirm : public PopUpOverlayBase {
     Node* confirmButton = nullptr;
     Node* closeButton = nullptr;
 
+    // Every question starts with the plain tick on its confirm button.
     void Init(std::function<void()> pAction, const std::string& pText, const std::string& pHeadline);
+    // A worded confirm button ("Confirm") shows its word instead of the tick; empty: the tick.
+    void SetButtonText(const std::string& pText);
     void ConfirmButton();
     void CloseButton();
     bool HasAction() const { return static_cast<bool>(action_); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Hud.h"
+#include "platform/Log.h"
 #include "platform/VisualPool.h"
 
 namespace ferro::core {
@@ -23,7 +25,7 @@ namespace {
 using platform::CURRENCY;
 
 class FakeBoosters : public BoosterState {
-public:
+  public:
     double boostMultiplicatorSell() const override { return sell; }
     bool IsSpeedActive() const override { return speed; }
     double sell = 1.0;
@@ -32,7 +34,7 @@ public:
 
 // Remembers the wallet at the moment of each spawn, so the spend order can be checked.
 class CapturingVisuals : public platform::VisualPool {
-public:
+  public:
     void Spawn(const std::string& pName, platform::Vec2 pCanvasPoint) override {
         names.push_back(pName);
         points.push_back(pCanvasPoint);
@@ -45,7 +47,7 @@ public:
 };
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto audio = std::make_unique<platform::RecordingAudio>();
         audio_ = audio.get();
@@ -115,19 +117,48 @@ TEST_F(GameManagerTest, CurrencyOperationsUpdateFieldThenHudThenRaise) {
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        {"EarnCash", [](GameManager& g) { g.EarnCash(5, false); }, &GameManager::OnMoneyUpdate,
-         &GameManager::currentCash, 15, {{false, CURRENCY::CASH}, {true, CURRENCY::CASH}}, {"CashCollect"}},
-        {"SpendCash", [](GameManager& g) { g.SpendCash(4); }, &GameManager::OnMoneyUpdate, &GameManager::currentCash,
-         6, {{false, CURRENCY::CASH}}, {}},
-        {"EarnMegaCoins", [](GameManager& g) { g.EarnMegaCoins(3); }, &GameManager::OnMegaCashUpdate,
-         &GameManager::currentMegaCash, 13, {{false, CURRENCY::DIAMONDS}, {true, CURRENCY::DIAMONDS}},
+        {"EarnCash",
+         [](GameManager& g) { g.EarnCash(5, false); },
+         &GameManager::OnMoneyUpdate,
+         &GameManager::currentCash,
+         15,
+         {{false, CURRENCY::CASH}, {true, CURRENCY::CASH}},
+         {"CashCollect"}},
+        {"SpendCash",
+         [](GameManager& g) { g.SpendCash(4); },
+         &GameManager::OnMoneyUpdate,
+         &GameManager::currentCash,
+         6,
+         {{false, CURRENCY::CASH}},
+         {}},
+        {"EarnMegaCoins",
+         [](GameManager& g) { g.EarnMegaCoins(3); },
+         &GameManager::OnMegaCashUpdate,
+         &GameManager::currentMegaCash,
+         13,
+         {{false, CURRENCY::DIAMONDS}, {true, CURRENCY::DIAMONDS}},
          {"MegaCoinCollect"}},
-        {"SpendMegaCoins", [](GameManager& g) { g.SpendMegaCoins(2, "Unlock"); }, &GameManager::OnMegaCashUpdate,
-         &GameManager::currentMegaCash, 8, {{false, CURRENCY::DIAMONDS}}, {}},
-        {"EarnStars", [](GameManager& g) { g.EarnStars(7); }, &GameManager::OnStarUpdate, &GameManager::currentStars,
-         17, {{false, CURRENCY::STARS}}, {"StarCollect"}},
-        {"SpendStars", [](GameManager& g) { g.SpendStars(1); }, &GameManager::OnStarUpdate,
-         &GameManager::currentStars, 9, {{false, CURRENCY::STARS}}, {}},
+        {"SpendMegaCoins",
+         [](GameManager& g) { g.SpendMegaCoins(2, "Unlock"); },
+         &GameManager::OnMegaCashUpdate,
+         &GameManager::currentMegaCash,
+         8,
+         {{false, CURRENCY::DIAMONDS}},
+         {}},
+        {"EarnStars",
+         [](GameManager& g) { g.EarnStars(7); },
+         &GameManager::OnStarUpdate,
+         &GameManager::currentStars,
+         17,
+         {{false, CURRENCY::STARS}},
+         {"StarCollect"}},
+        {"SpendStars",
+         [](GameManager& g) { g.SpendStars(1); },
+         &GameManager::OnStarUpdate,
+         &GameManager::currentStars,
+         9,
+         {{false, CURRENCY::STARS}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +188,71 @@ TEST_F(GameManagerTest, CurrencyOperationsUpdateFieldThenHudThenRaise) {
     }
 }
 
+// An amount that is no number, or a balance it would push past the double range, is refused: the
+// wallet, its HUD text and its listeners stay as they were, and one line says why.
+TEST_F(GameManagerTest, NonFiniteAmountsNeverReachTheWallet) {
+    auto log = std::make_unique<platform::MemoryLog>();
+    platform::MemoryLog& lines = *log;
+    app_.SetLog(std::move(log));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    struct Case {
+        const char* name;
+        std::function<void(GameManager&, double)> operation;
+        double GameManager::*field;
+        double amount;
+        double start;
+    };
+    const auto earnCash = [](GameManager& g, double a) { g.EarnCash(a, false); };
+    const auto earnBoosted = [](GameManager& g, double a) { g.EarnCash(a, true); };
+    const auto spendCash = [](GameManager& g, double a) { g.SpendCash(a); };
+    const auto earnCoins = [](GameManager& g, double a) { g.EarnMegaCoins(a); };
+    const auto spendCoins = [](GameManager& g, double a) { g.SpendMegaCoins(a, "Unlock"); };
+    const auto earnStars = [](GameManager& g, double a) { g.EarnStars(a); };
+    const auto spendStars = [](GameManager& g, double a) { g.SpendStars(a); };
+    const Case cases[] = {
+        {"EarnCash", earnCash, &GameManager::currentCash, nan, 50},
+        {"EarnCash", earnCash, &GameManager::currentCash, inf, 50},
+        {"EarnCash", earnCash, &GameManager::currentCash, -inf, 50},
+        {"EarnCash", earnCash, &GameManager::currentCash, big, big},   // the sum overflows
+        {"EarnCash", earnBoosted, &GameManager::currentCash, big, 0},  // the booster overflows it
+        {"SpendCash", spendCash, &GameManager::currentCash, nan, 50},
+        {"SpendCash", spendCash, &GameManager::currentCash, -inf, 50},
+        {"SpendCash", spendCash, &GameManager::currentCash, big, -big},
+        {"EarnMegaCoins", earnCoins, &GameManager::currentMegaCash, nan, 200},
+        {"EarnMegaCoins", earnCoins, &GameManager::currentMegaCash, inf, 200},
+        {"SpendMegaCoins", spendCoins, &GameManager::currentMegaCash, nan, 200},
+        {"SpendMegaCoins", spendCoins, &GameManager::currentMegaCash, inf, 200},
+        {"EarnStars", earnStars, &GameManager::currentStars, nan, 3},
+        {"SpendStars", spendStars, &GameManager::currentStars, -inf, 3},
+    };
+    boosters_.sell = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.amount));
+        game_->currentCash = game_->currentMegaCash = game_->currentStars = c.start;
+        lines.lines.clear();
+        hud_->calls.clear();
+        analytics_->events.clear();
+        int raised = 0;
+        const auto money = GameManager::OnMoneyUpdate.Subscribe([&] { ++raised; });
+        const auto coins = GameManager::OnMegaCashUpdate.Subscribe([&] { ++raised; });
+        const auto stars = GameManager::OnStarUpdate.Subscribe([&] { ++raised; });
+        c.operation(*game_, c.amount);
+        GameManager::OnMoneyUpdate.Unsubscribe(money);
+        GameManager::OnMegaCashUpdate.Unsubscribe(coins);
+        GameManager::OnStarUpdate.Unsubscribe(stars);
+
+        EXPECT_EQ(game_->*c.field, c.start);
+        EXPECT_EQ(raised, 0);
+        EXPECT_TRUE(hud_->calls.empty());
+        EXPECT_TRUE(analytics_->events.empty());
+        ASSERT_EQ(lines.lines.size(), 1u);
+        EXPECT_EQ(lines.lines[0].text.rfind(std::string(c.name) + " refused a non-finite amount: ", 0), 0u)
+            << lines.lines[0].text;
+    }
+}
+
 TEST_F(GameManagerTest, SpendCashShowsParticlesOnlyAtAGivenAnchorBeforeTheBalanceMoves) {
     game_->currentCash = 50;
     game_->SpendCash(20);
@@ -183,14 +279,17 @@ TEST_F(GameManagerTest, SpendMegaCoinsReportsTheReasonAndAmountBeforeSpending) {
         const char* reason;
         const char* amountText;
     };
-    const Case cases[] = {{40, "BOOST_REDUCE", "40"}, {12.5, "Unlock", "12.5"}, {0.1, "MEGAUPGRADESKIP", "0.1"},
+    const Case cases[] = {{40, "BOOST_REDUCE", "40"},
+                          {12.5, "Unlock", "12.5"},
+                          {0.1, "MEGAUPGRADESKIP", "0.1"},
                           {1500, "BOOST_DOUBLE", "1500"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         analytics_->events.clear();
         game_->currentMegaCash = 100;
         size_t sentBeforeEvent = 0;
-        const auto handle = GameManager::OnMegaCashUpdate.Subscribe([&] { sentBeforeEvent = analytics_->events.size(); });
+        const auto handle =
+            GameManager::OnMegaCashUpdate.Subscribe([&] { sentBeforeEvent = analytics_->events.size(); });
         game_->SpendMegaCoins(c.amount, c.reason);
         GameManager::OnMegaCashUpdate.Unsubscribe(handle);
 
@@ -198,8 +297,10 @@ TEST_F(GameManagerTest, SpendMegaCoinsReportsTheReasonAndAmountBeforeSpending) {
         ASSERT_EQ(analytics_->events.size(), 1u);
         const auto& sent = analytics_->events[0];
         EXPECT_EQ(sent.name, std::string("CoinSpend_") + c.reason);
-        const platform::AnalyticsSink::Params expected = {
-            {"ContentID", c.reason}, {"Description", "Coins Spend"}, {"Success", "1"}, {"Amount", c.amountText}};
+        const platform::AnalyticsSink::Params expected = {{"ContentID", c.reason},
+                                                          {"Description", "Coins Spend"},
+                                                          {"Success", "1"},
+                                                          {"Amount", c.amountText}};
         EXPECT_EQ(sent.params, expected);
         EXPECT_DOUBLE_EQ(game_->currentMegaCash, 100 - c.amount);
     }
@@ -223,7 +324,7 @@ TEST_F(GameManagerTest, RaiseOnlyCallsLeaveTheWalletAndHudAlone) {
 
 // Records the calls and writes values the way the record layer would.
 class FakeRecords : public GameStateRecords {
-public:
+  public:
     explicit FakeRecords(GameManager& pGame) : game_(pGame) {}
     bool LoadGeneral() override {
         calls.push_back("General");
@@ -238,7 +339,7 @@ public:
     }
     std::vector<std::string> calls;
 
-private:
+  private:
     GameManager& game_;
 };
 
@@ -293,7 +394,8 @@ TEST_F(GameManagerTest, StartPlaysTheWorldMusicAndMutesWhatTheSettingsSwitchedOf
         bool sound;
     };
     for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        SCOPED_TRACE(std::string("music ") + (c.music ? "on" : "off") + ", sound " + (c.sound ? "on" : "off"));
+        SCOPED_TRACE(std::string("music ") + (c.music ? "on" : "off") + ", sound " +
+                     (c.sound ? "on" : "off"));
         auto audio = std::make_unique<platform::RecordingAudio>();
         platform::RecordingAudio& recorded = *audio;
         app_.SetAudio(std::move(audio));
@@ -344,7 +446,8 @@ TEST_F(GameManagerTest, SpeedBoosterHalvesTheFrameTimeAStepperNeeds) {
         SCOPED_TRACE(c.speed ? "speed booster" : "no booster");
         boosters_.speed = c.speed;
         bool done = false;
-        Stepper production(1000, false, [&] { done = true; }, nullptr);
+        Stepper production(
+            1000, false, [&] { done = true; }, nullptr);
         int frames = 0;
         while (!done && frames < 1000) {
             game_->Update(0.1f);

@@ -63,9 +63,6 @@ TEST(ToolCollection, GetNumberStringCompactNotation) {
         {-1000, "-1k"},
         {-999, "-.99k"},
         {-12, "-12"},
-        {kNaN, "NaN"},
-        {kInf, "Infinity"},
-        {-kInf, "-Infinity"},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(ToolCollection::GetNumberString(c.value), c.text) << "value " << c.value;
@@ -105,15 +102,37 @@ TEST(ToolCollection, DoubleToStringIsPlainDecimal) {
 
 TEST(ToolCollection, GetIntStringFromDoubleRoundsHalfToEven) {
     const std::vector<NumberCase> cases = {
-        {2.5, "2"},    {3.5, "4"},         {0.5, "0"},       {1.5, "2"},       {-2.5, "-2"},
-        {-0.4, "0"},   {2.6, "3"},         {1000.9, "1001"}, {123.456, "123"}, {1e16, "10000000000000000"},
-        {kNaN, "NaN"}, {kInf, "Infinity"},
+        {2.5, "2"},  {3.5, "4"}, {0.5, "0"},       {1.5, "2"},       {-2.5, "-2"},
+        {-0.4, "0"}, {2.6, "3"}, {1000.9, "1001"}, {123.456, "123"}, {1e16, "10000000000000000"},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(ToolCollection::GetIntStringFromDouble(c.value), c.text) << "value " << c.value;
     }
     EXPECT_EQ(ToolCollection::GetIntStringFromDouble(1.5e20), "15" + Zeros(19));
     EXPECT_EQ(ToolCollection::GetIntStringFromDouble(DBL_MAX).size(), 309u);
+}
+
+// A value that is no number never reaches a player's text or a saved digit string as "NaN" or
+// "Infinity": the cash text, the idle rate and the world record all read these.
+TEST(ToolCollection, NonFiniteAmountsShowAsNumbers) {
+    struct Case {
+        double value;
+        std::string notation;
+        std::string digits;
+    };
+    const std::string maxDigits = ToolCollection::GetIntStringFromDouble(DBL_MAX);
+    const Case cases[] = {
+        {kNaN, "0", "0"},
+        {-kNaN, "0", "0"},
+        {kInf, "179.76dt", maxDigits},
+        {-kInf, ToolCollection::GetNumberString(-DBL_MAX), "-" + maxDigits},
+        {kInf - kInf, "0", "0"},
+        {kInf * 0.0, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToolCollection::GetNumberString(c.value), c.notation) << "value " << c.value;
+        EXPECT_EQ(ToolCollection::GetIntStringFromDouble(c.value), c.digits) << "value " << c.value;
+    }
 }
 
 TEST(TimeSpan, ComponentsAndRounding) {

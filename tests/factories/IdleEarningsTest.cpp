@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
+#include "FactoryTestWorld.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "factories/FactoryAreaManager.h"
@@ -9,7 +12,8 @@
 #include "factories/PopUpIdle.h"
 #include "goals/AchievementManager.h"
 #include "persistence/MyTimer.h"
-#include "FactoryTestWorld.h"
+#include "persistence/SaveGameManager.h"
+#include "platform/Log.h"
 
 namespace ferro::factories {
 namespace {
@@ -31,7 +35,9 @@ struct IdleCase {
 };
 
 // Shown by name in test listings instead of its bytes.
-void PrintTo(const IdleCase& pCase, std::ostream* pOut) { *pOut << pCase.what; }
+void PrintTo(const IdleCase& pCase, std::ostream* pOut) {
+    *pOut << pCase.what;
+}
 
 class IdleRateTest : public ::testing::TestWithParam<IdleCase>, public WorldFixture {};
 
@@ -42,8 +48,8 @@ TEST_P(IdleRateTest, RateFollowsTheSlowestStepOfEachChain) {
     std::vector<persistence::FactoryArea> saved;
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
         const int id = static_cast<int>(i) + 1;
-        factories.push_back(&world.Add("F" + std::to_string(id), id, static_cast<int>(i), c.outputs[i], c.inputs[i],
-                                       c.inputs[i].empty()));
+        factories.push_back(&world.Add("F" + std::to_string(id), id, static_cast<int>(i), c.outputs[i],
+                                       c.inputs[i], c.inputs[i].empty()));
         saved.push_back(Entry(id, c.unlocked[i] ? 1 : 0, 1, 1, id));
     }
     world.AddHarbour(99);
@@ -52,7 +58,8 @@ TEST_P(IdleRateTest, RateFollowsTheSlowestStepOfEachChain) {
 
     EXPECT_NEAR(scene.area().CalculateIdleFactories(true), c.rate, 1e-9);
     for (std::size_t i = 0; i < factories.size(); ++i)
-        EXPECT_FLOAT_EQ(scene.area().GetIdleFactory(factories[i])->effectiveProductionTime, c.effective[i]) << i;
+        EXPECT_FLOAT_EQ(scene.area().GetIdleFactory(factories[i])->effectiveProductionTime, c.effective[i])
+            << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {3000, 1500, 1500},
                  (10 * 2.0 + 10 * 4.0 + 30 * 4.0) * 0.05},
         // Locked entries neither count nor pass their pace on.
-        IdleCase{"locked supplier", {{10, 2000}, {40, 1000}}, {{}, {1}}, {1, 2}, {false, true}, {-1, 1000}, 12},
+        IdleCase{
+            "locked supplier", {{10, 2000}, {40, 1000}}, {{}, {1}}, {1, 2}, {false, true}, {-1, 1000}, 12},
         IdleCase{"nothing unlocked", {{10, 1000}}, {{}}, {1}, {false}, {-1}, 0}),
     [](const ::testing::TestParamInfo<IdleCase>& pInfo) {
         std::string name = pInfo.param.what;
@@ -81,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class IdleWorldTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     FactoryController* site = nullptr;
 
-    WorldScene& Build(double pMinutesAway) {
+    WorldScene& Build(double pMinutesAway, double pSellPrice = 10) {
         if (pMinutesAway >= 0) {
             // The last save-all marked the moment of leaving.
             persistence::MyTimer timer("IdleTimer_W1");
@@ -95,7 +103,7 @@ protected:
         site = &world.Add("Mine", 1, 0, 1, {}, true);
         world.AddHarbour(9);
         SaveWorld(1, {Entry(1, 1)});
-        return Load(world, FlatLibrary({{10, 1000}}));
+        return Load(world, FlatLibrary({{pSellPrice, 1000}}));
     }
 };
 
@@ -162,7 +170,8 @@ TEST_F(IdleWorldTest, CollectClosesAfterHalfASecondAndPaysOnceASecondLater) {
     WorldScene& scene = Build(60);
     PopUpIdle& panel = scene.idlePopUp();
     double reported = -1;
-    goals::AchievementManager::OnIdleCashCollect.Subscribe([&](double pAmount, bool, double) { reported = pAmount; });
+    goals::AchievementManager::OnIdleCashCollect.Subscribe(
+        [&](double pAmount, bool, double) { reported = pAmount; });
     const double cash = scene.game().currentCash;
     const double rate = scene.game().currentIdleCash;
     panel.Close();
@@ -192,6 +201,42 @@ TEST_F(IdleWorldTest, AdvertThatCannotShowLeavesThePanelUsable) {
     scene.Frame(1.5f);
     EXPECT_TRUE(scene.popups().IsOpen("IdlePopUp"));
     EXPECT_DOUBLE_EQ(scene.game().currentCash - site->cashEarned, cash);
+}
+
+// A sell price near the top of the double range makes the idle rate overflow, and with a skill
+// bonus of 0 the bonus line would be infinity times nothing. The rate is refused, the panel shows
+// and pays finite amounts, and the world record keeps the player's cash.
+TEST_F(IdleWorldTest, AnOverflowingRateNeverReachesTheWallet) {
+    WorldScene& scene = Build(60, 1e307);
+    const auto& log = static_cast<const platform::MemoryLog&>(app.log());
+    EXPECT_TRUE(log.Contains("UpdateIdleCash refused a non-finite amount: Infinity"));
+    EXPECT_DOUBLE_EQ(scene.game().currentIdleCash, 0);
+    EXPECT_EQ(scene.area().idleCashText.find("Infinity"), std::string::npos);
+
+    // A rate that became infinite before this check existed: the panel still pays nothing absurd.
+    PopUpIdle& panel = scene.idlePopUp();
+    ASSERT_TRUE(panel.isOpen);
+    scene.game().currentIdleCash = std::numeric_limits<double>::infinity();
+    panel.idleCashBonus_2 = 0;
+    panel.Init();
+    for (const std::string* text : {&panel.totalText, &panel.adButtonCashText}) {
+        EXPECT_EQ(text->find("NaN"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("Infinity"), std::string::npos) << *text;
+    }
+    EXPECT_TRUE(std::isfinite(panel.totalCash));
+    scene.game().currentCash = 1234;
+    panel.Close();
+    scene.Frame(0.5f);
+    scene.Frame(0.5f);
+    EXPECT_TRUE(std::isfinite(scene.game().currentCash));
+    EXPECT_GE(scene.game().currentCash, 1234);
+    scene.saves().SaveWorld();
+    persistence::SaveWorldClass saved;
+    std::string error;
+    ASSERT_TRUE(saved.ReadText(app.store().GetString("W_1"), error)) << error;
+    double cash = 0;
+    ASSERT_TRUE(persistence::SaveWorldClass::TryParseCash(saved.cash, cash)) << saved.cash;
+    EXPECT_EQ(cash, std::nearbyint(scene.game().currentCash));
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
         // A live-timer record is not read as a wall-clock one, and the other way round.
         {"HarbourOrder_Harbour_W1", R"({"duration":"30"})", true, ""},
         {"IdleTimer_W1", R"({"startDuration":"2.5"})", false, ""},
+        // Values the game would load changed are reported as they stand.
+        {"W_1", R"({"allFactoryAreas":[{"factoryID":1,"productionLevel":-50,"sellCostLevel":2}],"cash":"5"})",
+         false, R"(member "allFactoryAreas[0].productionLevel" is -50, out of range (loads as 1))"},
+        {"W_1", R"({"cash":"-500","medal":-1})", false,
+         R"(member "cash" is -500, out of range (loads as 0); member "medal" is -1, out of range (loads as 0))"},
+        {"General", R"({"megaCoins":"NaN","stars":"1"})", false,
+         R"(member "megaCoins" is NaN, out of range (loads as 0))"},
+        {"General", R"({"megaCoins":"-3","stars":"1"})", false,
+         R"(member "megaCoins" is -3, out of range (loads as 0))"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -65,6 +74,24 @@ TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
             }
         }
     }
+}
+
+// Level ceilings come from the world's curves; without them only the record's own ranges count.
+TEST(RecordCheck, LevelsAboveTheWorldsCurvesAreReported) {
+    const std::vector<persistence::FactoryLevelLimit> worldOne = {{1, 40, 30}, {2, 20, 20}};
+    const persistence::WorldLevelLimits limits = [&](int pWorld) {
+        return pWorld == 1 ? &worldOne : nullptr;
+    };
+    const std::string record =
+        R"({"allFactoryAreas":[{"factoryID":1,"productionLevel":40,"sellCostLevel":100000},)"
+        R"({"factoryID":2,"productionLevel":21,"sellCostLevel":1},{"factoryID":9,"productionLevel":500}]})";
+    std::string reason;
+    EXPECT_FALSE(persistence::CheckRecord("W_1", record, reason, limits));
+    EXPECT_EQ(reason, R"(member "allFactoryAreas[0].sellCostLevel" is 100000, out of range (loads as 30); )"
+                      R"(member "allFactoryAreas[1].productionLevel" is 21, out of range (loads as 20))");
+    // A world the data does not know, or no data at all: the ceilings are not checked.
+    EXPECT_TRUE(persistence::CheckRecord("W_2", record, reason, limits)) << reason;
+    EXPECT_TRUE(persistence::CheckRecord("W_1", record, reason)) << reason;
 }
 
 TEST(RecordCheck, UnknownKeysPass) {

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/App.h"
+#include "core/ToolCollection.h"
 #include "persistence/RecordJson.h"
 #include "persistence/Records.h"
+#include "platform/Log.h"
 
 using namespace ferro;
+using persistence::ClampedValue;
 using persistence::FactoryArea;
 using persistence::GeneralSaveClass;
 using persistence::RecordJson;
@@ -225,6 +234,96 @@ TEST(Records, CashIsASignAndDigitsOnly) {
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
+}
+
+// Values no game ever writes are brought into range on load and named; the rest of the record,
+// absent members included, reads as it stands.
+TEST(Records, OutOfRangeValuesLoadClampedAndNamed) {
+    struct Case {
+        const char* text;
+        const char* member;  // empty: nothing is out of range
+        const char* value;
+        const char* used;
+    };
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string hugeRecord = R"({"cash":")" + huge + R"("})";
+    const Case world[] = {
+        {R"({"allFactoryAreas":[{"factoryID":1,"productionLevel":-50}]})",
+         "allFactoryAreas[0].productionLevel", "-50", "1"},
+        {R"({"allFactoryAreas":[{"factoryID":1},{"factoryID":2,"sellCostLevel":0}]})",
+         "allFactoryAreas[1].sellCostLevel", "0", "1"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"megaUpgradeLevel":9}]})",
+         "allFactoryAreas[0].megaUpgradeLevel", "9", "4"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"megaUpgradeLevel":-1}]})",
+         "allFactoryAreas[0].megaUpgradeLevel", "-1", "0"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"stockContent":-3}]})", "allFactoryAreas[0].stockContent",
+         "-3", "0"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"orderContent":-1}]})", "allFactoryAreas[0].orderContent",
+         "-1", "0"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"unlocked":7}]})", "allFactoryAreas[0].unlocked", "7", "1"},
+        {R"({"cash":"-500"})", "cash", "-500", "0"},
+        {hugeRecord.c_str(), "cash", huge.c_str(), nullptr},  // the largest whole double
+        {R"({"medal":-2})", "medal", "-2", "0"},
+        {R"({"allFactoryAreas":[{"factoryID":1,"productionLevel":100000}],"cash":"5"})", "", "", ""},
+        {R"({"allFactoryAreas":[{"factoryID":1}],"order":-4})", "", "", ""},
+    };
+    for (const Case& c : world) {
+        SCOPED_TRACE(c.text);
+        SaveWorldClass record;
+        std::vector<ClampedValue> clamped;
+        std::string error;
+        ASSERT_TRUE(record.ReadText(c.text, error, clamped)) << error;
+        if (c.member[0] == '\0') {
+            EXPECT_TRUE(clamped.empty());
+            continue;
+        }
+        ASSERT_EQ(clamped.size(), 1u);
+        EXPECT_EQ(clamped[0].member, c.member);
+        EXPECT_EQ(clamped[0].value, c.value);
+        const std::string used =
+            c.used != nullptr ? c.used : core::ToolCollection::GetIntStringFromDouble(DBL_MAX);
+        EXPECT_EQ(clamped[0].used, used);
+    }
+
+    const Case general[] = {
+        {R"({"megaCoins":"NaN","stars":"2"})", "megaCoins", "NaN", "0"},
+        {R"({"megaCoins":"Infinity"})", "megaCoins", "Infinity", "0"},
+        {R"({"megaCoins":"-200"})", "megaCoins", "-200", "0"},
+        {R"({"stars":"-Infinity"})", "stars", "-Infinity", "0"},
+        {R"({"megaCoins":"1.5E+300","stars":"0"})", "", "", ""},
+    };
+    for (const Case& c : general) {
+        SCOPED_TRACE(c.text);
+        GeneralSaveClass record;
+        std::vector<ClampedValue> clamped;
+        std::string error;
+        ASSERT_TRUE(record.ReadText(c.text, error, clamped)) << error;
+        if (c.member[0] == '\0') {
+            EXPECT_TRUE(clamped.empty());
+            continue;
+        }
+        ASSERT_EQ(clamped.size(), 1u);
+        EXPECT_EQ(clamped[0].member, c.member);
+        EXPECT_EQ(clamped[0].value, c.value);
+        EXPECT_EQ(clamped[0].used, c.used);
+        EXPECT_TRUE(std::isfinite(record.MegaCoinsValue()) && record.MegaCoinsValue() >= 0);
+        EXPECT_TRUE(std::isfinite(record.StarsValue()) && record.StarsValue() >= 0);
+    }
+}
+
+// The game's own load writes one line per value it brought into range.
+TEST(Records, ALoadLogsEveryClampedValue) {
+    core::App app;
+    SaveWorldClass record;
+    std::string error;
+    ASSERT_TRUE(
+        record.ReadText(R"({"allFactoryAreas":[{"factoryID":3,"productionLevel":-50}],"cash":"-9"})", error));
+    EXPECT_EQ(record.allFactoryAreas[0].productionLevel, 1);
+    EXPECT_EQ(record.cash, "0");
+    const auto& log = static_cast<const platform::MemoryLog&>(app.log());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].text, R"(LoadWorld: allFactoryAreas[0].productionLevel was "-50", loaded as "1")");
+    EXPECT_EQ(log.lines[1].text, R"(LoadWorld: cash was "-9", loaded as "0")");
 }
 
 TEST(RecordJson, FlagTexts) {

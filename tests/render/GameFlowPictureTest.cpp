@@ -49,9 +49,12 @@ void Paint(FrameRenderer& pFrames, persistence::GameSession& pSession, SoftwareR
 // Opens world 1 on a fresh save, taps ACCEPT where it is drawn, plays the frames and makes the
 // presses one after the other, each as soon as its button can be pressed; paints the last frame
 // at half the canvas size.
-void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pOut) {
+// pGeneral, when given, is the general record the save starts with.
+void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pOut,
+          const std::string& pGeneral = "") {
     persistence::GameSessionOptions options;
     options.store = std::make_unique<platform::MemoryStore>();
+    if (!pGeneral.empty()) options.store->SetString("General", pGeneral);
     options.world = 1;
     options.systemClock = false;
     pOut.session = std::make_unique<persistence::GameSession>(std::move(options));
@@ -286,6 +289,33 @@ TEST(GameFlowPicture, LoadingBarShowsTheProgress) {
         const PixelBox box = Box(picture, root.FindOrNull(name)->rect);
         EXPECT_GE(DistinctColours(picture, box), 3u);
     }
+}
+
+// With diamonds in the save, the next factory's diamond offer asks before it pays: the question
+// is drawn over the world with its worded confirm button.
+TEST(GameFlowPicture, TheDiamondOfferAsksOverTheWorld) {
+    Played played;
+    Play(400, {"Factory_0_UnlockOffer", "Factory_1_UnlockCoinsOffer"}, played,
+         R"({"megaCoins":"1000","stars":"0","cWorld":1,"cLevel":1})");
+    ASSERT_TRUE(played.session);
+    EXPECT_TRUE(played.missed.empty()) << "never pressed: " << played.missed.front();
+
+    ui::Node* root = played.session->Root();
+    ui::Node* overlay = root->FindOrNull("ConfirmOverlayPopUp");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->IsEffectivelyVisible());
+    ui::Node* description = overlay->FindOrNull("Description");
+    ui::Node* confirm = overlay->FindOrNull("ConfirmButton");
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(description->text, "Do you want to spend <sprite=1>200?");
+    EXPECT_EQ(confirm->text, "Confirm");
+    // The button is its green with the white word on it; the description holds its letters.
+    const PixelBox button = Box(played.picture, confirm->rect, 8);
+    EXPECT_GE(ShareOf(played.picture, button, confirm->fill), 0.6);
+    EXPECT_LT(ShareOf(played.picture, button, confirm->fill), 0.98);
+    const PixelBox text = Box(played.picture, description->rect);
+    EXPECT_GE(DistinctColours(played.picture, text), 3u);
 }
 
 }  // namespace

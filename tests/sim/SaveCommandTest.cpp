@@ -132,6 +132,37 @@ TEST(SaveCommand, CheckNamesEveryBadRecordAndFails) {
     EXPECT_FALSE(std::getline(lines, rest)) << "only the bad keys are listed";
 }
 
+// Values the game would load changed are reported too; level ceilings come from world 1's data.
+TEST(SaveCommand, CheckReportsValuesOutsideTheirRanges) {
+    SaveFolder folder;
+    {
+        platform::MemoryLog log;
+        persistence::STOREFAULT fault;
+        std::string detail;
+        auto store = persistence::SqliteStore::Open(folder.path(), log, fault, detail);
+        ASSERT_NE(store, nullptr) << detail;
+        store->SetString("General", R"({"megaCoins":"NaN","stars":"0","cWorld":1,"cLevel":1})");
+        store->SetString("W_1", R"({"allFactoryAreas":[{"factoryID":0,"unlocked":1,"productionLevel":-50,)"
+                                R"("sellCostLevel":1},{"factoryID":1,"unlocked":1,"productionLevel":1,)"
+                                R"("sellCostLevel":100000}],"cash":"250"})");
+        store->SetString("W_2", R"({"allFactoryAreas":[{"factoryID":1,"productionLevel":5}],"cash":"1"})");
+    }
+    const Outcome check = Save({"check", "--save", folder.path()});
+    EXPECT_EQ(check.code, 1);
+    std::istringstream lines(check.out);
+    std::string general, world, rest;
+    std::getline(lines, general);
+    std::getline(lines, world);
+    EXPECT_EQ(general, R"(General: member "megaCoins" is NaN, out of range (loads as 0))");
+    EXPECT_EQ(
+        world.rfind(R"(W_1: member "allFactoryAreas[0].productionLevel" is -50, out of range (loads as 1); )"
+                    R"(member "allFactoryAreas[1].sellCostLevel" is 100000, out of range (loads as )",
+                    0),
+        0u)
+        << world;
+    EXPECT_FALSE(std::getline(lines, rest)) << check.out;
+}
+
 TEST(SaveCommand, RefusesMissingDamagedFilesAndBadArgumentsWithOneLine) {
     SaveFolder folder;
     const std::string damaged = folder.dir() + "/damaged.db";

@@ -13,6 +13,7 @@
 #include "ui/FactoryPlate.h"
 #include "ui/FactoryPopUp.h"
 #include "ui/PopUpManager.h"
+#include "ui/PopUpOverlayBase.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::ui {
@@ -192,6 +193,66 @@ TEST_F(FactoryPanelsTest, UnlockOfferPaysOnceAndTheFactoryOpensWhenItsOverlayEnd
     EXPECT_FALSE(Find("Factory_1_LockedView")->IsEffectivelyVisible());
     EXPECT_TRUE(Find("Factory_1_SellButton")->IsEffectivelyVisible());
     EXPECT_EQ(Find("Factory_1_NamePlate")->text, "Mill #2");
+}
+
+// The next factory offers its diamond unlock beside the cash one. A tap at each button's centre
+// reaches it; the question names the price, and its confirm pays once.
+TEST_F(FactoryPanelsTest, DiamondOfferAsksThenUnlocksOnce) {
+    auto tap = [&](const char* pName) {
+        Node* node = Find(pName);
+        if (node == nullptr || !node->IsEffectivelyVisible()) return false;
+        return ui->root().Tap(node->rect.Center());
+    };
+    Node* coins = Find("Factory_1_UnlockCoinsOffer");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_TRUE(coins->IsEffectivelyVisible());
+    EXPECT_EQ(coins->text, "<sprite=1>200");
+    EXPECT_FALSE(Find("Factory_0_UnlockCoinsOffer")->IsEffectivelyVisible());
+    SetCash(100);
+    // With the cash offer showing too, each button is hit at its own centre.
+    for (const char* name : {"Factory_1_UnlockCoinsOffer", "Factory_1_UnlockOffer"}) {
+        Node* node = Find(name);
+        ASSERT_TRUE(node->IsEffectivelyVisible()) << name;
+        EXPECT_EQ(ui->root().HitTest(node->rect.Center()), node) << name;
+    }
+    SetCash(0);
+
+    // Too few diamonds: the HUD's dialog, no question.
+    game().currentMegaCash = 199;
+    ASSERT_TRUE(tap("Factory_1_UnlockCoinsOffer"));
+    EXPECT_EQ(scene->popups().notEnoughDiamondsShown, 1);
+    EXPECT_FALSE(scene->popups().HasOverlay("ConfirmOverlayPopUp"));
+    ui->Frame(0);
+    ui->popups().RemovePopUpsOverlay();
+    ui->Frame(0);
+
+    game().currentMegaCash = 1000;
+    ASSERT_TRUE(tap("Factory_1_UnlockCoinsOffer"));
+    ui->Frame(0);
+    Settle();
+    PopUpOverlayBase* confirm = ui->popups().currentOverlayPopUp;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->name, "ConfirmOverlayPopUp");
+    EXPECT_EQ(Find("Description")->text, "Do you want to spend <sprite=1>200?");
+    EXPECT_EQ(Find("Headline")->text, "Unlock Factory");
+    EXPECT_EQ(Find("ConfirmButton")->text, "Confirm");
+    EXPECT_DOUBLE_EQ(game().currentMegaCash, 1000);
+
+    ASSERT_TRUE(tap("ConfirmButton"));
+    EXPECT_DOUBLE_EQ(game().currentMegaCash, 800);
+    ui->Frame(0);
+    // Paid: neither offer shows while the celebration runs, and a tap where they were pays nothing.
+    EXPECT_FALSE(coins->IsEffectivelyVisible());
+    EXPECT_FALSE(Find("Factory_1_UnlockOffer")->IsEffectivelyVisible());
+    mill->UnlockFactoryCoins();
+    EXPECT_FALSE(scene->popups().HasOverlay("ConfirmOverlayPopUp"));
+    ASSERT_NE(ui->popups().currentOverlayPopUp, nullptr);
+    EXPECT_EQ(ui->popups().currentOverlayPopUp->name, "UnlockedFactoryOverlayPopUp");
+
+    Run(0.5f, 4);
+    EXPECT_EQ(mill->state, factories::FACTORYSTATE::UNLOCKED);
+    EXPECT_DOUBLE_EQ(game().currentMegaCash, 800);
+    EXPECT_FALSE(Find("Factory_1_LockedView")->IsEffectivelyVisible());
 }
 
 TEST_F(FactoryPanelsTest, ButtonsOpenTheirPanelOnlyThroughAnOpenGate) {
