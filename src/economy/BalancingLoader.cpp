@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <utility>
+#include <variant>
 
 #include "platform/JsonSyntax.h"
 
@@ -255,12 +256,12 @@ bool ReadModifiersList(Checker& pCheck, const json& pObject, const std::string& 
     return true;
 }
 
-bool ReadPrestige(Checker& pCheck, const json& pObject, const std::string& pPath,
+bool ReadPrestige(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                   std::vector<PrestigeValues>& pOut, int pSegments) {
     const json* list = nullptr;
-    if (!pCheck.Array(pObject, pPath, "allPrestige", list)) return false;
+    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
     if (list == nullptr) return true;
-    const std::string listPath = pPath + "/allPrestige";
+    const std::string listPath = pPath + "/" + pName;
     if (list->empty()) return pCheck.Fail(listPath, "needs at least 1 prestige row");
     std::vector<PrestigeValues> rows(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -303,179 +304,246 @@ bool NeedsPerRank(Checker& pCheck, const std::string& pPath, const char* pName, 
                                                 std::to_string(pCount));
 }
 
-bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath, ValueLibrary& v) {
-    if (!pCheck.Object(pJson, pPath)) return false;
-    if (!pCheck.OnlyKnown(pJson, pPath,
-                          {"worldNumber",
-                           "levelNumber",
-                           "segmentsCount",
-                           "carVelocity",
-                           "productionSkipSteps",
-                           "maxMultiLevelCap",
-                           "stockSize",
-                           "maxCarsInQueue",
-                           "startProductionTime",
-                           "minProductionTime",
-                           "maxProductionTime",
-                           "productionTimeReductionRatio",
-                           "productionTimeIncrease",
-                           "unloadTime",
-                           "loadTime",
-                           "productionLevelCountMultiplier",
-                           "sellCostScaling",
-                           "timeWanted",
-                           "unlockMultiplicator",
-                           "minSellCostStart",
-                           "costStepsSellCost",
-                           "costStepsFactory",
-                           "costStepsProductivity",
-                           "costStepProduction",
-                           "allSellCostValues",
-                           "allSellCostModifiers",
-                           "minUpgCostStart",
-                           "allFactoryValues",
-                           "allFactoryModifiers",
-                           "autoCalcMinProductivityStart",
-                           "minProductivityStart",
-                           "allProductivityValues",
-                           "allProductivityModifiers",
-                           "allProductionTimeValues",
-                           "allProductionTimeModifiers",
-                           "maxOrder",
-                           "minOrder",
-                           "orderParameters",
-                           "orderRewardXP",
-                           "orderTimeIncrement",
-                           "megaCoinBonus",
-                           "megaUpgradeReductionCost",
-                           "megaUpgradeReductionCostMin",
-                           "reductionSkipThreshold",
-                           "megaUpgradeTimeParameters",
-                           "megaUpgradeBonus",
-                           "updateBaseCurve",
-                           "updateProductivityBaseCurve",
-                           "updateSellCostBaseCurve",
-                           "allPrestige"}))
-        return false;
+// A single-valued balancing member: its JSON name, the library member it fills and its limits.
+struct Setting {
+    using Member = std::variant<int ValueLibrary::*, float ValueLibrary::*, double ValueLibrary::*,
+                                bool ValueLibrary::*, ParameterInput ValueLibrary::*>;
+    const char* name;
+    Member member;
+    long long min = kIntMin;
+    long long max = kIntMax;
+    SIGN sign = SIGN::ANY;
+    // Required members are looked for once all settings have been read.
+    bool required = false;
+};
 
-    const json& j = pJson;
-    const std::string& p = pPath;
+constexpr Setting IntSetting(const char* pName, int ValueLibrary::*pMember, long long pMin,
+                             long long pMax = kIntMax) {
+    return {pName, pMember, pMin, pMax, SIGN::ANY, false};
+}
+constexpr Setting RequiredIntSetting(const char* pName, int ValueLibrary::*pMember, long long pMin) {
+    return {pName, pMember, pMin, kIntMax, SIGN::ANY, true};
+}
+template <class T>
+constexpr Setting NumberSetting(const char* pName, T ValueLibrary::*pMember, SIGN pSign) {
+    return {pName, pMember, kIntMin, kIntMax, pSign, false};
+}
+template <class T>
+constexpr Setting PlainSetting(const char* pName, T ValueLibrary::*pMember) {
+    return {pName, pMember};
+}
+
+// In the order they are checked, so the first problem reported stays the same.
+constexpr Setting kSettings[] = {
+    IntSetting("worldNumber", &ValueLibrary::worldNumber, 1),
+    IntSetting("levelNumber", &ValueLibrary::levelNumber, 1),
+    IntSetting("segmentsCount", &ValueLibrary::segmentsCount, 0),
+    NumberSetting("carVelocity", &ValueLibrary::carVelocity, SIGN::POSITIVE),
+    IntSetting("productionSkipSteps", &ValueLibrary::productionSkipSteps, 0),
+    IntSetting("maxMultiLevelCap", &ValueLibrary::maxMultiLevelCap, 1),
+    IntSetting("stockSize", &ValueLibrary::stockSize, 1),
+    IntSetting("maxCarsInQueue", &ValueLibrary::maxCarsInQueue, 1),
+    IntSetting("startProductionTime", &ValueLibrary::startProductionTime, 1),
+    IntSetting("minProductionTime", &ValueLibrary::minProductionTime, 0),
+    IntSetting("maxProductionTime", &ValueLibrary::maxProductionTime, 1),
+    NumberSetting("productionTimeIncrease", &ValueLibrary::productionTimeIncrease, SIGN::NONNEGATIVE),
+    IntSetting("unloadTime", &ValueLibrary::unloadTime, 0),
+    IntSetting("loadTime", &ValueLibrary::loadTime, 0),
+    IntSetting("productionLevelCountMultiplier", &ValueLibrary::productionLevelCountMultiplier, 1),
+    NumberSetting("sellCostScaling", &ValueLibrary::sellCostScaling, SIGN::POSITIVE),
     // The growth mode is a switch between relative (1) and absolute (0) slopes.
-    const bool settingsOk =
-        pCheck.Int(j, p, "worldNumber", v.worldNumber, 1) &&
-        pCheck.Int(j, p, "levelNumber", v.levelNumber, 1) &&
-        pCheck.Int(j, p, "segmentsCount", v.segmentsCount, 0) &&
-        pCheck.Float(j, p, "carVelocity", v.carVelocity, SIGN::POSITIVE) &&
-        pCheck.Int(j, p, "productionSkipSteps", v.productionSkipSteps, 0) &&
-        pCheck.Int(j, p, "maxMultiLevelCap", v.maxMultiLevelCap, 1) &&
-        pCheck.Int(j, p, "stockSize", v.stockSize, 1) &&
-        pCheck.Int(j, p, "maxCarsInQueue", v.maxCarsInQueue, 1) &&
-        pCheck.Int(j, p, "startProductionTime", v.startProductionTime, 1) &&
-        pCheck.Int(j, p, "minProductionTime", v.minProductionTime, 0) &&
-        pCheck.Int(j, p, "maxProductionTime", v.maxProductionTime, 1) &&
-        pCheck.Float(j, p, "productionTimeIncrease", v.productionTimeIncrease, SIGN::NONNEGATIVE) &&
-        pCheck.Int(j, p, "unloadTime", v.unloadTime, 0) && pCheck.Int(j, p, "loadTime", v.loadTime, 0) &&
-        pCheck.Int(j, p, "productionLevelCountMultiplier", v.productionLevelCountMultiplier, 1) &&
-        pCheck.Number(j, p, "sellCostScaling", v.sellCostScaling, SIGN::POSITIVE) &&
-        pCheck.Int(j, p, "costStepsSellCost", v.costStepsSellCost, 0, 1) &&
-        pCheck.Int(j, p, "costStepsFactory", v.costStepsFactory, 0, 1) &&
-        pCheck.Int(j, p, "costStepsProductivity", v.costStepsProductivity, 0, 1) &&
-        pCheck.Int(j, p, "costStepProduction", v.costStepProduction, 0, 1) &&
-        pCheck.Bool(j, p, "autoCalcMinProductivityStart", v.autoCalcMinProductivityStart) &&
-        pCheck.Number(j, p, "minProductivityStart", v.minProductivityStart, SIGN::NONNEGATIVE) &&
-        pCheck.Int(j, p, "maxOrder", v.maxOrder, 0) && pCheck.Int(j, p, "minOrder", v.minOrder, 0) &&
-        ReadParameterInput(pCheck, j, p, "orderParameters", v.orderParameters) &&
-        pCheck.Int(j, p, "orderRewardXP", v.orderRewardXP, 0) &&
-        pCheck.Int(j, p, "orderTimeIncrement", v.orderTimeIncrement, 0) &&
-        pCheck.Int(j, p, "megaCoinBonus", v.megaCoinBonus, 0) &&
-        pCheck.Int(j, p, "megaUpgradeReductionCost", v.megaUpgradeReductionCost, 0) &&
-        pCheck.Int(j, p, "megaUpgradeReductionCostMin", v.megaUpgradeReductionCostMin, 0) &&
-        pCheck.Number(j, p, "reductionSkipThreshold", v.reductionSkipThreshold, SIGN::NONNEGATIVE) &&
-        ReadParameterInput(pCheck, j, p, "megaUpgradeTimeParameters", v.megaUpgradeTimeParameters) &&
-        pCheck.Bool(j, p, "updateBaseCurve", v.updateBaseCurve) &&
-        pCheck.Bool(j, p, "updateProductivityBaseCurve", v.updateProductivityBaseCurve) &&
-        pCheck.Bool(j, p, "updateSellCostBaseCurve", v.updateSellCostBaseCurve);
-    if (!settingsOk) return false;
-
+    IntSetting("costStepsSellCost", &ValueLibrary::costStepsSellCost, 0, 1),
+    IntSetting("costStepsFactory", &ValueLibrary::costStepsFactory, 0, 1),
+    IntSetting("costStepsProductivity", &ValueLibrary::costStepsProductivity, 0, 1),
+    IntSetting("costStepProduction", &ValueLibrary::costStepProduction, 0, 1),
+    PlainSetting("autoCalcMinProductivityStart", &ValueLibrary::autoCalcMinProductivityStart),
+    NumberSetting("minProductivityStart", &ValueLibrary::minProductivityStart, SIGN::NONNEGATIVE),
+    IntSetting("maxOrder", &ValueLibrary::maxOrder, 0),
+    IntSetting("minOrder", &ValueLibrary::minOrder, 0),
+    PlainSetting("orderParameters", &ValueLibrary::orderParameters),
+    IntSetting("orderRewardXP", &ValueLibrary::orderRewardXP, 0),
+    IntSetting("orderTimeIncrement", &ValueLibrary::orderTimeIncrement, 0),
+    IntSetting("megaCoinBonus", &ValueLibrary::megaCoinBonus, 0),
+    IntSetting("megaUpgradeReductionCost", &ValueLibrary::megaUpgradeReductionCost, 0),
+    IntSetting("megaUpgradeReductionCostMin", &ValueLibrary::megaUpgradeReductionCostMin, 0),
+    NumberSetting("reductionSkipThreshold", &ValueLibrary::reductionSkipThreshold, SIGN::NONNEGATIVE),
+    PlainSetting("megaUpgradeTimeParameters", &ValueLibrary::megaUpgradeTimeParameters),
+    PlainSetting("updateBaseCurve", &ValueLibrary::updateBaseCurve),
+    PlainSetting("updateProductivityBaseCurve", &ValueLibrary::updateProductivityBaseCurve),
+    PlainSetting("updateSellCostBaseCurve", &ValueLibrary::updateSellCostBaseCurve),
     // The sell-price slopes divide by segment start values and the level-cost slopes by the first
     // level cost, so neither start may be 0.
-    if (!pCheck.Int(j, p, "minSellCostStart", v.minSellCostStart, 1) ||
-        !pCheck.Int(j, p, "minUpgCostStart", v.minUpgCostStart, 1))
-        return false;
-    if (!j.contains("minSellCostStart"))
-        return pCheck.Fail(p + "/minSellCostStart", "missing; expected a positive integer");
-    if (!j.contains("minUpgCostStart"))
-        return pCheck.Fail(p + "/minUpgCostStart", "missing; expected a positive integer");
-    if (!v.autoCalcMinProductivityStart && !(v.minProductivityStart > 0)) {
-        const std::string why = "expected a positive number unless autoCalcMinProductivityStart is true";
-        if (!j.contains("minProductivityStart"))
-            return pCheck.Fail(p + "/minProductivityStart", "missing; " + why);
-        return pCheck.Fail(p + "/minProductivityStart",
-                           why + ", got " + platform::DescribeJsonValue(j["minProductivityStart"]));
-    }
+    RequiredIntSetting("minSellCostStart", &ValueLibrary::minSellCostStart, 1),
+    RequiredIntSetting("minUpgCostStart", &ValueLibrary::minUpgCostStart, 1),
+};
 
-    // N, the number of ranks, comes from the level-cost list; everything per rank is checked
-    // against it.
-    const json* factoryList = nullptr;
-    if (!pCheck.Array(j, p, "allFactoryValues", factoryList)) return false;
-    if (factoryList == nullptr)
-        return pCheck.Fail(p + "/allFactoryValues", "missing; the value curves need it");
-    if (factoryList->empty()) return pCheck.Fail(p + "/allFactoryValues", "needs at least 1 entry");
-    const std::size_t n = factoryList->size();
+bool ReadSetting(Checker& pCheck, const json& pObject, const std::string& pPath, const Setting& pSetting,
+                 ValueLibrary& pLibrary) {
+    const char* name = pSetting.name;
+    if (const auto* m = std::get_if<int ValueLibrary::*>(&pSetting.member))
+        return pCheck.Int(pObject, pPath, name, pLibrary.**m, pSetting.min, pSetting.max);
+    if (const auto* m = std::get_if<float ValueLibrary::*>(&pSetting.member))
+        return pCheck.Float(pObject, pPath, name, pLibrary.**m, pSetting.sign);
+    if (const auto* m = std::get_if<double ValueLibrary::*>(&pSetting.member))
+        return pCheck.Number(pObject, pPath, name, pLibrary.**m, pSetting.sign);
+    if (const auto* m = std::get_if<bool ValueLibrary::*>(&pSetting.member))
+        return pCheck.Bool(pObject, pPath, name, pLibrary.**m);
+    const auto* m = std::get_if<ParameterInput ValueLibrary::*>(&pSetting.member);
+    return ReadParameterInput(pCheck, pObject, pPath, name, pLibrary.**m);
+}
 
-    if (!ReadValuesList(pCheck, j, p, "allSellCostValues", v.allSellCostValues, LENGTHS::DESIGNED, n) ||
-        !ReadModifiersList(pCheck, j, p, "allSellCostModifiers", v.allSellCostModifiers) ||
-        !ReadValuesList(pCheck, j, p, "allFactoryValues", v.allFactoryValues, LENGTHS::DERIVED, n) ||
-        !ReadModifiersList(pCheck, j, p, "allFactoryModifiers", v.allFactoryModifiers) ||
-        !ReadValuesList(pCheck, j, p, "allProductivityValues", v.allProductivityValues, LENGTHS::DERIVED,
-                        n) ||
-        !ReadModifiersList(pCheck, j, p, "allProductivityModifiers", v.allProductivityModifiers) ||
-        !ReadValuesList(pCheck, j, p, "allProductionTimeValues", v.allProductionTimeValues, LENGTHS::DERIVED,
-                        n) ||
-        !ReadModifiersList(pCheck, j, p, "allProductionTimeModifiers", v.allProductionTimeModifiers))
-        return false;
-    if (!ReadNumberList(pCheck, j, p, "productionTimeReductionRatio", v.productionTimeReductionRatio,
-                        SIGN::POSITIVE) ||
-        !ReadNumberList(pCheck, j, p, "timeWanted", v.timeWanted, SIGN::POSITIVE) ||
-        !ReadNumberList(pCheck, j, p, "unlockMultiplicator", v.unlockMultiplicator, SIGN::NONNEGATIVE))
-        return false;
-    for (const char* name : {"productionTimeReductionRatio", "timeWanted", "unlockMultiplicator"})
-        if (!j.contains(name)) return pCheck.Fail(p + "/" + name, "missing; the value curves need it");
+// A list with one entry per rank; N, the number of ranks, is the length of allFactoryValues.
+struct RankList {
+    using Member =
+        std::variant<std::vector<FactoryValues> ValueLibrary::*,
+                     std::vector<FactoryModifiers> ValueLibrary::*, std::vector<double> ValueLibrary::*>;
+    const char* name;
+    Member member;
+    LENGTHS lengths = LENGTHS::DERIVED;  // value lists
+    SIGN sign = SIGN::ANY;               // number lists
+};
 
-    const std::pair<const char*, std::size_t> perRank[] = {
-        {"allSellCostValues", v.allSellCostValues.size()},
-        {"allSellCostModifiers", v.allSellCostModifiers.size()},
-        {"allFactoryModifiers", v.allFactoryModifiers.size()},
-        {"allProductivityValues", v.allProductivityValues.size()},
-        {"allProductivityModifiers", v.allProductivityModifiers.size()},
-        {"allProductionTimeValues", v.allProductionTimeValues.size()},
-        {"allProductionTimeModifiers", v.allProductionTimeModifiers.size()},
-        {"productionTimeReductionRatio", v.productionTimeReductionRatio.size()},
-        {"timeWanted", v.timeWanted.size()},
-        {"unlockMultiplicator", v.unlockMultiplicator.size()},
-    };
-    for (const auto& [name, count] : perRank)
-        if (!NeedsPerRank(pCheck, p, name, count, n)) return false;
-    // The maximum levels add up list entries up to index segmentsCount - 3.
-    const std::size_t shortest = std::min(v.allSellCostValues.size(), v.allProductivityValues.size());
-    if (v.segmentsCount > static_cast<int>(shortest) + 2)
-        return pCheck.Fail(p + "/segmentsCount",
-                           "must be at most " + std::to_string(shortest + 2) +
-                               " (maximum levels read the sell-price and productivity lists up to index "
-                               "segmentsCount - 3), got " +
-                               std::to_string(v.segmentsCount));
+constexpr const char* kRankCountList = "allFactoryValues";
 
+// In the order they are checked.
+constexpr RankList kRankLists[] = {
+    {"allSellCostValues", &ValueLibrary::allSellCostValues, LENGTHS::DESIGNED},
+    {"allSellCostModifiers", &ValueLibrary::allSellCostModifiers},
+    {kRankCountList, &ValueLibrary::allFactoryValues},
+    {"allFactoryModifiers", &ValueLibrary::allFactoryModifiers},
+    {"allProductivityValues", &ValueLibrary::allProductivityValues},
+    {"allProductivityModifiers", &ValueLibrary::allProductivityModifiers},
+    {"allProductionTimeValues", &ValueLibrary::allProductionTimeValues},
+    {"allProductionTimeModifiers", &ValueLibrary::allProductionTimeModifiers},
+    {"productionTimeReductionRatio", &ValueLibrary::productionTimeReductionRatio, LENGTHS::DERIVED,
+     SIGN::POSITIVE},
+    {"timeWanted", &ValueLibrary::timeWanted, LENGTHS::DERIVED, SIGN::POSITIVE},
+    {"unlockMultiplicator", &ValueLibrary::unlockMultiplicator, LENGTHS::DERIVED, SIGN::NONNEGATIVE},
+};
+
+bool IsNumberList(const RankList& pList) {
+    return std::holds_alternative<std::vector<double> ValueLibrary::*>(pList.member);
+}
+
+bool ReadRankList(Checker& pCheck, const json& pObject, const std::string& pPath, const RankList& pList,
+                  std::size_t pRanks, ValueLibrary& pLibrary) {
+    if (const auto* m = std::get_if<std::vector<FactoryValues> ValueLibrary::*>(&pList.member))
+        return ReadValuesList(pCheck, pObject, pPath, pList.name, pLibrary.**m, pList.lengths, pRanks);
+    if (const auto* m = std::get_if<std::vector<FactoryModifiers> ValueLibrary::*>(&pList.member))
+        return ReadModifiersList(pCheck, pObject, pPath, pList.name, pLibrary.**m);
+    const auto* m = std::get_if<std::vector<double> ValueLibrary::*>(&pList.member);
+    return ReadNumberList(pCheck, pObject, pPath, pList.name, pLibrary.**m, pList.sign);
+}
+
+std::size_t RankListSize(const RankList& pList, const ValueLibrary& pLibrary) {
+    return std::visit([&](auto pMember) { return (pLibrary.*pMember).size(); }, pList.member);
+}
+
+bool ReadMegaUpgradeBonus(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                          ValueLibrary& pLibrary, int) {
     const json* bonus = nullptr;
-    if (!pCheck.Array(j, p, "megaUpgradeBonus", bonus)) return false;
-    if (bonus != nullptr) {
-        std::vector<float> values(bonus->size());
-        for (std::size_t i = 0; i < bonus->size(); ++i)
-            if (!pCheck.FloatValue((*bonus)[i], At(p + "/megaUpgradeBonus", i), values[i], SIGN::POSITIVE))
-                return false;
-        v.megaUpgradeBonus = std::move(values);
-    }
+    if (!pCheck.Array(pObject, pPath, pName, bonus)) return false;
+    if (bonus == nullptr) return true;
+    std::vector<float> values(bonus->size());
+    for (std::size_t i = 0; i < bonus->size(); ++i)
+        if (!pCheck.FloatValue((*bonus)[i], At(pPath + "/" + pName, i), values[i], SIGN::POSITIVE))
+            return false;
+    pLibrary.megaUpgradeBonus = std::move(values);
+    return true;
+}
 
-    return ReadPrestige(pCheck, j, p, v.allPrestige, static_cast<int>(n));
+bool ReadPrestigeRows(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                      ValueLibrary& pLibrary, int pRanks) {
+    return ReadPrestige(pCheck, pObject, pPath, pName, pLibrary.allPrestige, pRanks);
+}
+
+// Members read last, by readers of their own; pRanks is N.
+struct LastMember {
+    const char* name;
+    bool (*read)(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
+                 ValueLibrary& pLibrary, int pRanks);
+};
+
+constexpr LastMember kLastMembers[] = {
+    {"megaUpgradeBonus", ReadMegaUpgradeBonus},
+    {"allPrestige", ReadPrestigeRows},
+};
+
+// Refuses members in none of the tables, so that a misspelt setting does not silently fall back
+// to its default.
+bool OnlyBalancingMembers(Checker& pCheck, const json& pObject, const std::string& pPath) {
+    for (auto it = pObject.begin(); it != pObject.end(); ++it) {
+        const std::string& key = it.key();
+        const auto named = [&](const auto& pEntry) { return key == pEntry.name; };
+        if (std::any_of(std::begin(kSettings), std::end(kSettings), named) ||
+            std::any_of(std::begin(kRankLists), std::end(kRankLists), named) ||
+            std::any_of(std::begin(kLastMembers), std::end(kLastMembers), named))
+            continue;
+        return pCheck.Fail(pPath + "/" + EscapePointer(key), "unknown member");
+    }
+    return true;
+}
+
+// Checks that span several members.
+bool CheckProductivityStart(Checker& pCheck, const json& pObject, const std::string& pPath,
+                            const ValueLibrary& pLibrary) {
+    if (pLibrary.autoCalcMinProductivityStart || pLibrary.minProductivityStart > 0) return true;
+    const std::string why = "expected a positive number unless autoCalcMinProductivityStart is true";
+    if (!pObject.contains("minProductivityStart"))
+        return pCheck.Fail(pPath + "/minProductivityStart", "missing; " + why);
+    return pCheck.Fail(pPath + "/minProductivityStart",
+                       why + ", got " + platform::DescribeJsonValue(pObject["minProductivityStart"]));
+}
+
+bool CheckSegmentsCount(Checker& pCheck, const std::string& pPath, const ValueLibrary& pLibrary) {
+    // The maximum levels add up list entries up to index segmentsCount - 3.
+    const std::size_t shortest =
+        std::min(pLibrary.allSellCostValues.size(), pLibrary.allProductivityValues.size());
+    if (pLibrary.segmentsCount <= static_cast<int>(shortest) + 2) return true;
+    return pCheck.Fail(pPath + "/segmentsCount",
+                       "must be at most " + std::to_string(shortest + 2) +
+                           " (maximum levels read the sell-price and productivity lists up to index "
+                           "segmentsCount - 3), got " +
+                           std::to_string(pLibrary.segmentsCount));
+}
+
+bool ReadRankLists(Checker& pCheck, const json& pObject, const std::string& pPath, ValueLibrary& pLibrary,
+                   std::size_t& pRanks) {
+    // N comes from the level-cost list; everything per rank is checked against it.
+    const json* rankCountList = nullptr;
+    if (!pCheck.Array(pObject, pPath, kRankCountList, rankCountList)) return false;
+    const std::string countPath = pPath + "/" + kRankCountList;
+    if (rankCountList == nullptr) return pCheck.Fail(countPath, "missing; the value curves need it");
+    if (rankCountList->empty()) return pCheck.Fail(countPath, "needs at least 1 entry");
+    pRanks = rankCountList->size();
+
+    for (const RankList& list : kRankLists)
+        if (!ReadRankList(pCheck, pObject, pPath, list, pRanks, pLibrary)) return false;
+    // The value lists refuse to be left out as they are read; the number lists are looked for after.
+    for (const RankList& list : kRankLists)
+        if (IsNumberList(list) && !pObject.contains(list.name))
+            return pCheck.Fail(pPath + "/" + list.name, "missing; the value curves need it");
+    for (const RankList& list : kRankLists)
+        if (!NeedsPerRank(pCheck, pPath, list.name, RankListSize(list, pLibrary), pRanks)) return false;
+    return true;
+}
+
+bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath, ValueLibrary& pLibrary) {
+    if (!pCheck.Object(pJson, pPath) || !OnlyBalancingMembers(pCheck, pJson, pPath)) return false;
+    for (const Setting& setting : kSettings)
+        if (!ReadSetting(pCheck, pJson, pPath, setting, pLibrary)) return false;
+    for (const Setting& setting : kSettings)
+        if (setting.required && !pJson.contains(setting.name))
+            return pCheck.Fail(pPath + "/" + setting.name,
+                               "missing; expected " + IntExpectation(setting.min, setting.max));
+    if (!CheckProductivityStart(pCheck, pJson, pPath, pLibrary)) return false;
+
+    std::size_t ranks = 0;
+    if (!ReadRankLists(pCheck, pJson, pPath, pLibrary, ranks) || !CheckSegmentsCount(pCheck, pPath, pLibrary))
+        return false;
+    for (const LastMember& member : kLastMembers)
+        if (!member.read(pCheck, pJson, pPath, member.name, pLibrary, static_cast<int>(ranks))) return false;
+    return true;
 }
 
 std::string& DataDirOverride() {

@@ -11,7 +11,7 @@ namespace ferro::render {
 // no picture files. Shapes are described by signed distances (negative inside), which gives
 // every edge one pixel of smooth coverage without supersampling.
 class IconPainter {
-public:
+  public:
     // A letter some icons carry on top of their shapes ("$" on the banknote); painted by whoever
     // owns the font.
     struct Letter {
@@ -43,7 +43,8 @@ public:
     void EraseCircle(platform::Vec2 pCenter, float pRadius);
     void EraseBox(platform::Vec2 pCenter, platform::Vec2 pHalf, float pRadius);
     // Coverage from an 8-bit mask (a glyph) placed with its top-left corner at pAt.
-    void Mask(const std::uint8_t* pMask, int pWidth, int pHeight, int pStride, platform::Vec2 pAt, ui::Color pColor);
+    void Mask(const std::uint8_t* pMask, int pWidth, int pHeight, int pStride, platform::Vec2 pAt,
+              ui::Color pColor);
 
     // Signed distances, exposed for the shape tests.
     static float CircleDistance(platform::Vec2 p, platform::Vec2 c, float r);
@@ -51,9 +52,10 @@ public:
     static float BoxDistance(platform::Vec2 p, platform::Vec2 c, platform::Vec2 half, float r);
     static float PolygonDistance(platform::Vec2 p, const platform::Vec2* pPoints, int pCount);
 
-private:
+  private:
     template <typename Distance>
-    void Fill(const Distance& pDistance, ui::Color pColor, float pMinX, float pMinY, float pMaxX, float pMaxY);
+    void Fill(const Distance& pDistance, ui::Color pColor, float pMinX, float pMinY, float pMaxX,
+              float pMaxY);
     template <typename Distance>
     void Erase(const Distance& pDistance, float pMinX, float pMinY, float pMaxX, float pMaxY);
     void Blend(int pX, int pY, ui::Color pColor, float pCoverage);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -232,6 +234,43 @@ TEST(SoundSynth, GivesTheSameBytesEveryTime) {
     const std::vector<float> b = second.BuildMusicLoop("World_1");
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+std::string Fingerprint(const std::vector<float>& pSamples) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (float s : pSamples) {
+        unsigned char bytes[sizeof s];
+        std::memcpy(bytes, &s, sizeof s);
+        for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%zu:0x%016llx", pSamples.size(), static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Every sample of every sound, as the game has always made them: a change to any recipe or to the
+// synthesis shows here. When a sound is redrawn on purpose, the new fingerprint is printed for
+// copying in.
+TEST(SoundSynth, MakesEverySoundSampleForSampleAsBefore) {
+    const std::map<std::string, std::string> expected = {
+        {"BoxFinished", "4320:0xad385f36bdb343a3"},      {"ButtonClick", "2640:0xf0063d74b41bc1b4"},
+        {"CarBoost", "24000:0x1cb002d25f4f9fef"},        {"CashCollect", "18240:0xa9bcdfa8168782c4"},
+        {"Error", "15840:0xbb7a799f39444505"},           {"FactoryUnlock", "37680:0x6e58865e3bb34ee4"},
+        {"HappyStars", "29847:0x1781dc776c7d4e95"},      {"LevelUp", "35520:0x85b158a6b01bb8e1"},
+        {"MegaCoinCollect", "28320:0xd405f31b7a3e1f0e"}, {"PopUpClose", "11520:0x5a5173609d5eb027"},
+        {"PopUpOpen", "11520:0xba4c33fd6b20aa16"},       {"ShipHorn", "37440:0x88fe6ebd8afb0fb7"},
+        {"SpendMoney", "25200:0x967c2d19260f6501"},      {"StarCollect", "24000:0x5a1a4598cfd0a3fa"},
+        {"StockSellCoins", "27149:0x8e0d0e8af6a4e9b4"},
+    };
+    EXPECT_EQ(expected.size(), Cues().size());
+    for (const auto& [name, cue] : Cues()) {
+        const auto it = expected.find(name);
+        EXPECT_EQ(Fingerprint(cue), it == expected.end() ? "" : it->second) << name;
+    }
+    EXPECT_EQ(Fingerprint(Fallback()), "7200:0x412f25d05dfb6c6c") << "fallback";
+    EXPECT_EQ(Fingerprint(World1()), "1920000:0xc06dbaffce1b2f87") << "World_1";
+    EXPECT_EQ(Fingerprint(SoundSynth(16000).BuildMusicLoop("World_3")), "640000:0x3b9a64d5fbc9f59d")
+        << "World_3 at 16 kHz";
 }
 
 TEST(SoundSynthMusic, WorldLoopIsCalmFullAndUnderTheEffects) {
