@@ -12,8 +12,11 @@
 #include "logistics/StockPopUpModel.h"
 #include "persistence/GameSession.h"
 #include "persistence/IntroManager.h"
+#include "ui/Camera.h"
+#include "ui/CameraController.h"
 #include "ui/FactoryPanels.h"
 #include "ui/FactoryPopUp.h"
+#include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpIdle.h"
@@ -59,7 +62,8 @@ std::string GreedyBot::OpenWorld(persistence::GameSession& pSession, float pFram
         if (pSession.QuitRequested()) return "the game quit before the world opened";
         if (frame >= kIntroFrameLimit) return "the world did not open";
         pSession.Frame(pFrameSeconds);
-        if (pSession.Intro() != nullptr && pSession.Intro()->ConsentShown() && !pSession.Press("AcceptButton"))
+        if (pSession.Intro() != nullptr && pSession.Intro()->ConsentShown() &&
+            !pSession.Press("AcceptButton"))
             return "the consent dialog could not be accepted";
     }
     if (pSession.World() == nullptr || pSession.Ui() == nullptr) return "the world has no interface";
@@ -85,12 +89,34 @@ ui::Node* GreedyBot::Find(const std::string& pName, ui::Node* pFrom) {
 }
 
 bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
+    ui::Node* root = session_.Root();
+    if (pNode == nullptr || root == nullptr) {
+        ++refused[pName + " (not offered)"];
+        return false;
+    }
+    ScrollTo(*pNode);
     // Pressed by its path, so that a hidden namesake earlier in the tree is not the one found.
-    if (pNode == nullptr || !session_.Press(pNode->Path())) {
-        ++refused[pName];
+    // The press is a finger's: a covered button is refused, and the report says by what.
+    const ui::PressOutcome outcome = root->TryPressByName(pNode->Path());
+    if (!outcome.Pressed()) {
+        ++refused[pName + " (" + outcome.Describe(pNode->name) + ")"];
         return false;
     }
     return true;
+}
+
+void GreedyBot::ScrollTo(const ui::Node& pNode) {
+    if (ui_ == nullptr) return;
+    const ui::Node* anchored = &pNode;
+    while (anchored != nullptr && !anchored->worldAnchored) anchored = anchored->Parent();
+    ui::Camera& camera = ui_->camera();
+    if (anchored == nullptr || camera.IsViewable(anchored->mapPoint)) return;
+    // A drag moves the camera only while nothing is open and the tutorial allows it.
+    ui::CameraController& controller = ui_->hud().cameraController();
+    if (!controller.IsScrollingAllowed() || controller.IsPopUpOpen()) return;
+    camera.position = camera.iso.ToScene(anchored->mapPoint);
+    controller.ClampToBorders();
+    session_.Root()->InvalidateLayout();
 }
 
 void GreedyBot::Decide() {
@@ -226,7 +252,8 @@ bool GreedyBot::HandleStock() {
     }
     const float busy = logistics::StockPopUpModel::kCloseSeconds + 0.25f;
     if (wantShip) {
-        if (ui::Node* button = Find("StockShipButton"); button != nullptr && Press(button, "StockShipButton")) {
+        if (ui::Node* button = Find("StockShipButton");
+            button != nullptr && Press(button, "StockShipButton")) {
             stockBusyUntil_ = clock_ + busy;
             ++actions["ship"];
         }
@@ -282,7 +309,8 @@ bool GreedyBot::HandleLevels() {
 
     // Saving for the next factory: a level is only worth it when the next unlock comes sooner
     // with it than without it.
-    if (const FactoryController* next = scene_->area().GetLastUnlockedFactory(); next != nullptr && income > 0) {
+    if (const FactoryController* next = scene_->area().GetLastUnlockedFactory();
+        next != nullptr && income > 0) {
         const double missing = next->unlockCost - scene_->game().currentCash;
         const double without = missing / income;
         const double with = (missing + bestCost) / (income + bestGain);

@@ -83,7 +83,11 @@ void WorldUi::Frame(float pFrameSeconds) {
     hud_->Frame(pFrameSeconds);
     catalogue_->Frame(pFrameSeconds);
     panels_->Frame(pFrameSeconds);
-    if (layoutEachFrame) root_->Layout(&camera_);
+    // Without a layout per frame the tree is laid out when a press by name needs it.
+    if (layoutEachFrame)
+        root_->Layout(&camera_);
+    else
+        root_->InvalidateLayout();
 }
 
 void WorldUi::BackKey() {

@@ -36,7 +36,8 @@ class WorldUi {
     // Per frame: HUD texts and badges, panels, the bridge from the rules' pending popups to
     // the popup manager, the camera, then the layout.
     void Frame(float pFrameSeconds);
-    // Off for headless runs: the tree is then laid out only when built.
+    // Off for headless runs: the tree is then laid out only when built and when a press by name
+    // comes, at most once per frame unless a press changed it.
     bool layoutEachFrame = true;
 
     // The back key, as the HUD handles it.

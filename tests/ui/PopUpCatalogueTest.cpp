@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
+#include "factories/FactoryTestWorld.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
 #include "factories/TutorialGates.h"
@@ -32,7 +33,6 @@
 #include "ui/PopUpShop.h"
 #include "ui/PopUpStock.h"
 #include "ui/WorldUi.h"
-#include "factories/FactoryTestWorld.h"
 
 namespace ferro::ui {
 namespace {
@@ -45,7 +45,7 @@ using factories::testing::WorldFixture;
 // A world of two resource sites (ore is mined, stone is locked), a locked brickworks that takes
 // ore twice and stone once, and the harbour; with the interface's popup layer around it.
 class CatalogueTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     factories::FactoryController* mine = nullptr;
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
@@ -85,9 +85,11 @@ protected:
         catalogue->Build();
     }
 
+    // As the game's frame: the rules, the interface, then the layout a finger meets.
     void Frame(float pSeconds) {
         scene->Frame(pSeconds);
         catalogue->Frame(pSeconds);
+        root.Layout(&camera);
     }
     void Run(float pSeconds) {
         for (float t = 0; t < pSeconds - 1e-4f; t += 0.05f) Frame(0.05f);
@@ -102,7 +104,9 @@ protected:
     std::string CurrentOverlay() const {
         return manager->currentOverlayPopUp != nullptr ? manager->currentOverlayPopUp->name : "";
     }
-    std::string CurrentPopUp() const { return manager->currentPopUp != nullptr ? manager->currentPopUp->name : ""; }
+    std::string CurrentPopUp() const {
+        return manager->currentPopUp != nullptr ? manager->currentPopUp->name : "";
+    }
 
     void Deliver(int pProductID) {
         logistics::Container* container = scene->pool().TakeContainer("Container_W1");
@@ -124,8 +128,8 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         EXPECT_NE(manager->GetPopUp(name), nullptr) << name;
     }
     for (const char* name : {"ConfirmOverlayPopUp", "ExplanationOverlayPopUp", "UnlockedFactoryOverlayPopUp",
-                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp", "PrestigeOverlayPopUp",
-                             "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
+                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp",
+                             "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
         EXPECT_NE(manager->GetPopUpOverlay(name), nullptr) << name;
 
     struct Case {
@@ -133,15 +137,16 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         const char* closeButton;
         bool background;
     };
-    for (const Case& c : {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
-                          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
-                          Case{"PrestigePopUp", "PrestigeCloseButton", true},
-                          Case{"MedalsPopUp", "MedalsCloseButton", true},
-                          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
+    for (const Case& c :
+         {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
+          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
+          Case{"PrestigePopUp", "PrestigeCloseButton", true}, Case{"MedalsPopUp", "MedalsCloseButton", true},
+          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
         SCOPED_TRACE(c.name);
         catalogue->OpenPopUp(c.name);
         EXPECT_EQ(CurrentPopUp(), c.name);
         EXPECT_EQ(manager->popUpBackground->visible, c.background);
+        Run(1.0f);  // in place before a finger can reach its close button
         EXPECT_TRUE(root.PressByName(c.closeButton));
         EXPECT_EQ(CurrentPopUp(), "");
         EXPECT_FALSE(manager->popUpBackground->visible);
@@ -313,7 +318,9 @@ TEST_F(CatalogueTest, StockPopUpShowsTheStockAndTheRightButton) {
         EXPECT_EQ(Find("StockShipButton").visible, c.ship);
         EXPECT_EQ(Find("StockSellButton").visible, c.sell);
         EXPECT_EQ(Find("StockSellButtonDisabled").visible, c.sellDisabled);
-        const char* textNode = c.ship ? "StockShipPriceText" : c.sell ? "StockSellPriceText" : "StockSellDisabledText";
+        const char* textNode = c.ship   ? "StockShipPriceText"
+                               : c.sell ? "StockSellPriceText"
+                                        : "StockSellDisabledText";
         EXPECT_EQ(Find(textNode).text, c.buttonText);
         if (!c.products.empty()) {
             EXPECT_EQ(Find("StockBox_0").fill, Color::Rgb(0x885522));
@@ -337,7 +344,7 @@ TEST_F(CatalogueTest, StockShipButtonClosesAndLoadsTheShip) {
     for (int id : {1, 1, 2}) Deliver(id);
     harbour->containerShip.isShipInHarbour = true;
     ASSERT_TRUE(catalogue->OpenStockPopUp());
-    Frame(0.01f);
+    Run(0.4f);
     EXPECT_TRUE(root.PressByName("StockShipButton"));
     EXPECT_EQ(CurrentPopUp(), "");
     EXPECT_TRUE(harbour->containerShip.allContainers.empty());
@@ -428,6 +435,7 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
     auto& audio = static_cast<platform::RecordingAudio&>(app.audio());
     catalogue->OpenPopUp("SettingsPopUp");
     EXPECT_EQ(Find("SettingsVersionText").text, "Version: 1.0.5-12 (Beta)");
+    Run(0.4f);
 
     struct Case {
         const char* button;
@@ -436,8 +444,10 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
         bool* muted;  // null when nothing is muted
     };
     const Case cases[] = {
-        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music, &audio.musicMuted},
-        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound, &audio.sfxMuted},
+        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music,
+         &audio.musicMuted},
+        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound,
+         &audio.sfxMuted},
         {"SettingsNotifications", &core::GameManager::useNotifications,
          &persistence::SettingsSaveClass::notifications, nullptr},
     };
@@ -474,15 +484,19 @@ TEST_F(CatalogueTest, FeedbackMailAndStorePageGoToTheDevice) {
     global->contactMail = "help@example.org";
 
     catalogue->OpenPopUp("SettingsPopUp");
+    Run(0.4f);
     EXPECT_TRUE(root.PressByName("SettingsFeedbackButton"));
     ASSERT_EQ(opened.opened.size(), 1u);
     EXPECT_EQ(opened.opened[0],
-              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%20%28Android%29");
+              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%"
+              "20%28Android%29");
     EXPECT_EQ(CurrentPopUp(), "SettingsPopUp");
 
+    // The rate overlay's background covers the settings; its own button rates the same way.
     catalogue->OpenRate();
     EXPECT_EQ(CurrentOverlay(), "RateOverlayPopUp");
-    EXPECT_TRUE(root.PressByName("SettingsRateButton"));
+    EXPECT_FALSE(root.PressByName("SettingsRateButton"));
+    EXPECT_TRUE(root.PressByName("RateActionButton"));
     EXPECT_EQ(CurrentOverlay(), "");
     EXPECT_EQ(CurrentPopUp(), "");
     ASSERT_EQ(opened.opened.size(), 2u);
