@@ -239,14 +239,16 @@ bool GreedyBot::HandleStock() {
     const bool shipWaiting = ship.isShipInHarbour && ship.ShipNeeds();
     const bool wantShip = shipWaiting && held > 0;
     const bool wantSell = !shipWaiting && held > 0 && held >= stock.maxContainers - kNearlyFullSlots;
+    // A panel sliding away is closed for a player: its buttons take no taps.
+    const bool open = popUp->IsOpen() && !popUp->IsClosing();
     if (!wantShip && !wantSell) {
-        if (popUp->IsOpen()) {
+        if (open) {
             Press("StockCloseButton");
             return true;
         }
         return false;
     }
-    if (!popUp->IsOpen()) {
+    if (!open) {
         if (Press("HarbourButton") && !popUp->IsOpen()) ++refused["HarbourButton (no stock popup opened)"];
         return true;
     }
