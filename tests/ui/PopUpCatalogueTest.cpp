@@ -670,5 +670,42 @@ TEST_F(CatalogueTest, InsideTheWorldInterfaceTheHudButtonsOpenPreparedPanels) {
     EXPECT_EQ(mill->state, FACTORYSTATE::UNLOCKED);
 }
 
+// The idle panel lies over the HUD: a finger on the settings button touches its background, so
+// the earnings can not be dropped by opening the settings; a panel sliding away takes no taps.
+TEST_F(CatalogueTest, WhileTheIdlePanelIsUpTheHudUnderItCanNotBePressed) {
+    SetAds(false);
+    Start(500);
+    catalogue.reset();
+    manager.reset();
+    WorldUi ui(*scene);
+    ui.layoutEachFrame = false;  // as in the sim: presses lay the tree out themselves
+    auto tick = [&](float pSeconds) {
+        scene->Frame(pSeconds);
+        ui.Frame(pSeconds);
+    };
+    for (int i = 0; i < 60; ++i) tick(0.02f);
+    ASSERT_NE(ui.popups().currentPopUp, nullptr);
+    ASSERT_EQ(ui.popups().currentPopUp->name, "IdlePopUp");
+
+    const PressOutcome settings = ui.root().TryPressByName("SettingsButton");
+    EXPECT_EQ(settings.result, PRESSRESULT::COVERED);
+    EXPECT_EQ(settings.Describe("SettingsButton"), "refused: SettingsButton is covered by PopUpBackground");
+    EXPECT_EQ(ui.popups().currentPopUp->name, "IdlePopUp");
+
+    const double cash = scene->game().currentCash;
+    EXPECT_TRUE(ui.root().PressByName("IdleCollectButton"));
+    const PopUpBase& idle = *ui.popups().GetPopUp("IdlePopUp");
+    for (int i = 0; i < 150 && !idle.IsClosing(); ++i) tick(0.02f);
+    // On its way out: still drawn, but its buttons take no taps, and the HUD is free again.
+    ASSERT_TRUE(idle.IsClosing());
+    ui.root().Layout(&ui.camera());
+    const Node* hit = ui.root().HitTest(ui.root().FindOrNull("IdleCollectButton")->rect.Center());
+    for (const Node* n = hit; n != nullptr; n = n->Parent()) EXPECT_NE(n, idle.rect) << hit->Path();
+    for (int i = 0; i < 60; ++i) tick(0.02f);
+    EXPECT_DOUBLE_EQ(scene->game().currentCash - cash, 720);
+    EXPECT_FALSE(idle.IsOpen());
+    EXPECT_TRUE(ui.root().PressByName("SettingsButton"));
+}
+
 }  // namespace
 }  // namespace ferro::ui
