@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "SimSession.h"
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
@@ -12,11 +13,8 @@
 #include "logistics/StockPopUpModel.h"
 #include "persistence/GameSession.h"
 #include "persistence/IntroManager.h"
-#include "ui/Camera.h"
-#include "ui/CameraController.h"
 #include "ui/FactoryPanels.h"
 #include "ui/FactoryPopUp.h"
-#include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpIdle.h"
@@ -94,7 +92,7 @@ bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
         ++refused[pName + " (not offered)"];
         return false;
     }
-    ScrollTo(*pNode);
+    if (ui_ != nullptr) ScrollIntoView(*ui_, *pNode);
     // Pressed by its path, so that a hidden namesake earlier in the tree is not the one found.
     // The press is a finger's: a covered button is refused, and the report says by what.
     const ui::PressOutcome outcome = root->TryPressByName(pNode->Path());
@@ -103,20 +101,6 @@ bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
         return false;
     }
     return true;
-}
-
-void GreedyBot::ScrollTo(const ui::Node& pNode) {
-    if (ui_ == nullptr) return;
-    const ui::Node* anchored = &pNode;
-    while (anchored != nullptr && !anchored->worldAnchored) anchored = anchored->Parent();
-    ui::Camera& camera = ui_->camera();
-    if (anchored == nullptr || camera.IsViewable(anchored->mapPoint)) return;
-    // A drag moves the camera only while nothing is open and the tutorial allows it.
-    ui::CameraController& controller = ui_->hud().cameraController();
-    if (!controller.IsScrollingAllowed() || controller.IsPopUpOpen()) return;
-    camera.position = camera.iso.ToScene(anchored->mapPoint);
-    controller.ClampToBorders();
-    session_.Root()->InvalidateLayout();
 }
 
 void GreedyBot::Decide() {

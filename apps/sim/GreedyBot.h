@@ -68,9 +68,8 @@ class GreedyBot {
     // The first visible, enabled, pressable node of that name under pFrom (the whole tree when
     // null); null when there is none.
     ui::Node* Find(const std::string& pName, ui::Node* pFrom = nullptr);
-    // A node on the map that is off screen is brought into view first, as a player drags to it.
-    void ScrollTo(const ui::Node& pNode);
-    // Presses that node as a finger would; a missing node or a refused press is noted with why.
+    // Presses that node as a finger would, dragging the map to it first when it is off screen; a
+    // missing node or a refused press is noted with why.
     bool Press(ui::Node* pNode, const std::string& pName);
     bool Press(const std::string& pName) { return Press(Find(pName), pName); }
 

@@ -5,7 +5,8 @@
 // the intro scene ("AcceptButton", "PrivacyButton", "QuitButton"): such presses, from the front
 // of the list, are made in the intro while it shows them; the consent is accepted automatically
 // once none of them is left. The other presses follow in the world after the minutes have
-// passed, with one frame after each. Presses are hit-tested like a finger: one that lands on
+// passed, with one frame after each. A button on the map that is off screen is dragged into view
+// first. Presses are hit-tested like a finger: one that lands on
 // something else is refused with what covers the button ("refused: SettingsButton is covered by
 // PopUpBackground"), after waiting a moment for a panel still sliding in. The run ends with the quit notice,
 // which saves everything. Without --save or --fresh the save lives in memory only.
@@ -30,6 +31,7 @@
 #include "ui/Camera.h"
 #include "ui/Node.h"
 #include "ui/RichText.h"
+#include "ui/WorldUi.h"
 
 namespace ferro::sim {
 
@@ -111,7 +113,13 @@ constexpr float kPressWaitSeconds = 2.0f;
 int PressOrExplain(persistence::GameSession& pSession, const std::string& pName, std::ostream& pErr) {
     ui::Node* root = pSession.Root();
     ui::PressOutcome outcome;
-    if (root != nullptr) outcome = root->TryPressByName(pName);
+    if (root != nullptr) {
+        // A button on the map is dragged into view first, as a player would.
+        const ui::Node* node =
+            pName.find('/') != std::string::npos ? root->FindPath(pName) : root->FindOrNull(pName);
+        if (node != nullptr && pSession.Ui() != nullptr) ScrollIntoView(*pSession.Ui(), *node);
+        outcome = root->TryPressByName(pName);
+    }
     const bool inWorld = pSession.World() != nullptr;
     for (float waited = 0; inWorld && waited < kPressWaitSeconds; waited += kFrameSeconds) {
         if (outcome.Pressed() || outcome.result == ui::PRESSRESULT::MISSING ||
