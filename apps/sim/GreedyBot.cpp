@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "SimSession.h"
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
@@ -59,7 +60,8 @@ std::string GreedyBot::OpenWorld(persistence::GameSession& pSession, float pFram
         if (pSession.QuitRequested()) return "the game quit before the world opened";
         if (frame >= kIntroFrameLimit) return "the world did not open";
         pSession.Frame(pFrameSeconds);
-        if (pSession.Intro() != nullptr && pSession.Intro()->ConsentShown() && !pSession.Press("AcceptButton"))
+        if (pSession.Intro() != nullptr && pSession.Intro()->ConsentShown() &&
+            !pSession.Press("AcceptButton"))
             return "the consent dialog could not be accepted";
     }
     if (pSession.World() == nullptr || pSession.Ui() == nullptr) return "the world has no interface";
@@ -85,9 +87,17 @@ ui::Node* GreedyBot::Find(const std::string& pName, ui::Node* pFrom) {
 }
 
 bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
+    ui::Node* root = session_.Root();
+    if (pNode == nullptr || root == nullptr) {
+        ++refused[pName + " (not offered)"];
+        return false;
+    }
+    if (ui_ != nullptr) ScrollIntoView(*ui_, *pNode);
     // Pressed by its path, so that a hidden namesake earlier in the tree is not the one found.
-    if (pNode == nullptr || !session_.Press(pNode->Path())) {
-        ++refused[pName];
+    // The press is a finger's: a covered button is refused, and the report says by what.
+    const ui::PressOutcome outcome = root->TryPressByName(pNode->Path());
+    if (!outcome.Pressed()) {
+        ++refused[pName + " (" + outcome.Describe(pNode->name) + ")"];
         return false;
     }
     return true;
@@ -213,20 +223,23 @@ bool GreedyBot::HandleStock() {
     const bool shipWaiting = ship.isShipInHarbour && ship.ShipNeeds();
     const bool wantShip = shipWaiting && held > 0;
     const bool wantSell = !shipWaiting && held > 0 && held >= stock.maxContainers - kNearlyFullSlots;
+    // A panel sliding away is closed for a player: its buttons take no taps.
+    const bool open = popUp->IsOpen() && !popUp->IsClosing();
     if (!wantShip && !wantSell) {
-        if (popUp->IsOpen()) {
+        if (open) {
             Press("StockCloseButton");
             return true;
         }
         return false;
     }
-    if (!popUp->IsOpen()) {
+    if (!open) {
         if (Press("HarbourButton") && !popUp->IsOpen()) ++refused["HarbourButton (no stock popup opened)"];
         return true;
     }
     const float busy = logistics::StockPopUpModel::kCloseSeconds + 0.25f;
     if (wantShip) {
-        if (ui::Node* button = Find("StockShipButton"); button != nullptr && Press(button, "StockShipButton")) {
+        if (ui::Node* button = Find("StockShipButton");
+            button != nullptr && Press(button, "StockShipButton")) {
             stockBusyUntil_ = clock_ + busy;
             ++actions["ship"];
         }
@@ -282,7 +295,8 @@ bool GreedyBot::HandleLevels() {
 
     // Saving for the next factory: a level is only worth it when the next unlock comes sooner
     // with it than without it.
-    if (const FactoryController* next = scene_->area().GetLastUnlockedFactory(); next != nullptr && income > 0) {
+    if (const FactoryController* next = scene_->area().GetLastUnlockedFactory();
+        next != nullptr && income > 0) {
         const double missing = next->unlockCost - scene_->game().currentCash;
         const double without = missing / income;
         const double with = (missing + bestCost) / (income + bestGain);

@@ -18,7 +18,8 @@ namespace ferro::sim {
 
 // A player who wants the next factory as soon as possible and spends on whatever gets there
 // fastest. It reads the game's numbers to decide, but acts only by pressing visible, enabled
-// buttons of the interface, found by name: overlay buttons, the unlock offers, the factories'
+// buttons of the interface, found by name and hit-tested like a finger (dragging the map to a
+// button that is off screen): overlay buttons, the unlock offers, the factories'
 // level buttons and their panels, the harbour button and the stock popup, the idle panel. It
 // never spends diamonds.
 class GreedyBot {
@@ -67,7 +68,8 @@ class GreedyBot {
     // The first visible, enabled, pressable node of that name under pFrom (the whole tree when
     // null); null when there is none.
     ui::Node* Find(const std::string& pName, ui::Node* pFrom = nullptr);
-    // Presses that node through the session; a missing node or a refused press is noted.
+    // Presses that node as a finger would, dragging the map to it first when it is off screen; a
+    // missing node or a refused press is noted with why.
     bool Press(ui::Node* pNode, const std::string& pName);
     bool Press(const std::string& pName) { return Press(Find(pName), pName); }
 

@@ -8,6 +8,11 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "services/LocalAdNetwork.h"
+#include "ui/Camera.h"
+#include "ui/CameraController.h"
+#include "ui/Hud.h"
+#include "ui/Node.h"
+#include "ui/WorldUi.h"
 
 namespace ferro::sim {
 
@@ -44,6 +49,19 @@ persistence::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSee
     else
         options.store = std::make_unique<platform::MemoryStore>();
     return options;
+}
+
+bool ScrollIntoView(ui::WorldUi& pUi, const ui::Node& pNode) {
+    const ui::Node* anchored = &pNode;
+    while (anchored != nullptr && !anchored->worldAnchored) anchored = anchored->Parent();
+    ui::Camera& camera = pUi.camera();
+    if (anchored == nullptr || camera.IsViewable(anchored->mapPoint)) return false;
+    ui::CameraController& controller = pUi.hud().cameraController();
+    if (!controller.IsScrollingAllowed() || controller.IsPopUpOpen()) return false;
+    camera.position = camera.iso.ToScene(anchored->mapPoint);
+    controller.ClampToBorders();
+    pUi.root().InvalidateLayout();
+    return true;
 }
 
 }  // namespace ferro::sim

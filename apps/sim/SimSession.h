@@ -4,6 +4,11 @@
 
 #include "persistence/GameSession.h"
 
+namespace ferro::ui {
+class Node;
+class WorldUi;
+}  // namespace ferro::ui
+
 namespace ferro::sim {
 
 // A whole number without sign or spaces ("12").
@@ -15,5 +20,10 @@ bool ParseDecimal(const std::string& pText, double& pOut);
 // log lines on stderr, and the save given (a temporary one with `pFresh`, else in memory).
 persistence::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
                                                   const std::string& pSavePath);
+
+// A node on the map (or on a plate on the map) that is off screen is brought into view, as a
+// player drags the map to it: only while nothing is open and the tutorial lets the camera move.
+// True when the camera moved.
+bool ScrollIntoView(ui::WorldUi& pUi, const ui::Node& pNode);
 
 }  // namespace ferro::sim

@@ -5,8 +5,11 @@
 // the intro scene ("AcceptButton", "PrivacyButton", "QuitButton"): such presses, from the front
 // of the list, are made in the intro while it shows them; the consent is accepted automatically
 // once none of them is left. The other presses follow in the world after the minutes have
-// passed, with one frame after each. The run ends with the quit notice, which saves everything.
-// Without --save or --fresh the save lives in memory only.
+// passed, with one frame after each. A button on the map that is off screen is dragged into view
+// first. Presses are hit-tested like a finger: one that lands on
+// something else is refused with what covers the button ("refused: SettingsButton is covered by
+// PopUpBackground"), after waiting a moment for a panel still sliding in. The run ends with the quit notice,
+// which saves everything. Without --save or --fresh the save lives in memory only.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include "ui/Camera.h"
 #include "ui/Node.h"
 #include "ui/RichText.h"
+#include "ui/WorldUi.h"
 
 namespace ferro::sim {
 
@@ -80,7 +84,8 @@ std::string ParseArgs(const Args& pArgs, UiOptions& pOptions) {
         if (i + 1 >= pArgs.size()) return arg + " needs a value";
         const std::string& value = pArgs[++i];
         if (arg == "--world") {
-            if (!ParseWorld(value, pOptions.world)) return "--world needs a world number, got '" + value + "'";
+            if (!ParseWorld(value, pOptions.world))
+                return "--world needs a world number, got '" + value + "'";
             haveWorld = true;
         } else if (arg == "--minutes") {
             if (!ParseMinutes(value, pOptions.minutes))
@@ -99,20 +104,39 @@ std::string ParseArgs(const Args& pArgs, UiOptions& pOptions) {
     return "";
 }
 
+// A press is a finger's: a button that lies under something else, or off the canvas, is refused.
+// A player waits for a panel to slide in before tapping it, so a refused press is tried again
+// on the frames of this long before it counts as refused.
+constexpr float kPressWaitSeconds = 2.0f;
+
 // One stderr line and the exit code for a press that cannot be made; 0 when it was made.
 int PressOrExplain(persistence::GameSession& pSession, const std::string& pName, std::ostream& pErr) {
     ui::Node* root = pSession.Root();
-    ui::Node* node = nullptr;
-    if (root != nullptr) node = pName.find('/') != std::string::npos ? root->FindPath(pName) : root->FindOrNull(pName);
-    if (node == nullptr) {
+    ui::PressOutcome outcome;
+    if (root != nullptr) {
+        // A button on the map is dragged into view first, as a player would.
+        const ui::Node* node =
+            pName.find('/') != std::string::npos ? root->FindPath(pName) : root->FindOrNull(pName);
+        if (node != nullptr && pSession.Ui() != nullptr) ScrollIntoView(*pSession.Ui(), *node);
+        outcome = root->TryPressByName(pName);
+    }
+    const bool inWorld = pSession.World() != nullptr;
+    for (float waited = 0; inWorld && waited < kPressWaitSeconds; waited += kFrameSeconds) {
+        if (outcome.Pressed() || outcome.result == ui::PRESSRESULT::MISSING ||
+            outcome.result == ui::PRESSRESULT::NOT_PRESSABLE)
+            break;
+        pSession.Frame(kFrameSeconds);
+        root = pSession.Root();
+        if (root == nullptr) break;
+        outcome = root->TryPressByName(pName);
+    }
+    if (outcome.Pressed()) return 0;
+    if (outcome.result == ui::PRESSRESULT::MISSING) {
         pErr << kPrefix << "no node named '" << pName << "' in " << pSession.SceneName() << "\n";
         return 1;
     }
-    if (!pSession.Press(pName)) {
-        pErr << kPrefix << "'" << pName << "' cannot be pressed (hidden, disabled or not a button)\n";
-        return 1;
-    }
-    return 0;
+    pErr << kPrefix << outcome.Describe(pName) << "\n";
+    return 1;
 }
 
 std::string RectText(const ui::Rect& pRect) {
@@ -138,8 +162,8 @@ std::string OneLine(const std::string& pText) {
 // The visible part of the tree, depth first; hidden nodes take their subtree with them.
 void PrintText(const ui::Node& pNode, int pDepth, std::ostream& pOut) {
     if (!pNode.visible) return;
-    pOut << std::string(static_cast<std::size_t>(pDepth) * 2, ' ') << (pNode.name.empty() ? "-" : pNode.name) << " "
-         << RectText(pNode.rect);
+    pOut << std::string(static_cast<std::size_t>(pDepth) * 2, ' ') << (pNode.name.empty() ? "-" : pNode.name)
+         << " " << RectText(pNode.rect);
     if (!pNode.text.empty()) pOut << " \"" << OneLine(ui::PlainText(pNode.text)) << "\"";
     if (pNode.pressable) pOut << " [pressable]";
     if (!pNode.IsEffectivelyEnabled()) pOut << " [disabled]";
@@ -212,7 +236,8 @@ int RunUi(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
             session.Frame(kFrameSeconds);
         }
     } else if (next < options.presses.size()) {
-        pErr << kPrefix << "no node named '" << options.presses[next] << "' in " << session.SceneName() << "\n";
+        pErr << kPrefix << "no node named '" << options.presses[next] << "' in " << session.SceneName()
+             << "\n";
         return 1;
     }
 

@@ -28,15 +28,21 @@ namespace ferro::ui {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-core::GameManager* Game() { return core::Singleton<core::GameManager>::Find(); }
+core::GameManager* Game() {
+    return core::Singleton<core::GameManager>::Find();
+}
 
 void SetVisible(Node* pNode, bool pVisible) {
     if (pNode != nullptr) pNode->visible = pVisible;
 }
 
-bool Ask(const std::function<bool()>& pHook) { return pHook && pHook(); }
+bool Ask(const std::function<bool()>& pHook) {
+    return pHook && pHook();
+}
 
-platform::Vec2 Lerp(platform::Vec2 a, platform::Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+platform::Vec2 Lerp(platform::Vec2 a, platform::Vec2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 Node& MakeButton(Node& pParent, const char* pName, platform::Vec2 pAnchor, platform::Vec2 pOffset,
                  platform::Vec2 pSize, ICON pIcon, std::function<void()> pPress) {
@@ -55,7 +61,8 @@ Node& MakeButton(Node& pParent, const char* pName, platform::Vec2 pAnchor, platf
     return button;
 }
 
-Node& MakeText(Node& pParent, const char* pName, platform::Vec2 pAnchor, platform::Vec2 pSize, float pFontSize) {
+Node& MakeText(Node& pParent, const char* pName, platform::Vec2 pAnchor, platform::Vec2 pSize,
+               float pFontSize) {
     Node& text = pParent.AddChild(pName);
     text.anchor = pAnchor;
     text.size = pSize;
@@ -67,6 +74,8 @@ Node& MakeText(Node& pParent, const char* pName, platform::Vec2 pAnchor, platfor
 Node& MakeBadge(Node& pButton, const char* pName) {
     Node& badge = pButton.AddChild(pName);
     badge.anchor = {1, 0};
+    // Inside the corner, so that it never reaches over the next button of the row.
+    badge.pivot = {1, 0};
     badge.size = {44, 44};
     badge.fill = Color::Rgb(0xE53935);
     badge.cornerRadius = 22;
@@ -143,44 +152,54 @@ void Hud::Build() {
     Node& hud = *buttonBackgroundContainer;
 
     // Currencies along the top.
+    // The cash text brings its own icon ("<sprite=0>"), so "CashIcon" draws nothing itself: it
+    // holds the text and bounces it, icon and all, and is where cash fly-ins land.
     buttonVisCash = &MakeButton(hud, "CashButton", {0.5f, 0}, {0, 40}, {420, 110}, ICON::NONE, {});
-    cashIcon_ = &MakeIcon(*buttonVisCash, "CashIcon", {0.12f, 0.5f}, ICON::CASH);
-    cashText = &MakeText(*buttonVisCash, "CashText", {0.58f, 0.5f}, {320, 90}, 56);
+    cashIcon_ = &MakeIcon(*buttonVisCash, "CashIcon", {0.5f, 0.5f}, ICON::NONE);
+    cashIcon_->size = {380, 90};
+    cashText = &MakeText(*cashIcon_, "CashText", {0.5f, 0.5f}, {380, 90}, 56);
 
     buttonVisIdle = &MakeButton(hud, "IdleCashButton", {0.5f, 0}, {0, 160}, {320, 80}, ICON::NONE, {});
     idleCashIcon_ = &MakeIcon(*buttonVisIdle, "IdleCashIcon", {0.12f, 0.5f}, ICON::CLOCK);
     idleCashText = &MakeText(*buttonVisIdle, "IdleCashText", {0.58f, 0.5f}, {240, 70}, 40);
 
-    buttonVizMegaCoins =
-        &MakeButton(hud, "DiamondsButton", {1, 0}, {-30, 40}, {260, 100}, ICON::NONE, [this]() { ShopButton(); });
+    buttonVizMegaCoins = &MakeButton(hud, "DiamondsButton", {1, 0}, {-30, 40}, {260, 100}, ICON::NONE,
+                                     [this]() { ShopButton(); });
     diamondIcon_ = &MakeIcon(*buttonVizMegaCoins, "DiamondIcon", {0.18f, 0.5f}, ICON::DIAMOND);
     megaCashText = &MakeText(*buttonVizMegaCoins, "DiamondText", {0.62f, 0.5f}, {170, 80}, 48);
 
-    buttonVizSettings =
-        &MakeButton(hud, "SettingsButton", {0, 0}, {30, 40}, {110, 110}, ICON::SETTINGS, [this]() { SettingsButton(); });
+    buttonVizSettings = &MakeButton(hud, "SettingsButton", {0, 0}, {30, 40}, {110, 110}, ICON::SETTINGS,
+                                    [this]() { SettingsButton(); });
 
+    // Under the idle-cash button, clear of it.
     worldNameText = &MakeText(hud, "WorldNameText", {0.5f, 0}, {600, 60}, 36);
-    worldNameText->offset = {0, 250};
+    worldNameText->pivot = {0.5f, 0};
+    worldNameText->offset = {0, 255};
     debugTxt = &MakeText(hud, "DebugText", {0, 1}, {400, 40}, 24);
     debugTxt->visible = false;
 
     // The button row along the bottom.
     const platform::Vec2 size{150, 150};
-    buttonVizShop = &MakeButton(hud, "ShopButton", {0, 1}, {30, -30}, size, ICON::SHOP, [this]() { ShopButton(); });
+    buttonVizShop =
+        &MakeButton(hud, "ShopButton", {0, 1}, {30, -30}, size, ICON::SHOP, [this]() { ShopButton(); });
     shopNotificationIcon = &MakeBadge(*buttonVizShop, "ShopBadge");
-    buttonVizBooster =
-        &MakeButton(hud, "BoosterButton", {0.2f, 1}, {0, -30}, size, ICON::BOOSTER, [this]() { BoostButton(); });
-    MakeButton(*buttonVizBooster, "BoosterShopButton", {1, 0}, {0, -60}, {80, 80}, ICON::PLUS,
-               [this]() { BoosterShopButton(); });
+    buttonVizBooster = &MakeButton(hud, "BoosterButton", {0.2f, 1}, {0, -30}, size, ICON::BOOSTER,
+                                   [this]() { BoostButton(); });
+    // Over the booster button's right edge, clear of the row's other buttons.
+    Node& boosterShop = MakeButton(*buttonVizBooster, "BoosterShopButton", {1, 0}, {0, -10}, {70, 70},
+                                   ICON::PLUS, [this]() { BoosterShopButton(); });
+    boosterShop.pivot = {1, 1};
+    // The skill button shows the stars to spend: their icon stands for the button's own.
     buttonVizSkill =
-        &MakeButton(hud, "SkillButton", {0.4f, 1}, {0, -30}, size, ICON::SKILL, [this]() { SkillButton(); });
+        &MakeButton(hud, "SkillButton", {0.4f, 1}, {0, -30}, size, ICON::NONE, [this]() { SkillButton(); });
     starIcon_ = &MakeIcon(*buttonVizSkill, "StarIcon", {0.5f, 0.35f}, ICON::STAR);
     starText = &MakeText(*buttonVizSkill, "StarText", {0.5f, 0.8f}, {150, 50}, 36);
     skillNoticationIcon = &MakeBadge(*buttonVizSkill, "SkillBadge");
-    buttonVizLab = &MakeButton(hud, "LabButton", {0.6f, 1}, {0, -30}, size, ICON::LAB, [this]() { LabButton(); });
+    buttonVizLab =
+        &MakeButton(hud, "LabButton", {0.6f, 1}, {0, -30}, size, ICON::LAB, [this]() { LabButton(); });
     labNotificationIcon = &MakeBadge(*buttonVizLab, "LabBadge");
-    buttonVizMedals =
-        &MakeButton(hud, "MedalsButton", {0.8f, 1}, {0, -30}, size, ICON::MEDAL, [this]() { MedalsButton(); });
+    buttonVizMedals = &MakeButton(hud, "MedalsButton", {0.8f, 1}, {0, -30}, size, ICON::MEDAL,
+                                  [this]() { MedalsButton(); });
     medalAlert = &MakeBadge(*buttonVizMedals, "MedalAlert");
     buttonVizWorldMap =
         &MakeButton(hud, "WorldButton", {1, 1}, {-30, -30}, size, ICON::WORLD, [this]() { WorldButton(); });
@@ -256,7 +275,9 @@ void Hud::Build() {
         touchRings_[static_cast<std::size_t>(i)].node = &ring;
     }
 
-    popUps_.applyButtonFocus = [this](const ButtonVisibilityPopUp& pSet, Node* pFront) { SetButtonFocus(pSet, pFront); };
+    popUps_.applyButtonFocus = [this](const ButtonVisibilityPopUp& pSet, Node* pFront) {
+        SetButtonFocus(pSet, pFront);
+    };
 
     // The camera: drags move it by what a whole-screen drag shows.
     cameraController_.Init(camera_.canvasHeight);
@@ -370,7 +391,8 @@ void Hud::CheckUnlockMarker() {
 
 void Hud::HandleInput(const TouchInput& pInput, float pFrameSeconds) {
     for (int i = 0; i < pInput.touchCount; ++i) {
-        if (pInput.touches[i].phase == TOUCHPHASE::BEGAN) TouchFeedback(pInput.ToCanvas(pInput.touches[i].position));
+        if (pInput.touches[i].phase == TOUCHPHASE::BEGAN)
+            TouchFeedback(pInput.ToCanvas(pInput.touches[i].position));
     }
     cameraController_.Update(pInput, pFrameSeconds);
 }
@@ -423,14 +445,16 @@ void Hud::UpdateCashText() {
     const core::GameManager* game = Game();
     if (game == nullptr) return;
     lastCash_ = game->currentCash;
-    SetText(cashText, "<size=150%><sprite=0><size=100%>$" + core::ToolCollection::GetNumberString(game->currentCash));
+    SetText(cashText,
+            "<size=150%><sprite=0><size=100%>$" + core::ToolCollection::GetNumberString(game->currentCash));
 }
 
 void Hud::UpdateIdleCashText() {
     const core::GameManager* game = Game();
     if (game == nullptr || game->currentIdleCash == lastIdleCash_) return;
     lastIdleCash_ = game->currentIdleCash;
-    SetText(idleCashText, "$" + core::ToolCollection::GetNumberString(game->currentIdleCash) + "<size=65%>/min");
+    SetText(idleCashText,
+            "$" + core::ToolCollection::GetNumberString(game->currentIdleCash) + "<size=65%>/min");
 }
 
 void Hud::UpdateMegaCoinsText() {
@@ -534,13 +558,21 @@ void Hud::CheckLabNotification() {
         SetVisible(labNotificationIcon, Ask(researchCanStartHook));
 }
 
-void Hud::StockUpdate() { notifications_.StockUpdate(); }
+void Hud::StockUpdate() {
+    notifications_.StockUpdate();
+}
 
-void Hud::CheckMedalAlert() { SetVisible(medalAlert, Ask(collectableMissionHook)); }
+void Hud::CheckMedalAlert() {
+    SetVisible(medalAlert, Ask(collectableMissionHook));
+}
 
-void Hud::MakeFactoryMarker(factories::FactoryController* pFactory) { notifications_.MakeFactoryMarker(pFactory); }
+void Hud::MakeFactoryMarker(factories::FactoryController* pFactory) {
+    notifications_.MakeFactoryMarker(pFactory);
+}
 
-void Hud::RemoveFactoryMarker() { notifications_.RemoveFactoryMarker(); }
+void Hud::RemoveFactoryMarker() {
+    notifications_.RemoveFactoryMarker();
+}
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
@@ -549,15 +581,33 @@ void Hud::OpenPopUp(const char* pName, POPUPANIMATION pAnimation, bool pBackgrou
     popUps_.MakePopUp(pName, pAnimation, true, pBackground);
 }
 
-void Hud::SettingsButton() { OpenPopUp("SettingsPopUp", POPUPANIMATION::SLIDEBOTTOM, true); }
-void Hud::ShopButton() { OpenPopUp("ShopPopUp", POPUPANIMATION::SLIDEBOTTOM, true, "COINS"); }
-void Hud::BoosterShopButton() { OpenPopUp("ShopPopUp", POPUPANIMATION::SLIDEBOTTOM, true, "BOOSTER"); }
-void Hud::SkillButton() { OpenPopUp("SkillsPopUp", POPUPANIMATION::SLIDEBOTTOM, false); }
-void Hud::BoostButton() { OpenPopUp("BoostPopUp", POPUPANIMATION::SLIDEBOTTOM, true); }
-void Hud::MedalsButton() { OpenPopUp("MedalsPopUp", POPUPANIMATION::TWIST, true); }
-void Hud::WorldButton() { OpenPopUp("WorldPopUp", POPUPANIMATION::SLIDEBOTTOM, false); }
-void Hud::LabButton() { OpenPopUp("LabPopUp", POPUPANIMATION::SLIDEBOTTOM, false); }
-void Hud::PrestigeButton() { OpenPopUp("PrestigePopUp", POPUPANIMATION::SLIDEBOTTOM, true); }
+void Hud::SettingsButton() {
+    OpenPopUp("SettingsPopUp", POPUPANIMATION::SLIDEBOTTOM, true);
+}
+void Hud::ShopButton() {
+    OpenPopUp("ShopPopUp", POPUPANIMATION::SLIDEBOTTOM, true, "COINS");
+}
+void Hud::BoosterShopButton() {
+    OpenPopUp("ShopPopUp", POPUPANIMATION::SLIDEBOTTOM, true, "BOOSTER");
+}
+void Hud::SkillButton() {
+    OpenPopUp("SkillsPopUp", POPUPANIMATION::SLIDEBOTTOM, false);
+}
+void Hud::BoostButton() {
+    OpenPopUp("BoostPopUp", POPUPANIMATION::SLIDEBOTTOM, true);
+}
+void Hud::MedalsButton() {
+    OpenPopUp("MedalsPopUp", POPUPANIMATION::TWIST, true);
+}
+void Hud::WorldButton() {
+    OpenPopUp("WorldPopUp", POPUPANIMATION::SLIDEBOTTOM, false);
+}
+void Hud::LabButton() {
+    OpenPopUp("LabPopUp", POPUPANIMATION::SLIDEBOTTOM, false);
+}
+void Hud::PrestigeButton() {
+    OpenPopUp("PrestigePopUp", POPUPANIMATION::SLIDEBOTTOM, true);
+}
 
 void Hud::HarbourButton() {
     if (!factories::CheckTutorial("HARBOURBUTTON")) return;
@@ -570,7 +620,9 @@ void Hud::CashPirateButton() {
     popUps_.MakePopUpOverlay(logistics::CashPirate::kOverlayName, true);
 }
 
-void Hud::RatePopUp() { popUps_.MakePopUpOverlay("RateOverlayPopUp", true); }
+void Hud::RatePopUp() {
+    popUps_.MakePopUpOverlay("RateOverlayPopUp", true);
+}
 
 void Hud::QuitApplication() {
     quitRequested = true;
@@ -593,16 +645,27 @@ void Hud::HookCashPirate(logistics::CashPirate& pPirate) {
 // ---- Button visibility -------------------------------------------------------------------------
 
 std::array<Node*, 14> Hud::VisibilityButtons() const {
-    return {buttonVisIdle,     buttonVisCash,  buttonVizMegaCoins, buttonVizSettings, buttonVizBooster,
-            buttonVizWorldMap, buttonVizShop,  buttonVizSkill,     buttonVizLab,      buttonVizMedals,
-            buttonVizPrestige, nullptr,        buttonVizBullet,    buttonVizOrder};
+    return {buttonVisIdle,     buttonVisCash, buttonVizMegaCoins, buttonVizSettings, buttonVizBooster,
+            buttonVizWorldMap, buttonVizShop, buttonVizSkill,     buttonVizLab,      buttonVizMedals,
+            buttonVizPrestige, nullptr,       buttonVizBullet,    buttonVizOrder};
 }
 
 namespace {
 std::array<bool, 14> Flags(const ButtonVisibilityPopUp& s) {
-    return {s.idleCash,   s.cash,        s.megaCoins,      s.settings,        s.booster,
-            s.worldMap,   s.shopButton,  s.skillButton,    s.labButton,       s.medalButton,
-            s.prestigeButton, s.assistantButton, s.bulletNotifications, s.orderButton};
+    return {s.idleCash,
+            s.cash,
+            s.megaCoins,
+            s.settings,
+            s.booster,
+            s.worldMap,
+            s.shopButton,
+            s.skillButton,
+            s.labButton,
+            s.medalButton,
+            s.prestigeButton,
+            s.assistantButton,
+            s.bulletNotifications,
+            s.orderButton};
 }
 }  // namespace
 
@@ -638,7 +701,8 @@ void Hud::ScheduleCallback(float pSeconds, Callback pCallback) {
 }
 
 bool Hud::OnCanvas(platform::Vec2 pPoint) const {
-    return pPoint.x >= 0 && pPoint.x <= camera_.canvasWidth && pPoint.y >= 0 && pPoint.y <= camera_.canvasHeight;
+    return pPoint.x >= 0 && pPoint.x <= camera_.canvasWidth && pPoint.y >= 0 &&
+           pPoint.y <= camera_.canvasHeight;
 }
 
 Hud::FlyIn* Hud::TakeFlyIn() {
@@ -676,7 +740,8 @@ void Hud::FlyText(const std::string& pText, platform::Vec2 pFrom, platform::Vec2
     node->text = pText;
     node->offset = pFrom;
     flyIn->tween = scheduler->Tween(
-        0, 1, pSeconds, platform::EASE::IN_SINE, [node, pFrom, pTo](float v) { node->offset = Lerp(pFrom, pTo, v); },
+        0, 1, pSeconds, platform::EASE::IN_SINE,
+        [node, pFrom, pTo](float v) { node->offset = Lerp(pFrom, pTo, v); },
         [this, flyIn]() { Release(*flyIn); });
 }
 
@@ -739,7 +804,8 @@ void Hud::MakeCashAnimation(double pAmount, platform::Vec2 pCanvasSource, Callba
     ScheduleCallback(kCashCallbackSeconds, std::move(pCallback));
     if (core::App* app = core::App::Current()) app->visuals().Spawn("MoneyParticles", pCanvasSource);
     const platform::Vec2 target = cashIcon_ != nullptr ? cashIcon_->rect.Center() : pCanvasSource;
-    FlyText("+" + core::ToolCollection::GetNumberString(pAmount), pCanvasSource, target, kCashCallbackSeconds);
+    FlyText("+" + core::ToolCollection::GetNumberString(pAmount), pCanvasSource, target,
+            kCashCallbackSeconds);
 }
 
 void Hud::MakeCashAnimation(double pAmount, platform::Vec3 pMapSource, Callback pCallback) {

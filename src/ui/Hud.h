@@ -35,7 +35,7 @@ class WorldUi;
 // dialog shown when diamonds do not suffice.
 //
 // Node names (under "HUD" unless said otherwise; every name is unique in the tree):
-//   "CashButton"       "CashIcon", "CashText"
+//   "CashButton"       "CashIcon" holding "CashText" (whose sprite is the icon drawn)
 //   "IdleCashButton"   "IdleCashIcon", "IdleCashText"
 //   "DiamondsButton"   "DiamondIcon", "DiamondText"        (opens the shop)
 //   "SettingsButton"
@@ -52,7 +52,7 @@ class WorldUi;
 // under "World": "HarbourButton" with "StockText", at the harbour on the map;
 // under "HUDFront": "TouchLayer" with the pooled "FlyIn_<n>" and "TouchRing_<n>".
 class Hud {
-public:
+  public:
     static constexpr const char* kTypeName = "GuiManager";
     using Callback = std::function<void()>;
 
@@ -71,7 +71,8 @@ public:
     static constexpr int kFlyInPoolSize = 40;
     static constexpr int kTouchRingPoolSize = 4;
 
-    static constexpr const char* kNoDiamondsText = "You don't have enough diamonds...\n<b>Do you want to visit the shop?";
+    static constexpr const char* kNoDiamondsText =
+        "You don't have enough diamonds...\n<b>Do you want to visit the shop?";
     static constexpr const char* kNoDiamondsHeadline = "Diamonds";
 
     explicit Hud(WorldUi& pUi);
@@ -214,7 +215,7 @@ public:
     XPButton& orderButton() { return orderButton_; }
     PopUpManager& popUps() { return popUps_; }
 
-private:
+  private:
     struct FlyIn {
         Node* node = nullptr;
         platform::Scheduler::Id tween = 0;

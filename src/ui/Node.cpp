@@ -99,9 +99,12 @@ bool Node::IsEffectivelyEnabled() const {
 void Node::Layout(const Camera* pCamera) {
     if (parent_ == nullptr) {
         Frame canvas;
-        canvas.local = {0, 0, kCanvasWidth, kCanvasHeight};
+        canvas.local = {0, 0, pCamera != nullptr ? pCamera->canvasWidth : kCanvasWidth,
+                        pCamera != nullptr ? pCamera->canvasHeight : kCanvasHeight};
         int order = 0;
         LayoutIn(canvas, 0, order, pCamera);
+        layoutStale_ = false;
+        layoutCamera_ = pCamera;
         return;
     }
     int order = drawOrder;
@@ -157,6 +160,16 @@ void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const C
     for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera);
 }
 
+void Node::InvalidateLayout() {
+    TreeRoot().layoutStale_ = true;
+}
+
+Node& Node::TreeRoot() {
+    Node* root = this;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return *root;
+}
+
 Node* Node::HitTest(platform::Vec2 pCanvasPoint) {
     if (parent_ != nullptr && !parent_->IsEffectivelyVisible()) return nullptr;
     Node* best = nullptr;
@@ -165,8 +178,14 @@ Node* Node::HitTest(platform::Vec2 pCanvasPoint) {
     return best;
 }
 
+Node* Node::TopmostAt(platform::Vec2 pCanvasPoint) {
+    Node* best = nullptr;
+    HitSearch(pCanvasPoint, true, best);
+    return best;
+}
+
 void Node::HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const {
-    if (!visible) return;
+    if (!visible || !takesTouches) return;
     const bool isEnabled = pParentEnabled && enabled;
     const bool candidate = (pressable && isEnabled) || blocksTouches;
     if (candidate && rect.Contains(pPoint)) {
@@ -186,9 +205,86 @@ bool Node::Press(Node* pNode) {
     return true;
 }
 
-bool Node::PressByName(std::string_view pName) {
+PressOutcome Node::TryPressByName(std::string_view pName) {
+    PressOutcome outcome;
     Node* target = pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName);
-    return Press(target);
+    outcome.node = target;
+    if (target == nullptr) return outcome;
+    if (!target->pressable || !target->onPress) {
+        outcome.result = PRESSRESULT::NOT_PRESSABLE;
+        return outcome;
+    }
+    if (!target->IsEffectivelyVisible()) {
+        outcome.result = PRESSRESULT::HIDDEN;
+        return outcome;
+    }
+    if (!target->IsEffectivelyEnabled()) {
+        outcome.result = PRESSRESULT::DISABLED;
+        return outcome;
+    }
+    for (const Node* n = target; n != nullptr; n = n->parent_) {
+        if (!n->takesTouches) {
+            outcome.result = PRESSRESULT::PASSIVE;
+            return outcome;
+        }
+    }
+
+    // Headless runs skip the layout of their frames; a press needs the picture a player sees.
+    Node& root = TreeRoot();
+    if (root.layoutStale_) root.Layout(root.layoutCamera_);
+    if (target->worldAnchored && !target->onScreen) {
+        outcome.result = PRESSRESULT::OFF_SCREEN;
+        return outcome;
+    }
+
+    // The centre first, then the rest of the node on a grid: a finger goes for what shows.
+    static constexpr float kSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+    const Rect& area = target->rect;
+    const Rect& canvas = root.rect;
+    bool onCanvas = false;
+    for (const float fy : kSpots) {
+        for (const float fx : kSpots) {
+            const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
+            if (!canvas.Contains(spot)) continue;
+            Node* hit = root.TopmostAt(spot);
+            if (hit == target) {
+                Press(target);
+                // The handler may have changed anything; the next press looks again.
+                root.layoutStale_ = true;
+                outcome.result = PRESSRESULT::PRESSED;
+                outcome.cover = nullptr;
+                return outcome;
+            }
+            if (!onCanvas) outcome.cover = hit;
+            onCanvas = true;
+        }
+    }
+    outcome.result = onCanvas ? PRESSRESULT::COVERED : PRESSRESULT::OFF_SCREEN;
+    return outcome;
+}
+
+std::string PressOutcome::Describe(std::string_view pName) const {
+    const std::string name = node != nullptr ? node->name : std::string(pName);
+    switch (result) {
+        case PRESSRESULT::PRESSED:
+            return "";
+        case PRESSRESULT::MISSING:
+            return "refused: no node named " + std::string(pName);
+        case PRESSRESULT::NOT_PRESSABLE:
+            return "refused: " + name + " is not a button";
+        case PRESSRESULT::HIDDEN:
+            return "refused: " + name + " is hidden";
+        case PRESSRESULT::DISABLED:
+            return "refused: " + name + " is disabled";
+        case PRESSRESULT::PASSIVE:
+            return "refused: " + name + " is on a panel that is closing";
+        case PRESSRESULT::OFF_SCREEN:
+            return "refused: " + name + " is off screen";
+        case PRESSRESULT::COVERED:
+            break;
+    }
+    if (cover == nullptr) return "refused: " + name + " is covered";
+    return "refused: " + name + " is covered by " + cover->name;
 }
 
 bool Node::Tap(platform::Vec2 pCanvasPoint) {

@@ -12,6 +12,31 @@
 namespace ferro::ui {
 
 class Camera;
+class Node;
+
+// What became of a press by name. A press by name is a finger on the node: it is refused where a
+// tap would land on something else, so what a test or the bot presses a player could press too.
+enum class PRESSRESULT {
+    PRESSED,
+    MISSING,        // no node of that name or path
+    NOT_PRESSABLE,  // not a button, or a button without a handler
+    HIDDEN,
+    DISABLED,
+    PASSIVE,     // its panel is on its way out and takes no touches
+    OFF_SCREEN,  // no part of it lies on the canvas
+    COVERED,     // whatever a finger on it touches is another node
+};
+
+struct PressOutcome {
+    PRESSRESULT result = PRESSRESULT::MISSING;
+    const Node* node = nullptr;
+    // What a finger at the node's centre touches instead (COVERED); null when nothing takes it.
+    const Node* cover = nullptr;
+
+    bool Pressed() const { return result == PRESSRESULT::PRESSED; }
+    // "refused: SettingsButton is covered by PopUpBackground"; empty for a press that was made.
+    std::string Describe(std::string_view pName) const;
+};
 
 // One element of the retained interface tree: a panel, a text, an icon, a bar or a button. The
 // rules build the tree and change its fields; the renderer draws it after Layout; input reaches
@@ -71,6 +96,9 @@ class Node {
     // when it is not pressable itself (a panel over the dimmed background).
     bool pressable = false;
     bool blocksTouches = false;
+    // Off while the node is only being shown on its way out (a popup sliding away): nothing in
+    // its subtree is hit, so taps reach what lies below it.
+    bool takesTouches = true;
     std::function<void()> onPress;
 
     // Animation state, changed by tweens.
@@ -118,19 +146,28 @@ class Node {
     bool IsEffectivelyVisible() const;
     bool IsEffectivelyEnabled() const;
 
-    // Lays out this subtree. A root covers the whole canvas; other nodes are placed in their
-    // parent's last layout. The camera places world-anchored nodes; without one they are placed
-    // like ordinary nodes. Writes only into the nodes' fields.
+    // Lays out this subtree. A root covers the whole canvas (the camera's, or the reference one
+    // without a camera); other nodes are placed in their parent's last layout. The camera places
+    // world-anchored nodes; without one they are placed like ordinary nodes. Writes only into the
+    // nodes' fields. A root remembers the camera for the layouts that presses ask for.
     void Layout(const Camera* pCamera = nullptr);
+    // Tells the tree's root that its last layout may no longer be what is shown (a frame went by
+    // without one); the next press by name lays the tree out first.
+    void InvalidateLayout();
 
     // The topmost visible, enabled, pressable node of this subtree under the canvas point, or null
     // when nothing is pressable there or a touch-blocking node lies above. Uses the last layout.
     Node* HitTest(platform::Vec2 pCanvasPoint);
 
     // Calls the handler of a visible, enabled, pressable node; false when it is not pressable.
+    // This is what a tap does once it has found its node; it checks nothing about covers.
     static bool Press(Node* pNode);
-    // Presses the first node found by that name, or by path when the name contains "/".
-    bool PressByName(std::string_view pName);
+    // Presses the first node found by that name (or by path when the name contains "/") the way
+    // a finger would: the tree is laid out if it may have changed, then a tap at the node's
+    // centre must land on the node itself. When something lies over the centre, the rest of the
+    // node is tried (a finger goes for the part that shows); a node with no free spot is refused.
+    PressOutcome TryPressByName(std::string_view pName);
+    bool PressByName(std::string_view pName) { return TryPressByName(pName).Pressed(); }
     // What a tap at the canvas point does: the hit node is pressed. False when nothing was hit.
     bool Tap(platform::Vec2 pCanvasPoint);
 
@@ -145,10 +182,16 @@ class Node {
 
     void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera);
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
+    // The topmost node that takes a touch at the point, a touch-blocking one included.
+    Node* TopmostAt(platform::Vec2 pCanvasPoint);
+    Node& TreeRoot();
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     Frame frame_;
+    // Kept by a root: whether its layout may be stale, and the camera it was last laid out with.
+    bool layoutStale_ = true;
+    const Camera* layoutCamera_ = nullptr;
 };
 
 }  // namespace ferro::ui

@@ -53,7 +53,10 @@ void PopUpBase::RunCloseActions() {
 void PopUpBase::Intro(POPUPANIMATION pAnimation) {
     if (manager_ != nullptr && manager_->applyButtonFocus)
         manager_->applyButtonFocus(buttonsConfig, guiFrontRect);
-    if (rect != nullptr) rect->visible = true;
+    if (rect != nullptr) {
+        rect->visible = true;
+        rect->takesTouches = true;
+    }
     StopAnimations();
 
     Node* part = animationRect;
@@ -106,6 +109,8 @@ void PopUpBase::Outro() {
         return;
     }
     StopAnimations();
+    // Still drawn while it slides away, but a finger on it reaches what lies below.
+    rect->takesTouches = false;
     Node* part = animationRect;
     const platform::Vec2 from = part->offset;
     const platform::Vec2 to{startPosition.x, startPosition.y + kCanvasHeight};
@@ -119,6 +124,7 @@ void PopUpBase::Outro() {
             moveTween_ = 0;
             OnOutroAnimationEnded();
             rect->visible = false;
+            rect->takesTouches = true;
         });
 }
 

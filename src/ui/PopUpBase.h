@@ -42,7 +42,9 @@ class PopUpBase {
     Node* guiFrontRect = nullptr;
     std::vector<std::function<void()>> _callOnClose;
 
+    // Open from the intro until the outro has slid it away; closing while it slides.
     bool IsOpen() const { return rect != nullptr && rect->visible; }
+    bool IsClosing() const { return IsOpen() && !rect->takesTouches; }
     PopUpManager* Manager() const { return manager_; }
 
     virtual void Intro(POPUPANIMATION pAnimation);

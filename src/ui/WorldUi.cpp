@@ -8,6 +8,7 @@
 #include "ui/Hud.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpManager.h"
+#include "ui/VehicleButtons.h"
 
 namespace ferro::ui {
 
@@ -41,6 +42,8 @@ WorldUi::WorldUi(factories::WorldScene& pWorld) : world_(pWorld), root_(std::mak
     hud_->Build();
     catalogue_->Build();
     panels_->Build();
+    vehicleButtons_ = std::make_unique<VehicleButtons>(layer("World"), world_.pool());
+    vehicleButtons_->Frame();
     popups_->Init();
     FrameTheMap();
     root_->Layout(&camera_);
@@ -65,6 +68,7 @@ void WorldUi::FrameTheMap() {
 
 WorldUi::~WorldUi() {
     // The parts unsubscribe from the game's events and let go of their popups before the tree goes.
+    vehicleButtons_.reset();
     panels_.reset();
     catalogue_.reset();
     hud_.reset();
@@ -83,7 +87,12 @@ void WorldUi::Frame(float pFrameSeconds) {
     hud_->Frame(pFrameSeconds);
     catalogue_->Frame(pFrameSeconds);
     panels_->Frame(pFrameSeconds);
-    if (layoutEachFrame) root_->Layout(&camera_);
+    vehicleButtons_->Frame();
+    // Without a layout per frame the tree is laid out when a press by name needs it.
+    if (layoutEachFrame)
+        root_->Layout(&camera_);
+    else
+        root_->InvalidateLayout();
 }
 
 void WorldUi::BackKey() {

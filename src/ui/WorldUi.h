@@ -15,13 +15,15 @@ class PopUpManager;
 class Hud;
 class PopUpCatalogue;
 class FactoryPanels;
+class VehicleButtons;
 
 // The whole interface of a world scene: one node tree with the HUD, the popups and overlays,
 // and the world-anchored factory plates and buttons. It is built after the world has started
 // and refreshed once per frame, after the world's own frame.
 //
 // Tree layout under the root (draw order back to front):
-//   "World"        world-anchored plates and buttons of factories, vehicles, harbour
+//   "World"        world-anchored plates and buttons of factories, vehicles ("VehicleButtons",
+//                  below the others), harbour
 //   "HUD"          currency texts and HUD buttons (below a popup's background)
 //   "PopUps"       the popup manager's layer: its background, the full popups, the overlay
 //                  background and the overlays
@@ -36,7 +38,8 @@ class WorldUi {
     // Per frame: HUD texts and badges, panels, the bridge from the rules' pending popups to
     // the popup manager, the camera, then the layout.
     void Frame(float pFrameSeconds);
-    // Off for headless runs: the tree is then laid out only when built.
+    // Off for headless runs: the tree is then laid out only when built and when a press by name
+    // comes, at most once per frame unless a press changed it.
     bool layoutEachFrame = true;
 
     // The back key, as the HUD handles it.
@@ -52,6 +55,7 @@ class WorldUi {
     Hud& hud() { return *hud_; }
     PopUpCatalogue& catalogue() { return *catalogue_; }
     FactoryPanels& panels() { return *panels_; }
+    VehicleButtons& vehicleButtons() { return *vehicleButtons_; }
 
   private:
     void FrameTheMap();
@@ -64,6 +68,7 @@ class WorldUi {
     std::unique_ptr<Hud> hud_;
     std::unique_ptr<PopUpCatalogue> catalogue_;
     std::unique_ptr<FactoryPanels> panels_;
+    std::unique_ptr<VehicleButtons> vehicleButtons_;
 };
 
 }  // namespace ferro::ui

@@ -63,6 +63,19 @@ TEST(UiCommand, AnUnknownPressIsNamedAndExitsOne) {
     EXPECT_NE(o.err.find("'NoSuchButton'"), std::string::npos) << o.err;
 }
 
+// A press is a finger's: the settings panel's dimmed background lies over the HUD button that
+// opened it, and a button of the panel is pressed once it has slid in.
+TEST(UiCommand, APressUnderAnotherNodeIsRefusedAndNamesTheCover) {
+    const Outcome covered = Ui({"--world", "1", "--press", "SettingsButton", "--press", "SettingsButton"});
+    EXPECT_EQ(covered.code, 1);
+    EXPECT_TRUE(covered.out.empty());
+    EXPECT_EQ(covered.err, "ferrodale-sim ui: refused: SettingsButton is covered by PopUpBackground\n");
+
+    const Outcome inside = Ui({"--world", "1", "--press", "SettingsButton", "--press", "SettingsMusic"});
+    EXPECT_EQ(inside.code, 0) << inside.err;
+    EXPECT_NE(inside.out.find("SettingsPopUp"), std::string::npos);
+}
+
 // "  Name (x, y, w x h) "text" [pressable] [disabled]", two spaces per level of depth.
 TEST(UiCommand, TextOutputIsTheSceneNameThenOneIndentedLinePerVisibleNode) {
     const Outcome o = Ui({"--world", "1", "--press", "QuitButton"});

@@ -405,6 +405,7 @@ TEST_F(FactoryPanelsTest, OneMultiLevelChoiceServesBothPanelsAndIsSaved) {
     Settle();
 
     ASSERT_TRUE(ui->root().PressByName("Factory_0_ProductionButton"));
+    Settle();
     FactoryPopUp& productionPanel = production();
     EXPECT_EQ(productionPanel.multiButtonType, MULTIBUTTONTYPE::THIRD);
     EXPECT_TRUE(Shown(productionPanel, "MultiSelected"));

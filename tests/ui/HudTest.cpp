@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,15 +31,28 @@ TEST(HudTexts, CurrencyTextsFollowEarningsAndSpending) {
          "<size=150%><sprite=0><size=100%>$999"},
         {"cash in thousands", [](core::GameManager& g) { g.EarnCash(1500, false); }, "CashText",
          "<size=150%><sprite=0><size=100%>$1.50k"},
-        {"cash after spending", [](core::GameManager& g) { g.EarnCash(1234567, false); g.SpendCash(4567); },
+        {"cash after spending",
+         [](core::GameManager& g) {
+             g.EarnCash(1234567, false);
+             g.SpendCash(4567);
+         },
          "CashText", "<size=150%><sprite=0><size=100%>$1.23m"},
         {"diamonds", [](core::GameManager& g) { g.EarnMegaCoins(12); }, "DiamondText", "12"},
         {"many diamonds", [](core::GameManager& g) { g.EarnMegaCoins(25999); }, "DiamondText", "25.99k"},
-        {"diamonds after spending", [](core::GameManager& g) { g.EarnMegaCoins(30); g.SpendMegaCoins(5, "Test"); },
+        {"diamonds after spending",
+         [](core::GameManager& g) {
+             g.EarnMegaCoins(30);
+             g.SpendMegaCoins(5, "Test");
+         },
          "DiamondText", "25"},
         // Stars are a plain number, not the compact notation.
         {"stars", [](core::GameManager& g) { g.EarnStars(1250); }, "StarText", "1250"},
-        {"stars after spending", [](core::GameManager& g) { g.EarnStars(30); g.SpendStars(5); }, "StarText", "25"},
+        {"stars after spending",
+         [](core::GameManager& g) {
+             g.EarnStars(30);
+             g.SpendStars(5);
+         },
+         "StarText", "25"},
         {"idle rate", [](core::GameManager& g) { g.currentIdleCash = 12500; }, "IdleCashText",
          "$12.50k<size=65%>/min"},
         {"prestige", [](core::GameManager& g) { g.currentPrestige = 3; }, "PrestigeText", "3"},
@@ -84,7 +98,8 @@ TEST(HudBadges, PrestigeBadgeAndToastOnEveryCrossingOfTheCost) {
     Node& badge = h.Find("PrestigeBadge");
     auto prestigeToasts = [&] {
         int n = 0;
-        for (const auto& toast : h.hud->notifications().allNotifications) n += toast.message == "Prestige\navailable";
+        for (const auto& toast : h.hud->notifications().allNotifications)
+            n += toast.message == "Prestige\navailable";
         return n;
     };
     // Until prestige exists nothing lights it.
@@ -136,9 +151,9 @@ TEST(HudBadges, LabAndShopBadgesOnDiamondChanges) {
     };
     const std::vector<Case> cases = {
         {false, false, false, false, false, false},
-        {false, false, true, false, true, false},   // research can start
-        {true, true, true, false, false, false},    // running: nothing to collect yet
-        {true, false, false, true, true, true},     // finished, waiting; an affordable offer
+        {false, false, true, false, true, false},  // research can start
+        {true, true, true, false, false, false},   // running: nothing to collect yet
+        {true, false, false, true, true, true},    // finished, waiting; an affordable offer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::vector<bool>{c.record, c.running, c.canStart, c.offer}));
@@ -233,7 +248,8 @@ TEST(HudButtons, NoDiamondsDialogOffersTheShop) {
     h.Frame(0.01f);
     ASSERT_EQ(h.OpenOverlay(), "ConfirmOverlayPopUp");
     auto* confirm = h.popups->GetPopUpOverlayAs<PopUpOverlayConfirm>("ConfirmOverlayPopUp");
-    EXPECT_EQ(confirm->descriptionText->text, "You don't have enough diamonds...\n<b>Do you want to visit the shop?");
+    EXPECT_EQ(confirm->descriptionText->text,
+              "You don't have enough diamonds...\n<b>Do you want to visit the shop?");
     EXPECT_EQ(confirm->headlineText->text, "Diamonds");
     EXPECT_TRUE(h.popups->popUpOverlayBackground->visible);
     confirm->ConfirmButton();
@@ -254,9 +270,10 @@ TEST(HudVisibility, VisibilitySetShowsExactlyItsButtons) {
     set.assistantButton = true;
     h.hud->SetButtonVisibility(set);
     const std::vector<std::pair<const char*, bool>> expected = {
-        {"IdleCashButton", false}, {"CashButton", true},    {"DiamondsButton", false}, {"SettingsButton", false},
-        {"BoosterButton", false},  {"WorldButton", false},  {"ShopButton", false},     {"SkillButton", false},
-        {"LabButton", false},      {"MedalsButton", true},  {"PrestigeButton", false}, {"Notices", false},
+        {"IdleCashButton", false}, {"CashButton", true},      {"DiamondsButton", false},
+        {"SettingsButton", false}, {"BoosterButton", false},  {"WorldButton", false},
+        {"ShopButton", false},     {"SkillButton", false},    {"LabButton", false},
+        {"MedalsButton", true},    {"PrestigeButton", false}, {"Notices", false},
         {"OrderButton", true},
     };
     for (const auto& [name, visible] : expected) EXPECT_EQ(h.Find(name).visible, visible) << name;
@@ -302,7 +319,10 @@ TEST(HudFlyIns, CallbacksRunAfterTheirFixedDelay) {
         {"diamonds", 1.25f, [&](Hud& h, auto cb) { h.MakeMegaCoinAnimation(5, onCanvas, cb); }},
         {"diamonds off screen", 1.25f, [&](Hud& h, auto cb) { h.MakeMegaCoinAnimation(5, offMap, cb); }},
         {"stars", 1.0f, [&](Hud& h, auto cb) { h.MakeStarAnimation(25, onCanvas, cb); }},
-        {"stars off canvas", 1.0f, [&](Hud& h, auto cb) { h.MakeStarAnimation(25, platform::Vec2{-50, 10}, cb); }},
+        {"stars off canvas", 1.0f,
+         [&](Hud& h, auto cb) {
+             h.MakeStarAnimation(25, platform::Vec2{-50, 10}, cb);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,7 +417,8 @@ TEST(HudCamera, NoScrollingBehindAPopUpOrAClosedGate) {
         std::function<void(HudWorld&)> setUp;
     };
     const std::vector<Case> cases = {
-        {"popup open", [](HudWorld& h) { h.popups->MakePopUp("ShopPopUp", POPUPANIMATION::NONE, true, true); }},
+        {"popup open",
+         [](HudWorld& h) { h.popups->MakePopUp("ShopPopUp", POPUPANIMATION::NONE, true, true); }},
         {"overlay open", [](HudWorld& h) { h.popups->MakePopUpOverlay("RateOverlayPopUp", true); }},
         {"gate closed", [](HudWorld& h) { h.gates->Close("CAMERASCROLL"); }},
     };
@@ -469,7 +490,8 @@ TEST(HudBackKey, AsksToQuitUnlessAnOverlayIsOpen) {
     };
     const std::vector<Case> cases = {
         {"nothing open", [](HudWorld&) {}, "QuitOverlayPopUp", ""},
-        {"popup open", [](HudWorld& h) { h.popups->MakePopUp("ShopPopUp", POPUPANIMATION::NONE, true, true); },
+        {"popup open",
+         [](HudWorld& h) { h.popups->MakePopUp("ShopPopUp", POPUPANIMATION::NONE, true, true); },
          "QuitOverlayPopUp", "ShopPopUp"},
         {"overlay open", [](HudWorld& h) { h.popups->MakePopUpOverlay("RateOverlayPopUp", true); },
          "RateOverlayPopUp", ""},
@@ -547,6 +569,80 @@ TEST(HudOrderButton, ShowsTheWaitThenTheOrder) {
     EXPECT_FLOAT_EQ(h.Find("Bar").barFill, 0);
     EXPECT_FLOAT_EQ(h.Find("OrderButton/Content").offset.x, XPButton::xOrder);
     EXPECT_FLOAT_EQ(h.Find("Captain").scale.x, 1);
+}
+
+// What a player reads or presses on the HUD, with every notice and badge that can show shown.
+void CollectReadable(const Node& pNode, std::vector<const Node*>& pOut) {
+    if (!pNode.visible || pNode.name == "TouchLayer") return;
+    if ((pNode.pressable || !pNode.text.empty()) && pNode.rect.width > 0 && pNode.rect.height > 0)
+        pOut.push_back(&pNode);
+    for (const auto& child : pNode.Children()) CollectReadable(*child, pOut);
+}
+
+bool IsAncestor(const Node* pAncestor, const Node* pNode) {
+    for (const Node* n = pNode->Parent(); n != nullptr; n = n->Parent())
+        if (n == pAncestor) return true;
+    return false;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+TEST(HudLayout, NothingOverlapsAtThePortraitCanvasAndAtThreeByFour) {
+    struct Case {
+        const char* name;
+        float width, height;
+    };
+    // The reference phone canvas, and a 3:4 tablet canvas either as wide or as tall.
+    const Case cases[] = {
+        {"1080 x 1920", 1080, 1920}, {"1440 x 1920", 1440, 1920}, {"1080 x 1440", 1080, 1440}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudWorld h;
+        h.w.game->currentStars = 12345;
+        h.hud->UpdateStarsText();
+        for (const char* name : {"FactoryUnlockButton", "StockFullButton", "CashPirateButton", "ShopBadge",
+                                 "SkillBadge", "LabBadge", "MedalAlert", "WorldBadge", "PrestigeBadge"})
+            h.Find(name).visible = true;
+        h.hud->worldNameText->text = "VEVO ZARODU";
+        h.camera.canvasWidth = c.width;
+        h.camera.canvasHeight = c.height;
+        h.camera.aspect = c.width / c.height;
+        h.root.Layout(&h.camera);
+
+        std::vector<const Node*> nodes;
+        CollectReadable(*h.hud->buttonBackgroundContainer, nodes);
+        CollectReadable(*h.hud->buttonForegroundContainer, nodes);
+        ASSERT_GT(nodes.size(), 15u);
+        const Rect canvas{0, 0, c.width, c.height};
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Rect& r = nodes[i]->rect;
+            EXPECT_TRUE(r.x >= canvas.x && r.y >= canvas.y && r.Right() <= canvas.Right() &&
+                        r.Bottom() <= canvas.Bottom())
+                << nodes[i]->Path() << " leaves the canvas";
+            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+                if (IsAncestor(nodes[i], nodes[j]) || IsAncestor(nodes[j], nodes[i])) continue;
+                EXPECT_FALSE(Overlap(r, nodes[j]->rect))
+                    << nodes[i]->Path() << " overlaps " << nodes[j]->Path();
+            }
+        }
+    }
+}
+
+TEST(HudLayout, TheCashButtonShowsTheCashIconOnce) {
+    HudWorld h;
+    int icons = 0;
+    std::function<void(const Node&)> count = [&](const Node& pNode) {
+        if (!pNode.visible) return;
+        if (pNode.icon == ICON::CASH) ++icons;
+        for (std::size_t at = pNode.text.find("<sprite=0>"); at != std::string::npos;
+             at = pNode.text.find("<sprite=0>", at + 1))
+            ++icons;
+        for (const auto& child : pNode.Children()) count(*child);
+    };
+    count(h.Find("CashButton"));
+    EXPECT_EQ(icons, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,95 @@ TEST(NodeTreeTest, LookupMovesAndEffectiveVisibility) {
     EXPECT_TRUE(hud.IsEffectivelyVisible());
     popups.enabled = false;
     EXPECT_FALSE(cash.IsEffectivelyEnabled());
+}
+
+// A press by name is a finger at the button: what lies over it decides, as for a tap.
+TEST_F(NodeHitTest, APressByNameLandsWhereAFingerWouldOrIsRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(NodeHitTest&)> change;
+        const char* press;
+        PRESSRESULT result;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"a partly covered button is pressed where it shows", [](NodeHitTest&) {}, "Low",
+         PRESSRESULT::PRESSED, ""},
+        {"a covered centre is passed by for a free corner",
+         [](NodeHitTest& t) {
+             Node& badge = t.Button(t.root, "Badge", {630, 630, 40, 40});
+             badge.layer = 6;
+         },
+         "Raised", PRESSRESULT::PRESSED, ""},
+        {"a panel over all of it refuses the press",
+         [](NodeHitTest& t) {
+             Node& panel = t.root.AddChild("Panel");
+             panel.fillParent = true;
+             panel.blocksTouches = true;
+             panel.layer = 9;
+         },
+         "Low", PRESSRESULT::COVERED, "refused: Low is covered by Panel"},
+        {"a button over all of it refuses the press too",
+         [](NodeHitTest& t) {
+             t.Button(t.root, "Sheet", {0, 0, 1080, 1920}).layer = 9;
+         },
+         "High", PRESSRESULT::COVERED, "refused: High is covered by Sheet"},
+        {"off the canvas",
+         [](NodeHitTest& t) {
+             t.low->offset = {1500, 100};
+         },
+         "Low", PRESSRESULT::OFF_SCREEN, "refused: Low is off screen"},
+        {"hidden", [](NodeHitTest& t) { t.high->visible = false; }, "Child", PRESSRESULT::HIDDEN,
+         "refused: Child is hidden"},
+        {"disabled", [](NodeHitTest& t) { t.high->enabled = false; }, "Child", PRESSRESULT::DISABLED,
+         "refused: Child is disabled"},
+        {"a panel on its way out", [](NodeHitTest& t) { t.high->takesTouches = false; }, "Child",
+         PRESSRESULT::PASSIVE, "refused: Child is on a panel that is closing"},
+        {"not a button", [](NodeHitTest& t) { t.high->onPress = nullptr; }, "High",
+         PRESSRESULT::NOT_PRESSABLE, "refused: High is not a button"},
+        {"missing", [](NodeHitTest&) {}, "Nobody", PRESSRESULT::MISSING, "refused: no node named Nobody"},
+    };
+    // Each case on a tree of its own.
+    struct Fresh : NodeHitTest {
+        Fresh() { SetUp(); }
+        void TestBody() override {}
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh t;
+        c.change(t);
+        // No layout here: a press lays out a tree that was told its layout went stale.
+        t.root.InvalidateLayout();
+        const PressOutcome outcome = t.root.TryPressByName(c.press);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.Describe(c.press), c.described);
+        EXPECT_EQ(t.pressed.size(), c.result == PRESSRESULT::PRESSED ? 1u : 0u);
+    }
+}
+
+TEST_F(NodeHitTest, APanelOnItsWayOutLetsTapsThroughToWhatLiesBelow) {
+    EXPECT_STREQ(HitName({380, 380}), "High");
+    high->takesTouches = false;
+    EXPECT_STREQ(HitName({380, 380}), "Low");
+    EXPECT_STREQ(HitName({330, 330}), "Low");  // its child goes with it
+}
+
+TEST_F(NodeHitTest, APressLooksAtTheTreeAsItStandsAfterTheLastPress) {
+    // The handler moves the other button away; the next press must find it at its new place.
+    low->onPress = [this]() {
+        pressed.push_back("Low");
+        high->offset = {2000, 0};
+    };
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_EQ(root.TryPressByName("High").result, PRESSRESULT::OFF_SCREEN);
+    // A tree that was never laid out is laid out by its first press.
+    Node fresh("Canvas");
+    Node& button = fresh.AddChild("Button");
+    button.size = {100, 100};
+    button.pressable = true;
+    button.onPress = [this]() { pressed.push_back("fresh"); };
+    EXPECT_TRUE(fresh.PressByName("Button"));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Low", "fresh"}));
 }
 
 }  // namespace

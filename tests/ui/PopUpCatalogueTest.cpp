@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
+#include "factories/FactoryTestWorld.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
 #include "factories/TutorialGates.h"
@@ -33,7 +34,6 @@
 #include "ui/PopUpStock.h"
 #include "persistence/SaveGameManager.h"
 #include "ui/WorldUi.h"
-#include "factories/FactoryTestWorld.h"
 
 namespace ferro::ui {
 namespace {
@@ -46,7 +46,7 @@ using factories::testing::WorldFixture;
 // A world of two resource sites (ore is mined, stone is locked), a locked brickworks that takes
 // ore twice and stone once, and the harbour; with the interface's popup layer around it.
 class CatalogueTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     factories::FactoryController* mine = nullptr;
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
@@ -86,9 +86,11 @@ protected:
         catalogue->Build();
     }
 
+    // As the game's frame: the rules, the interface, then the layout a finger meets.
     void Frame(float pSeconds) {
         scene->Frame(pSeconds);
         catalogue->Frame(pSeconds);
+        root.Layout(&camera);
     }
     void Run(float pSeconds) {
         for (float t = 0; t < pSeconds - 1e-4f; t += 0.05f) Frame(0.05f);
@@ -103,7 +105,9 @@ protected:
     std::string CurrentOverlay() const {
         return manager->currentOverlayPopUp != nullptr ? manager->currentOverlayPopUp->name : "";
     }
-    std::string CurrentPopUp() const { return manager->currentPopUp != nullptr ? manager->currentPopUp->name : ""; }
+    std::string CurrentPopUp() const {
+        return manager->currentPopUp != nullptr ? manager->currentPopUp->name : "";
+    }
 
     void Deliver(int pProductID) {
         logistics::Container* container = scene->pool().TakeContainer("Container_W1");
@@ -125,8 +129,8 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         EXPECT_NE(manager->GetPopUp(name), nullptr) << name;
     }
     for (const char* name : {"ConfirmOverlayPopUp", "ExplanationOverlayPopUp", "UnlockedFactoryOverlayPopUp",
-                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp", "PrestigeOverlayPopUp",
-                             "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
+                             "TutorialGuyOverlayPopUp", "QuitOverlayPopUp", "RateOverlayPopUp",
+                             "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp", "PirateOverlayPopUp"})
         EXPECT_NE(manager->GetPopUpOverlay(name), nullptr) << name;
 
     struct Case {
@@ -134,15 +138,16 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
         const char* closeButton;
         bool background;
     };
-    for (const Case& c : {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
-                          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
-                          Case{"PrestigePopUp", "PrestigeCloseButton", true},
-                          Case{"MedalsPopUp", "MedalsCloseButton", true},
-                          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
+    for (const Case& c :
+         {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
+          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
+          Case{"PrestigePopUp", "PrestigeCloseButton", true}, Case{"MedalsPopUp", "MedalsCloseButton", true},
+          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
         SCOPED_TRACE(c.name);
         catalogue->OpenPopUp(c.name);
         EXPECT_EQ(CurrentPopUp(), c.name);
         EXPECT_EQ(manager->popUpBackground->visible, c.background);
+        Run(1.0f);  // in place before a finger can reach its close button
         EXPECT_TRUE(root.PressByName(c.closeButton));
         EXPECT_EQ(CurrentPopUp(), "");
         EXPECT_FALSE(manager->popUpBackground->visible);
@@ -314,7 +319,9 @@ TEST_F(CatalogueTest, StockPopUpShowsTheStockAndTheRightButton) {
         EXPECT_EQ(Find("StockShipButton").visible, c.ship);
         EXPECT_EQ(Find("StockSellButton").visible, c.sell);
         EXPECT_EQ(Find("StockSellButtonDisabled").visible, c.sellDisabled);
-        const char* textNode = c.ship ? "StockShipPriceText" : c.sell ? "StockSellPriceText" : "StockSellDisabledText";
+        const char* textNode = c.ship   ? "StockShipPriceText"
+                               : c.sell ? "StockSellPriceText"
+                                        : "StockSellDisabledText";
         EXPECT_EQ(Find(textNode).text, c.buttonText);
         if (!c.products.empty()) {
             EXPECT_EQ(Find("StockBox_0").fill, Color::Rgb(0x885522));
@@ -338,7 +345,7 @@ TEST_F(CatalogueTest, StockShipButtonClosesAndLoadsTheShip) {
     for (int id : {1, 1, 2}) Deliver(id);
     harbour->containerShip.isShipInHarbour = true;
     ASSERT_TRUE(catalogue->OpenStockPopUp());
-    Frame(0.01f);
+    Run(0.4f);
     EXPECT_TRUE(root.PressByName("StockShipButton"));
     EXPECT_EQ(CurrentPopUp(), "");
     EXPECT_TRUE(harbour->containerShip.allContainers.empty());
@@ -429,6 +436,7 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
     auto& audio = static_cast<platform::RecordingAudio&>(app.audio());
     catalogue->OpenPopUp("SettingsPopUp");
     EXPECT_EQ(Find("SettingsVersionText").text, "Version: 1.0.5-12 (Beta)");
+    Run(0.4f);
 
     struct Case {
         const char* button;
@@ -437,8 +445,10 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
         bool* muted;  // null when nothing is muted
     };
     const Case cases[] = {
-        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music, &audio.musicMuted},
-        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound, &audio.sfxMuted},
+        {"SettingsMusic", &core::GameManager::useMusic, &persistence::SettingsSaveClass::music,
+         &audio.musicMuted},
+        {"SettingsSound", &core::GameManager::useSound, &persistence::SettingsSaveClass::sound,
+         &audio.sfxMuted},
         {"SettingsNotifications", &core::GameManager::useNotifications,
          &persistence::SettingsSaveClass::notifications, nullptr},
     };
@@ -475,15 +485,19 @@ TEST_F(CatalogueTest, FeedbackMailAndStorePageGoToTheDevice) {
     global->contactMail = "help@example.org";
 
     catalogue->OpenPopUp("SettingsPopUp");
+    Run(0.4f);
     EXPECT_TRUE(root.PressByName("SettingsFeedbackButton"));
     ASSERT_EQ(opened.opened.size(), 1u);
     EXPECT_EQ(opened.opened[0],
-              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%20%28Android%29");
+              "mailto:help@example.org?subject=Ferrodale%20Contact&body=Version%3A%201.0.5-12%20%28Beta%29%"
+              "20%28Android%29");
     EXPECT_EQ(CurrentPopUp(), "SettingsPopUp");
 
+    // The rate overlay's background covers the settings; its own button rates the same way.
     catalogue->OpenRate();
     EXPECT_EQ(CurrentOverlay(), "RateOverlayPopUp");
-    EXPECT_TRUE(root.PressByName("SettingsRateButton"));
+    EXPECT_FALSE(root.PressByName("SettingsRateButton"));
+    EXPECT_TRUE(root.PressByName("RateActionButton"));
     EXPECT_EQ(CurrentOverlay(), "");
     EXPECT_EQ(CurrentPopUp(), "");
     ASSERT_EQ(opened.opened.size(), 2u);
@@ -685,6 +699,43 @@ TEST_F(CatalogueTest, InsideTheWorldInterfaceTheHudButtonsOpenPreparedPanels) {
     EXPECT_EQ(ui.popups().currentOverlayPopUp->name, "UnlockedFactoryOverlayPopUp");
     EXPECT_TRUE(ui.root().PressByName("UnlockedFactoryCollectButton"));
     EXPECT_EQ(mill->state, FACTORYSTATE::UNLOCKED);
+}
+
+// The idle panel lies over the HUD: a finger on the settings button touches its background, so
+// the earnings can not be dropped by opening the settings; a panel sliding away takes no taps.
+TEST_F(CatalogueTest, WhileTheIdlePanelIsUpTheHudUnderItCanNotBePressed) {
+    SetAds(false);
+    Start(500);
+    catalogue.reset();
+    manager.reset();
+    WorldUi ui(*scene);
+    ui.layoutEachFrame = false;  // as in the sim: presses lay the tree out themselves
+    auto tick = [&](float pSeconds) {
+        scene->Frame(pSeconds);
+        ui.Frame(pSeconds);
+    };
+    for (int i = 0; i < 60; ++i) tick(0.02f);
+    ASSERT_NE(ui.popups().currentPopUp, nullptr);
+    ASSERT_EQ(ui.popups().currentPopUp->name, "IdlePopUp");
+
+    const PressOutcome settings = ui.root().TryPressByName("SettingsButton");
+    EXPECT_EQ(settings.result, PRESSRESULT::COVERED);
+    EXPECT_EQ(settings.Describe("SettingsButton"), "refused: SettingsButton is covered by PopUpBackground");
+    EXPECT_EQ(ui.popups().currentPopUp->name, "IdlePopUp");
+
+    const double cash = scene->game().currentCash;
+    EXPECT_TRUE(ui.root().PressByName("IdleCollectButton"));
+    const PopUpBase& idle = *ui.popups().GetPopUp("IdlePopUp");
+    for (int i = 0; i < 150 && !idle.IsClosing(); ++i) tick(0.02f);
+    // On its way out: still drawn, but its buttons take no taps, and the HUD is free again.
+    ASSERT_TRUE(idle.IsClosing());
+    ui.root().Layout(&ui.camera());
+    const Node* hit = ui.root().HitTest(ui.root().FindOrNull("IdleCollectButton")->rect.Center());
+    for (const Node* n = hit; n != nullptr; n = n->Parent()) EXPECT_NE(n, idle.rect) << hit->Path();
+    for (int i = 0; i < 60; ++i) tick(0.02f);
+    EXPECT_DOUBLE_EQ(scene->game().currentCash - cash, 720);
+    EXPECT_FALSE(idle.IsOpen());
+    EXPECT_TRUE(ui.root().PressByName("SettingsButton"));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "ui/VehicleButtons.h"
+
+#include <string>
+
+#include "logistics/GamePool.h"
+#include "logistics/TrailerBase.h"
+#include "logistics/Vehicle.h"
+#include "logistics/VehicleWithTrailer.h"
+
+namespace ferro::ui {
+
+VehicleButtons::VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool) : pool_(pPool) {
+    layer_ = &pWorldLayer.AddChild("VehicleButtons");
+    layer_->fillParent = true;
+    layer_->layer = -1;
+}
+
+Node* VehicleButtons::ButtonFor(const logistics::VehicleOverlay* pOverlay) const {
+    for (const Slot& slot : slots_) {
+        if (slot.overlay == pOverlay && pOverlay != nullptr) return slot.node;
+    }
+    return nullptr;
+}
+
+VehicleButtons::Slot& VehicleButtons::FreeSlot() {
+    for (Slot& slot : slots_) {
+        if (slot.overlay == nullptr) return slot;
+    }
+    const std::size_t index = slots_.size();
+    Node& node = layer_->AddChild("OverlayButton_" + std::to_string(index));
+    node.worldAnchored = true;
+    node.size = {kButtonWidth, kButtonHeight};
+    node.pressable = true;
+    node.visible = false;
+    // Bound by index: the list of slots may grow and move.
+    node.onPress = [this, index]() {
+        if (logistics::VehicleOverlay* overlay = slots_[index].overlay) overlay->Boost();
+    };
+    slots_.push_back(Slot{&node, nullptr, false});
+    return slots_.back();
+}
+
+void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint) {
+    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return;
+    Slot* slot = nullptr;
+    for (Slot& candidate : slots_) {
+        if (candidate.overlay == pOverlay) {
+            slot = &candidate;
+            break;
+        }
+    }
+    if (slot == nullptr) {
+        slot = &FreeSlot();
+        slot->overlay = pOverlay;
+    }
+    slot->seen = true;
+    slot->node->visible = true;
+    slot->node->mapPoint = pMapPoint;
+}
+
+void VehicleButtons::Frame() {
+    for (Slot& slot : slots_) slot.seen = false;
+    for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
+        Show(vehicle->vehicleOverlay, vehicle->draw.mapPoint);
+        const auto* withTrailer = dynamic_cast<const logistics::VehicleWithTrailer*>(vehicle);
+        if (withTrailer != nullptr && withTrailer->trailer != nullptr && withTrailer->trailer->IsAttached())
+            Show(&withTrailer->trailer->overlay, withTrailer->trailer->draw.mapPoint);
+    }
+    for (Slot& slot : slots_) {
+        if (slot.seen) continue;
+        slot.overlay = nullptr;
+        slot.node->visible = false;
+    }
+}
+
+}  // namespace ferro::ui

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "ui/Node.h"
+
+namespace ferro::logistics {
+class GamePool;
+class VehicleOverlay;
+}  // namespace ferro::logistics
+
+namespace ferro::ui {
+
+// The tap buttons over the vehicles in play: one pooled, world-anchored "OverlayButton_<n>" per
+// vehicle tap button (a truck's own, and its trailer's, which boosts the truck that pulls it),
+// under "VehicleButtons" in the "World" layer. A button stays with its vehicle while the vehicle
+// is in play, follows it every frame and is freed when the vehicle returns to the pool; a tap
+// on it is the vehicle's boost. Buttons are only made when more vehicles drive than ever before,
+// so a steady frame allocates nothing.
+//
+// They lie below the other world buttons: a truck passing under a factory's button never takes
+// that button's tap.
+class VehicleButtons {
+  public:
+    // A finger-sized spot over the drawn truck, in canvas units.
+    static constexpr float kButtonWidth = 150;
+    static constexpr float kButtonHeight = 120;
+
+    VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool);
+    VehicleButtons(const VehicleButtons&) = delete;
+    VehicleButtons& operator=(const VehicleButtons&) = delete;
+
+    // Before the layout: binds new vehicles, frees the ones gone, moves every button to its
+    // vehicle's drawn place.
+    void Frame();
+
+    // The button bound to that tap button; null when it has none.
+    Node* ButtonFor(const logistics::VehicleOverlay* pOverlay) const;
+    std::size_t ButtonsMade() const { return slots_.size(); }
+
+  private:
+    struct Slot {
+        Node* node = nullptr;
+        logistics::VehicleOverlay* overlay = nullptr;
+        bool seen = false;
+    };
+
+    void Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint);
+    Slot& FreeSlot();
+
+    Node* layer_ = nullptr;
+    logistics::GamePool& pool_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace ferro::ui
