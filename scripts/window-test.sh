@@ -49,6 +49,9 @@ wait_for() {
 }
 
 # Xvfb picks a display number nobody uses and tells it, so that parallel runs do not collide.
+# The last run's answer goes first: the background start may truncate the file only after the
+# wait below has read it.
+rm -f "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x1100x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_known() { [ -s "$work/display" ]; }

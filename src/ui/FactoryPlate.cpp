@@ -140,10 +140,11 @@ void FactoryPlate::Refresh() {
     }
     nextLook_->visible = view.isNextFactory;
     lockedView_->fill = view.isNextFactory ? kNextColor : kLockedColor;
-    // Paid for: both offers go while the celebration runs.
+    // Paid for: both offers go while the celebration runs. A factory that costs no diamonds has
+    // nothing to offer for them.
     const bool open = factory.IsUnlockOpen();
     unlockOffer_->visible = view.offerVisible && open;
-    unlockCoinsOffer_->visible = view.isNextFactory && open;
+    unlockCoinsOffer_->visible = view.isNextFactory && open && factory.unlockCostCoins > 0;
 }
 
 void FactoryPlate::PressUnlockOffer() {

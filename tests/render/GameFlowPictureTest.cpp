@@ -18,7 +18,9 @@
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
 #include "ui/Node.h"
+#include "ui/Camera.h"
 #include "ui/UiTypes.h"
+#include "ui/WorldUi.h"
 
 namespace ferro::render {
 namespace {
@@ -46,6 +48,16 @@ void Paint(FrameRenderer& pFrames, persistence::GameSession& pSession, SoftwareR
     pPicture.Draw(pFrames.list(), SharedAtlas());
 }
 
+// A map button the camera does not show is brought into view, as a player drags the map to it.
+void ShowOnScreen(persistence::GameSession& pSession, const std::string& pName) {
+    ui::WorldUi* worldUi = pSession.Ui();
+    ui::Node* node = worldUi != nullptr ? worldUi->root().FindOrNull(pName) : nullptr;
+    while (node != nullptr && !node->worldAnchored) node = node->Parent();
+    if (node == nullptr || worldUi->camera().IsViewable(node->mapPoint)) return;
+    worldUi->camera().position = worldUi->camera().iso.ToScene(node->mapPoint);
+    worldUi->root().InvalidateLayout();
+}
+
 // Opens world 1 on a fresh save, taps ACCEPT where it is drawn, plays the frames and makes the
 // presses one after the other, each as soon as its button can be pressed; paints the last frame
 // at half the canvas size.
@@ -70,7 +82,10 @@ void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pO
     std::size_t next = 0;
     for (int i = 0; i < pWorldFrames; ++i) {
         session.Frame(kFrame);
-        if (next < pPresses.size() && i + 1 < pWorldFrames && session.Press(pPresses[next])) ++next;
+        if (next < pPresses.size() && i + 1 < pWorldFrames) {
+            ShowOnScreen(session, pPresses[next]);
+            if (session.Press(pPresses[next])) ++next;
+        }
         frames.Render(session.World(), session.Camera(), session.Root(), kFrame);
     }
     pOut.missed.assign(pPresses.begin() + static_cast<std::ptrdiff_t>(next), pPresses.end());
