@@ -23,7 +23,7 @@
 #include "factories/PendingPopups.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
@@ -66,7 +66,7 @@ class BusyWorld {
         if (!ferro::economy::BalancingLoader::LoadWorld(1, balancing, &general, error_) ||
             !ferro::factories::WorldLoader::LoadWorldDefinition(1, world, error_))
             return;
-        scene_ = &ferro::factories::WorldScene::Load(app_, std::move(world), std::move(balancing), general);
+        scene_ = &ferro::scene::WorldScene::Load(app_, std::move(world), std::move(balancing), general);
 
         ferro::factories::FactoryAreaManager& area = scene_->area();
         while (ferro::factories::FactoryController* next = area.GetLastUnlockedFactory()) {
@@ -93,7 +93,7 @@ class BusyWorld {
 
     bool ok() const { return scene_ != nullptr && error_.empty(); }
     const std::string& error() const { return error_; }
-    ferro::factories::WorldScene& scene() { return *scene_; }
+    ferro::scene::WorldScene& scene() { return *scene_; }
 
     // Roads with at least one vehicle on them, out of all roads.
     int BusyRoads() const {
@@ -106,7 +106,7 @@ class BusyWorld {
   private:
     ferro::core::App app_;
     ferro::platform::FakeClock* clock_ = nullptr;
-    ferro::factories::WorldScene* scene_ = nullptr;
+    ferro::scene::WorldScene* scene_ = nullptr;
     std::string error_;
 };
 

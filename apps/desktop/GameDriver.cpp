@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/App.h"
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
 #include "ui/Camera.h"
@@ -46,7 +46,7 @@ GameDriver::~GameDriver() {
 }
 
 bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
-    persistence::GameSessionOptions options;
+    session::GameSessionOptions options;
     options.savePath = pOptions.savePath;
     options.fresh = pOptions.fresh;
     options.world = pOptions.world;
@@ -56,7 +56,7 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
     if (pOptions.ads == "instant") options.adsMode = services::LOCALADMODE::INSTANT;
     if (pOptions.ads == "never") options.adsMode = services::LOCALADMODE::NEVER;
     if (pOptions.ads == "fail") options.adsMode = services::LOCALADMODE::FAIL;
-    session_ = std::make_unique<persistence::GameSession>(std::move(options));
+    session_ = std::make_unique<session::GameSession>(std::move(options));
     if (!session_->storeMessage().empty())
         std::fprintf(stderr, "ferrodale: %s\n", session_->storeMessage().c_str());
 

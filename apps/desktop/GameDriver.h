@@ -6,7 +6,7 @@
 #include "platform/Vec.h"
 #include "ui/TouchInput.h"
 
-namespace ferro::persistence {
+namespace ferro::session {
 class GameSession;
 }
 namespace ferro::platform {
@@ -61,14 +61,14 @@ class GameDriver {
     // Fingers in canvas units; the mouse is finger 0.
     ui::TouchInput& touches() { return touches_; }
 
-    persistence::GameSession& session() { return *session_; }
+    session::GameSession& session() { return *session_; }
     platform::Mixer* mixer() { return mixer_; }
 
   private:
     void HandleTaps();
     void ReportScene();
 
-    std::unique_ptr<persistence::GameSession> session_;
+    std::unique_ptr<session::GameSession> session_;
     platform::Mixer* mixer_ = nullptr;
     bool focused_ = true;
     bool minimised_ = false;

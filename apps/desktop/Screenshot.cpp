@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "GameDriver.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "render/Atlas.h"
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
@@ -54,7 +54,7 @@ int RunScreenshot(const DesktopOptions& pOptions) {
         std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
         return 1;
     }
-    persistence::GameSession& session = driver.session();
+    session::GameSession& session = driver.session();
     render::FrameRenderer frames(atlas);
     const float dt = 1.0f / 60.0f;
     std::size_t next = 0;

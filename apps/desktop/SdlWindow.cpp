@@ -8,7 +8,7 @@
 
 #include "GameDriver.h"
 #include "Screenshot.h"
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 #include "platform/Mixer.h"
 #include "render/Atlas.h"
 #include "render/DrawList.h"
@@ -224,7 +224,7 @@ int RunWindow(const DesktopOptions& pOptions) {
             }
         }
 
-        persistence::GameSession& session = driver.session();
+        session::GameSession& session = driver.session();
         const render::DrawList& list = frames.Render(session.World(), session.Camera(), session.Root(), dt);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderSetClipRect(renderer, nullptr);

@@ -8,11 +8,11 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/HarbourController.h"
 #include "logistics/StockPopUpModel.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "ui/FactoryPanels.h"
 #include "ui/FactoryPopUp.h"
 #include "ui/Node.h"
@@ -54,7 +54,7 @@ std::string PlateNode(const FactoryController& pFactory, const char* pPart) {
 
 }  // namespace
 
-std::string GreedyBot::OpenWorld(persistence::GameSession& pSession, float pFrameSeconds) {
+std::string GreedyBot::OpenWorld(session::GameSession& pSession, float pFrameSeconds) {
     for (int frame = 0; pSession.Intro() != nullptr; ++frame) {
         if (!pSession.loadError().empty()) return pSession.loadError();
         if (pSession.QuitRequested()) return "the game quit before the world opened";
@@ -68,7 +68,7 @@ std::string GreedyBot::OpenWorld(persistence::GameSession& pSession, float pFram
     return "";
 }
 
-GreedyBot::GreedyBot(persistence::GameSession& pSession) : session_(pSession) {}
+GreedyBot::GreedyBot(session::GameSession& pSession) : session_(pSession) {}
 
 void GreedyBot::Frame(float pFrameSeconds) {
     clock_ += pFrameSeconds;

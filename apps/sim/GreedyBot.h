@@ -4,9 +4,11 @@
 
 namespace ferro::factories {
 class FactoryController;
-class WorldScene;
 }  // namespace ferro::factories
-namespace ferro::persistence {
+namespace ferro::scene {
+class WorldScene;
+}  // namespace ferro::scene
+namespace ferro::session {
 class GameSession;
 }
 namespace ferro::ui {
@@ -33,9 +35,9 @@ class GreedyBot {
 
     // Plays the intro of a started session until the world is open, accepting the consent
     // dialog; empty when the world opened, else what went wrong.
-    static std::string OpenWorld(persistence::GameSession& pSession, float pFrameSeconds);
+    static std::string OpenWorld(session::GameSession& pSession, float pFrameSeconds);
 
-    explicit GreedyBot(persistence::GameSession& pSession);
+    explicit GreedyBot(session::GameSession& pSession);
     GreedyBot(const GreedyBot&) = delete;
     GreedyBot& operator=(const GreedyBot&) = delete;
 
@@ -79,8 +81,8 @@ class GreedyBot {
     // takes.
     double IncomeWith(const factories::FactoryController* pRaised, bool pProduction) const;
 
-    persistence::GameSession& session_;
-    factories::WorldScene* scene_ = nullptr;
+    session::GameSession& session_;
+    scene::WorldScene* scene_ = nullptr;
     ui::WorldUi* ui_ = nullptr;
     PanelVisit panel_;
     double sinceDecision_ = 0;

@@ -18,9 +18,9 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "persistence/DateTimeStamp.h"
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 #include "persistence/TimerRecords.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -123,11 +123,11 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    persistence::GameSessionOptions sessionOptions =
+    session::GameSessionOptions sessionOptions =
         SimSessionOptions(options.world, options.seed, options.fresh, options.savePath);
     // The bot presses buttons by name and nothing is drawn.
     sessionOptions.layoutInterface = false;
-    persistence::GameSession session(std::move(sessionOptions));
+    session::GameSession session(std::move(sessionOptions));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;
@@ -146,7 +146,7 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         pErr << kPrefix << problem << "\n";
         return 2;
     }
-    factories::WorldScene& scene = *session.World();
+    scene::WorldScene& scene = *session.World();
     std::unique_ptr<GreedyBot> bot;
     if (options.greedy) bot = std::make_unique<GreedyBot>(session);
 

@@ -7,7 +7,7 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
 
 namespace ferro::sim {
@@ -25,7 +25,7 @@ std::string Minute(double pValue) {
     return pValue < 0 ? std::string("-") : Fixed(pValue, 2);
 }
 
-double FactoriesPaid(factories::WorldScene& pScene) {
+double FactoriesPaid(scene::WorldScene& pScene) {
     double paid = 0;
     for (const factories::FactoryConfig& config : pScene.area().allFactoryConfigs)
         if (config.factoryController != nullptr) paid += config.factoryController->cashEarned;
@@ -34,12 +34,12 @@ double FactoriesPaid(factories::WorldScene& pScene) {
 
 }  // namespace
 
-void PlayReport::StartIncomeWindow(factories::WorldScene& pScene, double pMinute) {
+void PlayReport::StartIncomeWindow(scene::WorldScene& pScene, double pMinute) {
     incomeWindowMinute = pMinute;
     incomeWindowCash = FactoriesPaid(pScene);
 }
 
-void PlayReport::Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes) {
+void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& pUnlockMinutes) {
     const core::GameManager& game = pScene.game();
     cash = game.currentCash;
     diamonds = game.currentMegaCash;

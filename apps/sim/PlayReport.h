@@ -6,7 +6,7 @@
 
 #include "logistics/GamePool.h"
 
-namespace ferro::factories {
+namespace ferro::scene {
 class WorldScene;
 }
 
@@ -69,10 +69,10 @@ class PlayReport {
     std::string conservation;
 
     // Marks the start of the stretch that `idleRateAsPlayed` measures.
-    void StartIncomeWindow(factories::WorldScene& pScene, double pMinute);
+    void StartIncomeWindow(scene::WorldScene& pScene, double pMinute);
     // Fills everything the scene knows; the run's own numbers (minutes, frames, orders, actions)
     // are the caller's. pUnlockMinutes follows the world's factory list.
-    void Collect(factories::WorldScene& pScene, const std::vector<double>& pUnlockMinutes);
+    void Collect(scene::WorldScene& pScene, const std::vector<double>& pUnlockMinutes);
     // "ok", or which side is larger and by how much.
     static std::string CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay, bool& pConserved);
 

@@ -34,9 +34,9 @@ bool ParseDecimal(const std::string& pText, double& pOut) {
     return true;
 }
 
-persistence::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
+session::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
                                                   const std::string& pSavePath) {
-    persistence::GameSessionOptions options;
+    session::GameSessionOptions options;
     options.world = pWorld;
     options.seed = pSeed;
     options.systemClock = false;

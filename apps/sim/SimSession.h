@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 
 namespace ferro::ui {
 class Node;
@@ -18,7 +18,7 @@ bool ParseDecimal(const std::string& pText, double& pOut);
 
 // How the sim runs the game: a fake clock that follows the frames, adverts that reward at once,
 // log lines on stderr, and the save given (a temporary one with `pFresh`, else in memory).
-persistence::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
+session::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
                                                   const std::string& pSavePath);
 
 // A node on the map (or on a plate on the map) that is off screen is brought into view, as a

@@ -24,8 +24,8 @@
 #include "Commands.h"
 #include "SimSession.h"
 #include "core/App.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "ui/Camera.h"
@@ -110,7 +110,7 @@ std::string ParseArgs(const Args& pArgs, UiOptions& pOptions) {
 constexpr float kPressWaitSeconds = 2.0f;
 
 // One stderr line and the exit code for a press that cannot be made; 0 when it was made.
-int PressOrExplain(persistence::GameSession& pSession, const std::string& pName, std::ostream& pErr) {
+int PressOrExplain(session::GameSession& pSession, const std::string& pName, std::ostream& pErr) {
     ui::Node* root = pSession.Root();
     ui::PressOutcome outcome;
     if (root != nullptr) {
@@ -200,7 +200,7 @@ int RunUi(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    persistence::GameSession session(SimSessionOptions(options.world, 1, options.fresh, options.savePath));
+    session::GameSession session(SimSessionOptions(options.world, 1, options.fresh, options.savePath));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;

@@ -1,12 +1,12 @@
 #include "render/FrameRenderer.h"
 
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "ui/Camera.h"
 #include "ui/Node.h"
 
 namespace ferro::render {
 
-const DrawList& FrameRenderer::Render(factories::WorldScene* pWorld, const ui::Camera* pCamera, const ui::Node* pUi,
+const DrawList& FrameRenderer::Render(scene::WorldScene* pWorld, const ui::Camera* pCamera, const ui::Node* pUi,
                                       float pFrameSeconds) {
     const float width = pCamera != nullptr ? pCamera->canvasWidth : ui::kCanvasWidth;
     const float height = pCamera != nullptr ? pCamera->canvasHeight : ui::kCanvasHeight;

@@ -4,7 +4,7 @@
 #include "render/UiRenderer.h"
 #include "render/WorldRenderer.h"
 
-namespace ferro::factories {
+namespace ferro::scene {
 class WorldScene;
 }
 namespace ferro::ui {
@@ -22,7 +22,7 @@ public:
 
     // Either part may be missing (no world yet, no interface yet). The tree must have been laid
     // out with the same camera.
-    const DrawList& Render(factories::WorldScene* pWorld, const ui::Camera* pCamera, const ui::Node* pUi,
+    const DrawList& Render(scene::WorldScene* pWorld, const ui::Camera* pCamera, const ui::Node* pUi,
                            float pFrameSeconds);
 
     const DrawList& list() const { return list_; }

@@ -2,7 +2,7 @@
 
 #include "factories/FactoryAreaManager.h"
 #include "factories/TutorialGates.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "ui/FactoryPlate.h"
 #include "ui/FactoryPopUp.h"
 #include "ui/PopUpManager.h"
@@ -15,7 +15,7 @@ FactoryPanels::FactoryPanels(WorldUi& pUi) : ui_(pUi) {}
 FactoryPanels::~FactoryPanels() = default;
 
 void FactoryPanels::Build() {
-    factories::WorldScene& world = ui_.world();
+    scene::WorldScene& world = ui_.world();
     factories::FactoryAreaManager& area = world.area();
     Node& layer = ui_.layer("World");
     for (const factories::FactoryConfig& config : area.allFactoryConfigs) {

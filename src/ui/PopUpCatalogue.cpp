@@ -6,7 +6,7 @@
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
 #include "factories/TutorialGates.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/CashPirate.h"
 #include "logistics/HarbourController.h"
 #include "logistics/StockPopUpModel.h"
@@ -63,7 +63,7 @@ PopUpCatalogue::PopUpCatalogue(WorldUi& pUi) : PopUpCatalogue(pUi.world(), pUi.p
     ui_ = &pUi;
 }
 
-PopUpCatalogue::PopUpCatalogue(factories::WorldScene& pWorld, PopUpManager& pPopUps, Camera& pCamera)
+PopUpCatalogue::PopUpCatalogue(scene::WorldScene& pWorld, PopUpManager& pPopUps, Camera& pCamera)
     : world_(pWorld),
       popups_(pPopUps),
       camera_(pCamera),

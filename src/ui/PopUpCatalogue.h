@@ -42,8 +42,10 @@
 namespace ferro::factories {
 class FactoryController;
 class PendingPopups;
-class WorldScene;
 }  // namespace ferro::factories
+namespace ferro::scene {
+class WorldScene;
+}  // namespace ferro::scene
 namespace ferro::logistics {
 class CashPirate;
 class HarbourController;
@@ -85,7 +87,7 @@ public:
     static constexpr const char* kConfirmHeadline = "Are you sure?";
 
     explicit PopUpCatalogue(WorldUi& pUi);
-    PopUpCatalogue(factories::WorldScene& pWorld, PopUpManager& pPopUps, Camera& pCamera);
+    PopUpCatalogue(scene::WorldScene& pWorld, PopUpManager& pPopUps, Camera& pCamera);
     ~PopUpCatalogue();
     PopUpCatalogue(const PopUpCatalogue&) = delete;
     PopUpCatalogue& operator=(const PopUpCatalogue&) = delete;
@@ -155,7 +157,7 @@ private:
     WorldUi* ui_ = nullptr;
     bool ownsCameraHook_ = false;
     bool ownsInitHook_ = false;
-    factories::WorldScene& world_;
+    scene::WorldScene& world_;
     PopUpManager& popups_;
     Camera& camera_;
     factories::PendingPopups* pending_ = nullptr;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "factories/FactoryAreaManager.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "ui/FactoryPanels.h"
 #include "ui/Hud.h"
 #include "ui/PopUpCatalogue.h"
@@ -27,7 +27,7 @@ Node& AddLayer(Node& pRoot, const char* pName, int pLayer) {
 }
 }  // namespace
 
-WorldUi::WorldUi(factories::WorldScene& pWorld) : world_(pWorld), root_(std::make_unique<Node>("Root")) {
+WorldUi::WorldUi(scene::WorldScene& pWorld) : world_(pWorld), root_(std::make_unique<Node>("Root")) {
     AddLayer(*root_, "World", kWorldLayer);
     AddLayer(*root_, "HUD", kHudLayer);
     popups_ = std::make_unique<PopUpManager>(root_.get());

@@ -5,7 +5,7 @@
 #include "ui/Node.h"
 #include "ui/TouchInput.h"
 
-namespace ferro::factories {
+namespace ferro::scene {
 class WorldScene;
 }
 
@@ -30,7 +30,7 @@ class VehicleButtons;
 //   "HUDFront"     HUD buttons that a popup's focus set lifts above its dimmed background
 class WorldUi {
   public:
-    explicit WorldUi(factories::WorldScene& pWorld);
+    explicit WorldUi(scene::WorldScene& pWorld);
     ~WorldUi();
     WorldUi(const WorldUi&) = delete;
     WorldUi& operator=(const WorldUi&) = delete;
@@ -45,7 +45,7 @@ class WorldUi {
     // The back key, as the HUD handles it.
     void BackKey();
 
-    factories::WorldScene& world() { return world_; }
+    scene::WorldScene& world() { return world_; }
     Node& root() { return *root_; }
     Node& layer(const char* pName);
     Camera& camera() { return camera_; }
@@ -60,7 +60,7 @@ class WorldUi {
   private:
     void FrameTheMap();
 
-    factories::WorldScene& world_;
+    scene::WorldScene& world_;
     std::unique_ptr<Node> root_;
     Camera camera_;
     TouchInput touch_;

@@ -15,7 +15,7 @@
 #include "economy/BalancingLoader.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
 #include "logistics/HarbourController.h"
@@ -23,7 +23,7 @@
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
 #include "logistics/WaterPlaneController.h"
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "services/LocalAdNetwork.h"
@@ -114,14 +114,14 @@ class ConservationTest : public ::testing::Test {
 
     void SetUp() override {
         economy::BalancingLoader::SetDataDir("");
-        persistence::GameSessionOptions options;
+        session::GameSessionOptions options;
         options.world = 1;
         options.seed = 7;
         options.systemClock = false;
         options.adsMode = services::LOCALADMODE::INSTANT;
         options.log = std::make_unique<platform::MemoryLog>();
         options.store = std::make_unique<platform::MemoryStore>();
-        session_ = std::make_unique<persistence::GameSession>(std::move(options));
+        session_ = std::make_unique<session::GameSession>(std::move(options));
         session_->Start();
         const std::string problem = sim::GreedyBot::OpenWorld(*session_, kFrame);
         ASSERT_EQ(problem, "");
@@ -191,8 +191,8 @@ class ConservationTest : public ::testing::Test {
         return faults;
     }
 
-    std::unique_ptr<persistence::GameSession> session_;
-    factories::WorldScene* scene_ = nullptr;
+    std::unique_ptr<session::GameSession> session_;
+    scene::WorldScene* scene_ = nullptr;
     std::unique_ptr<sim::GreedyBot> bot_;
 };
 

@@ -17,6 +17,9 @@
 #include "FactoryTestWorld.h"
 
 namespace ferro::factories {
+
+using scene::WorldScene;
+using scene::WorldSceneOptions;
 namespace {
 
 using testing::FlatLibrary;

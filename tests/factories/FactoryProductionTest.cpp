@@ -14,6 +14,8 @@
 #include "platform/Random.h"
 
 namespace ferro::factories {
+
+using scene::WorldScene;
 namespace {
 
 using testing::FlatLibrary;

@@ -10,7 +10,7 @@
 #include "economy/ValueLibrary.h"
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/BezierLinePoly.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/HarbourController.h"
@@ -21,6 +21,9 @@
 #include "platform/KeyValueStore.h"
 
 namespace ferro::factories::testing {
+
+using scene::WorldScene;
+using scene::WorldSceneOptions;
 
 // One rank of the flat curves: every level of the rank's segment has these values.
 struct RankValues {

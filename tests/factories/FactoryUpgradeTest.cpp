@@ -15,6 +15,8 @@
 #include "platform/Log.h"
 
 namespace ferro::factories {
+
+using scene::WorldScene;
 namespace {
 
 using testing::FlatLibrary;

@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 
 namespace ferro::factories {
+
+using scene::WorldScene;
 namespace {
 
 using testing::FlatLibrary;

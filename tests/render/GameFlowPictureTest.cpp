@@ -10,8 +10,8 @@
 
 #include "RenderTestAtlas.h"
 #include "core/App.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -32,7 +32,7 @@ constexpr int kIntroFrameLimit = 60 * 30;
 
 struct Played {
     SoftwareRasterizer picture;
-    std::unique_ptr<persistence::GameSession> session;
+    std::unique_ptr<session::GameSession> session;
     std::vector<std::string> missed;  // presses that never found their button
 };
 
@@ -41,7 +41,7 @@ platform::Vec2 Centre(const ui::Node& pNode) {
     return {pNode.rect.x + pNode.rect.width * 0.5f, pNode.rect.y + pNode.rect.height * 0.5f};
 }
 
-void Paint(FrameRenderer& pFrames, persistence::GameSession& pSession, SoftwareRasterizer& pPicture) {
+void Paint(FrameRenderer& pFrames, session::GameSession& pSession, SoftwareRasterizer& pPicture) {
     pFrames.Render(pSession.World(), pSession.Camera(), pSession.Root(), kFrame);
     pPicture.Resize(540, 960);
     pPicture.Clear(ui::Color{0, 0, 0, 255});
@@ -49,7 +49,7 @@ void Paint(FrameRenderer& pFrames, persistence::GameSession& pSession, SoftwareR
 }
 
 // A map button the camera does not show is brought into view, as a player drags the map to it.
-void ShowOnScreen(persistence::GameSession& pSession, const std::string& pName) {
+void ShowOnScreen(session::GameSession& pSession, const std::string& pName) {
     ui::WorldUi* worldUi = pSession.Ui();
     ui::Node* node = worldUi != nullptr ? worldUi->root().FindOrNull(pName) : nullptr;
     while (node != nullptr && !node->worldAnchored) node = node->Parent();
@@ -64,13 +64,13 @@ void ShowOnScreen(persistence::GameSession& pSession, const std::string& pName) 
 // pGeneral, when given, is the general record the save starts with.
 void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pOut,
           const std::string& pGeneral = "") {
-    persistence::GameSessionOptions options;
+    session::GameSessionOptions options;
     options.store = std::make_unique<platform::MemoryStore>();
     if (!pGeneral.empty()) options.store->SetString("General", pGeneral);
     options.world = 1;
     options.systemClock = false;
-    pOut.session = std::make_unique<persistence::GameSession>(std::move(options));
-    persistence::GameSession& session = *pOut.session;
+    pOut.session = std::make_unique<session::GameSession>(std::move(options));
+    session::GameSession& session = *pOut.session;
     FrameRenderer frames(SharedAtlas());
     session.Start();
     for (int i = 0; session.Intro() != nullptr && i < kIntroFrameLimit; ++i) {
@@ -95,13 +95,13 @@ void Play(int pWorldFrames, const std::vector<std::string>& pPresses, Played& pO
 }
 
 // Starts the intro of world 1 on a store that holds the consent or not.
-std::unique_ptr<persistence::GameSession> StartIntro(bool pConsentGiven) {
+std::unique_ptr<session::GameSession> StartIntro(bool pConsentGiven) {
     auto store = std::make_unique<platform::MemoryStore>();
     if (pConsentGiven) store->SetString("GDPR", "True");
-    persistence::GameSessionOptions options;
+    session::GameSessionOptions options;
     options.store = std::move(store);
     options.systemClock = false;
-    auto session = std::make_unique<persistence::GameSession>(std::move(options));
+    auto session = std::make_unique<session::GameSession>(std::move(options));
     session->Start();
     return session;
 }

@@ -14,7 +14,7 @@
 #include "factories/PendingPopups.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "platform/Clock.h"
 #include "platform/MemoryStore.h"
 #include "render/WorldRenderer.h"
@@ -36,7 +36,7 @@ public:
         clock_ = clock.get();
         app.SetClock(std::move(clock));
         app.SetStore(std::make_unique<platform::MemoryStore>());
-        scene = &factories::WorldScene::Load(app, std::move(world), std::move(balancing), general);
+        scene = &scene::WorldScene::Load(app, std::move(world), std::move(balancing), general);
         WorldRenderer::FitCamera(scene->world(), camera, 20);
         return true;
     }
@@ -79,7 +79,7 @@ public:
     }
 
     core::App app;
-    factories::WorldScene* scene = nullptr;
+    scene::WorldScene* scene = nullptr;
     ui::Camera camera;
 
 private:

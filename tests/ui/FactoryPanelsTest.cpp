@@ -17,10 +17,12 @@
 #include "ui/WorldUi.h"
 
 namespace ferro::ui {
+
+using scene::WorldScene;
 namespace {
 
 using factories::FactoryController;
-using factories::WorldScene;
+using scene::WorldScene;
 using factories::testing::FlatLibrary;
 using factories::testing::TestWorld;
 using factories::testing::WorldFixture;

@@ -51,7 +51,7 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
     logistics::HarbourController* harbour = nullptr;
-    factories::WorldScene* scene = nullptr;
+    scene::WorldScene* scene = nullptr;
 
     Node root{"Canvas"};
     std::unique_ptr<PopUpManager> manager;

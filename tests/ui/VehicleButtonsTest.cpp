@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/App.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
 #include "logistics/Vehicle.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -33,12 +33,12 @@ class VehicleButtonsTest : public ::testing::Test {
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        persistence::GameSessionOptions options;
+        session::GameSessionOptions options;
         options.world = 1;
         options.store = std::make_unique<platform::MemoryStore>();
         options.log = std::make_unique<platform::MemoryLog>();
         options.systemClock = false;
-        session = std::make_unique<persistence::GameSession>(std::move(options));
+        session = std::make_unique<session::GameSession>(std::move(options));
         session->Start();
         for (int i = 0; i < 600 && session->World() == nullptr; ++i) {
             session->Frame(kFrame);
@@ -78,7 +78,7 @@ class VehicleButtonsTest : public ::testing::Test {
         EXPECT_GE(shown, bound);  // a trailer has a button of its own
     }
 
-    std::unique_ptr<persistence::GameSession> session;
+    std::unique_ptr<session::GameSession> session;
 };
 
 TEST_F(VehicleButtonsTest, ATapOnADrivingTruckBoostsItAndTheButtonsFollowTheTrucks) {

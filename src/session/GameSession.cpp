@@ -1,4 +1,4 @@
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 
 #include <stdlib.h>
 
@@ -10,11 +10,11 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
-#include "factories/WorldScene.h"
-#include "persistence/GameStateManager.h"
-#include "persistence/IntroManager.h"
+#include "scene/WorldScene.h"
+#include "session/GameStateManager.h"
+#include "session/IntroManager.h"
 #include "persistence/SaveLocation.h"
-#include "persistence/SwitchSceneManager.h"
+#include "session/SwitchSceneManager.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -30,7 +30,12 @@
 #include "ui/PopUpCatalogue.h"
 #include "ui/WorldUi.h"
 
-namespace ferro::persistence {
+namespace ferro::session {
+
+using persistence::OpenSaveStore;
+
+using persistence::OpenResult;
+using persistence::SaveLocation;
 
 namespace {
 
@@ -176,17 +181,17 @@ void GameSession::PrepareWorld() {
 void GameSession::ActivateWorld() {
     worldReady_ = false;
     auto* next = app_->permanent().Find<SwitchSceneManager>();
-    factories::WorldSceneOptions options;
+    scene::WorldSceneOptions options;
     options.level = next->level;
     options.prestige = next->prestige;
     options.prestigeUpgrade = next->prestigeUpgrade;
     options.introduceFirstPlay = true;
 
     ui_.reset();
-    auto scene = std::make_unique<factories::WorldScene>(std::move(*nextWorld_), std::move(nextBalancing_),
+    auto scene = std::make_unique<scene::WorldScene>(std::move(*nextWorld_), std::move(nextBalancing_),
                                                          nextGeneral_, options);
     nextWorld_.reset();
-    factories::WorldScene& world = *scene;
+    scene::WorldScene& world = *scene;
     intro_ = nullptr;
     app_->SetActiveScene(std::move(scene));
     world_ = &world;
@@ -248,4 +253,4 @@ bool GameSession::Press(const std::string& pName) {
     return root != nullptr && root->PressByName(pName);
 }
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

@@ -9,10 +9,10 @@
 #include "core/GlobalDataManager.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
-#include "factories/WorldScene.h"
-#include "persistence/GameSession.h"
-#include "persistence/GameStateManager.h"
-#include "persistence/IntroManager.h"
+#include "scene/WorldScene.h"
+#include "session/GameSession.h"
+#include "session/GameStateManager.h"
+#include "session/IntroManager.h"
 #include "persistence/MyTimer.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -22,9 +22,9 @@
 #include "ui/Node.h"
 
 using namespace ferro;
-using persistence::GameSession;
-using persistence::GameSessionOptions;
-using persistence::IntroManager;
+using session::GameSession;
+using session::GameSessionOptions;
+using session::IntroManager;
 
 namespace {
 
@@ -77,14 +77,14 @@ struct Session {
     }
 
     // Runs frames until the world is open (pressing the consent button when it shows).
-    factories::WorldScene* OpenWorld() {
+    scene::WorldScene* OpenWorld() {
         for (int i = 0; i < 600 && session->World() == nullptr; ++i) {
             session->Frame(kFrame);
             if (session->Intro() != nullptr && session->Intro()->ConsentShown()) session->Press("AcceptButton");
         }
         return session->World();
     }
-    persistence::GameStateManager& state() { return *session->GameState(); }
+    session::GameStateManager& state() { return *session->GameState(); }
     platform::FakeClock& clock() { return *session->fakeClock(); }
     platform::RecordingAudio& audio() { return static_cast<platform::RecordingAudio&>(session->app().audio()); }
     bool IdleOpen() { return session->World()->popups().IsOpen(factories::PopUpIdle::kPopUpName); }
@@ -290,7 +290,7 @@ TEST(SessionIntro, TheGeneralRecordChoosesTheWorld) {
         EXPECT_EQ(intro.level, c.level);
         EXPECT_EQ(log->Contains("IntroManager Exception: "), c.logged);
         EXPECT_EQ(analytics, c.general == nullptr || c.logged ? 1 : 0);
-        EXPECT_EQ(intro.TargetSceneName(), factories::WorldScene::SceneName(c.world, c.level));
+        EXPECT_EQ(intro.TargetSceneName(), scene::WorldScene::SceneName(c.world, c.level));
         EXPECT_EQ(intro.versionText->text, "1.0.5-12 (Beta)");
     }
 }

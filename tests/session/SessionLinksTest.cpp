@@ -11,8 +11,8 @@
 
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
-#include "persistence/GameSession.h"
-#include "persistence/IntroManager.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "platform/MemoryStore.h"
 #include "ui/Hud.h"
 #include "ui/Node.h"
@@ -28,17 +28,17 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrameLimit = 60 * 10;
 
 struct LinkSession {
-    std::unique_ptr<persistence::GameSession> session;
+    std::unique_ptr<session::GameSession> session;
     std::vector<std::string> opened;
 
     explicit LinkSession(bool pConsentGiven) {
         auto store = std::make_unique<platform::MemoryStore>();
         if (pConsentGiven) store->SetString("GDPR", "True");
-        persistence::GameSessionOptions options;
+        session::GameSessionOptions options;
         options.store = std::move(store);
         options.world = 1;
         options.systemClock = false;
-        session = std::make_unique<persistence::GameSession>(std::move(options));
+        session = std::make_unique<session::GameSession>(std::move(options));
         session->openAddress = [this](const std::string& pAddress) { opened.push_back(pAddress); };
         session->Start();
     }

@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
 
-namespace ferro::factories {
+namespace ferro::scene {
 class WorldScene;
 }
 
-namespace ferro::persistence {
+namespace ferro::session {
 
 // The world scene's answer to the operating system: pause, focus and quit notices funnel into
 // CheckResume, which saves everything on leaving and looks for idle earnings on return. Parts of
@@ -16,7 +16,7 @@ class GameStateManager {
     static constexpr const char* kTypeName = "GameStateManager";
     using Hook = std::function<void()>;
 
-    explicit GameStateManager(factories::WorldScene& pWorld) : world_(pWorld) {}
+    explicit GameStateManager(scene::WorldScene& pWorld) : world_(pWorld) {}
 
     // False from the first leaving notice until the first return.
     bool _resumed = true;
@@ -55,7 +55,7 @@ class GameStateManager {
     void OnQuit() { CheckResume(false); }
 
   private:
-    factories::WorldScene& world_;
+    scene::WorldScene& world_;
 };
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

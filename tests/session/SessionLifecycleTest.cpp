@@ -15,12 +15,12 @@
 #include "factories/FactoryController.h"
 #include "factories/PendingPopups.h"
 #include "factories/PopUpIdle.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
 #include "logistics/HarbourController.h"
 #include "logistics/Vehicle.h"
-#include "persistence/GameSession.h"
+#include "session/GameSession.h"
 #include "persistence/MyLiveTimer.h"
 #include "persistence/SaveGameManager.h"
 #include "platform/Clock.h"
@@ -33,12 +33,12 @@
 namespace ferro {
 namespace {
 
-using persistence::GameSession;
+using session::GameSession;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::unique_ptr<GameSession> Launch(const std::string& pSavePath) {
-    persistence::GameSessionOptions options;
+    session::GameSessionOptions options;
     if (pSavePath.empty())
         options.store = std::make_unique<platform::MemoryStore>();
     else
@@ -81,7 +81,7 @@ struct WorldPicture {
     std::vector<float> vehicleFractions;
     std::vector<double> orderMinutes;
 
-    static WorldPicture Of(factories::WorldScene& pWorld) {
+    static WorldPicture Of(scene::WorldScene& pWorld) {
         WorldPicture picture;
         picture.cash = pWorld.game().currentCash;
         for (const factories::FactoryConfig& config : pWorld.area().allFactoryConfigs)
@@ -118,7 +118,7 @@ TEST_F(SessionLifecycleTest, AwayTheWorldStandsStillAndTheIdlePanelPaysTheTimeAw
         SCOPED_TRACE(c.what);
         std::unique_ptr<GameSession> session = Launch("");
         ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
-        factories::WorldScene& world = *session->World();
+        scene::WorldScene& world = *session->World();
         {
             sim::GreedyBot bot(*session);
             for (int i = 0; i < 60 * 240; ++i) {
@@ -181,7 +181,7 @@ TEST_F(SessionLifecycleTest, AwayTheWorldStandsStillAndTheIdlePanelPaysTheTimeAw
 TEST_F(SessionLifecycleTest, AnUnlockCelebrationWaitsForThePlayerToComeBack) {
     std::unique_ptr<GameSession> session = Launch("");
     ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
-    factories::WorldScene& world = *session->World();
+    scene::WorldScene& world = *session->World();
     factories::FactoryController* first = world.area().GetLastUnlockedFactory();
     ASSERT_NE(first, nullptr);
     ASSERT_GE(world.game().currentCash, first->unlockCost) << "the welcome gift pays for it";
@@ -201,7 +201,7 @@ TEST_F(SessionLifecycleTest, AnUnlockCelebrationWaitsForThePlayerToComeBack) {
 
 // Opens the shop at its boosters and taps through the guide; the diamonds it leaves with.
 double VisitTheBoosterShop(GameSession& pSession) {
-    factories::WorldScene& world = *pSession.World();
+    scene::WorldScene& world = *pSession.World();
     EXPECT_TRUE(pSession.Press("BoosterShopButton"));
     Play(pSession, 0.7);
     for (int tap = 0; tap < 20 && Overlay(pSession) == "TutorialGuyOverlayPopUp"; ++tap) {
@@ -258,7 +258,7 @@ TEST_F(SessionLifecycleTest, ARestartAfterCollectingAnOrderNeverPaysItAgain) {
     {
         std::unique_ptr<GameSession> session = Launch(folder.path());
         ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
-        factories::WorldScene& world = *session->World();
+        scene::WorldScene& world = *session->World();
         logistics::HarbourController* harbour = world.area().GetHarbour();
         ASSERT_NE(harbour, nullptr);
         harbour->harbourOrderTimer->SetTimer(0.01);
@@ -291,7 +291,7 @@ TEST_F(SessionLifecycleTest, ARestartAfterCollectingAnOrderNeverPaysItAgain) {
         std::unique_ptr<GameSession> session = Launch(folder.path());
         ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
         Play(*session, 3);
-        factories::WorldScene& world = *session->World();
+        scene::WorldScene& world = *session->World();
         EXPECT_EQ(Overlay(*session), "");
         EXPECT_FALSE(world.area().GetHarbour()->collectOverlay.isOpen);
         EXPECT_EQ(world.game().currentStars, 25);

@@ -5,7 +5,7 @@
 
 #include "ui/Node.h"
 
-namespace ferro::persistence {
+namespace ferro::session {
 
 // The intro scene: the version text, the one-time consent dialog, the choice of the world to
 // open and the loading bar.
@@ -84,4 +84,4 @@ class IntroManager {
     float progress_ = 0;
 };
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

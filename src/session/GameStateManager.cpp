@@ -1,14 +1,16 @@
-#include "persistence/GameStateManager.h"
+#include "session/GameStateManager.h"
 
 #include "core/App.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "persistence/SaveGameManager.h"
 #include "platform/KeyValueStore.h"
 #include "services/AdsManager.h"
 
-namespace ferro::persistence {
+namespace ferro::session {
+
+using persistence::SaveGameManager;
 
 namespace {
 void Run(const GameStateManager::Hook& pHook) {
@@ -87,4 +89,4 @@ void GameStateManager::OnFocus(bool pFocused) {
     CheckResume(pFocused);
 }
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

@@ -32,12 +32,14 @@ class Scheduler;
 }
 
 namespace ferro::factories {
-
 class FactoryAreaManager;
 class PendingPopups;
 class PopUpIdle;
 class TutorialGates;
 class WorldManager;
+}  // namespace ferro::factories
+
+namespace ferro::scene {
 
 // What the scene switch hands to a world start.
 struct WorldSceneOptions {
@@ -61,12 +63,12 @@ class WorldScene : public core::Scene {
   public:
     // Builds the scene's managers around the world data; the balancing is the world's value
     // library before its curves are built.
-    WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
+    WorldScene(factories::WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
                WorldSceneOptions pOptions = {});
     ~WorldScene() override;
 
     // Makes the scene the app's active one and runs both start-up phases.
-    static WorldScene& Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+    static WorldScene& Load(core::App& pApp, factories::WorldDefinition pWorld, economy::ValueLibrary pBalancing,
                             core::GeneralLibrary pGeneral = {}, WorldSceneOptions pOptions = {});
 
     // The two start-up phases; the scene must be active.
@@ -91,7 +93,7 @@ class WorldScene : public core::Scene {
 
     static std::string SceneName(int pWorld, int pLevel);
 
-    WorldDefinition& world() { return *world_; }
+    factories::WorldDefinition& world() { return *world_; }
     core::GameManager& game() { return *game_; }
     core::StepManager& steps() { return *steps_; }
     persistence::TimerManager& timers() { return *timers_; }
@@ -101,12 +103,12 @@ class WorldScene : public core::Scene {
     goals::AchievementManager& achievements() { return *achievements_; }
     logistics::GamePool& pool() { return *pool_; }
     platform::Scheduler& scheduler() { return *scheduler_; }
-    FactoryAreaManager& area() { return *area_; }
-    WorldManager& worlds() { return *worlds_; }
-    PendingPopups& popups() { return *popups_; }
-    PopUpIdle& idlePopUp() { return *idlePopUp_; }
+    factories::FactoryAreaManager& area() { return *area_; }
+    factories::WorldManager& worlds() { return *worlds_; }
+    factories::PendingPopups& popups() { return *popups_; }
+    factories::PopUpIdle& idlePopUp() { return *idlePopUp_; }
     // All open until the tutorials take over.
-    TutorialGates& gates() { return *gates_; }
+    factories::TutorialGates& gates() { return *gates_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
 
     WorldSceneOptions options;
@@ -116,7 +118,7 @@ class WorldScene : public core::Scene {
   private:
     void SendForFirstShip();
 
-    WorldDefinition* world_;
+    factories::WorldDefinition* world_;
     core::GameManager* game_;
     core::StepManager* steps_;
     persistence::TimerManager* timers_;
@@ -126,11 +128,11 @@ class WorldScene : public core::Scene {
     goals::AchievementManager* achievements_;
     logistics::GamePool* pool_;
     platform::Scheduler* scheduler_;
-    FactoryAreaManager* area_;
-    WorldManager* worlds_;
-    PendingPopups* popups_;
-    PopUpIdle* idlePopUp_;
-    TutorialGates* gates_;
+    factories::FactoryAreaManager* area_;
+    factories::WorldManager* worlds_;
+    factories::PendingPopups* popups_;
+    factories::PopUpIdle* idlePopUp_;
+    factories::TutorialGates* gates_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
     // the pool's list from inside its update.
@@ -139,4 +141,4 @@ class WorldScene : public core::Scene {
     bool firstShipSent_ = false;
 };
 
-}  // namespace ferro::factories
+}  // namespace ferro::scene

@@ -1,4 +1,4 @@
-#include "persistence/IntroManager.h"
+#include "session/IntroManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,14 @@
 #include "core/App.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 #include "persistence/Records.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
-namespace ferro::persistence {
+namespace ferro::session {
+
+using persistence::GeneralSaveClass;
 
 namespace {
 
@@ -197,7 +199,7 @@ bool IntroManager::ConsentShown() const {
 }
 
 std::string IntroManager::TargetSceneName() const {
-    return factories::WorldScene::SceneName(world, level);
+    return scene::WorldScene::SceneName(world, level);
 }
 
 void IntroManager::Continue() {
@@ -218,4 +220,4 @@ void IntroManager::ShowProgress() {
     percentText->text = std::to_string(std::lround(fraction * 100.0f)) + "%";
 }
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

@@ -12,7 +12,7 @@
 namespace ferro::core {
 class App;
 }
-namespace ferro::factories {
+namespace ferro::scene {
 class WorldScene;
 }
 namespace ferro::platform {
@@ -26,7 +26,7 @@ class Node;
 class WorldUi;
 }  // namespace ferro::ui
 
-namespace ferro::persistence {
+namespace ferro::session {
 
 class GameStateManager;
 class IntroManager;
@@ -74,7 +74,7 @@ class GameSession {
     // The node tree of the active scene; null in a world scene without its interface.
     ui::Node* Root();
     ui::Camera* Camera();
-    factories::WorldScene* World() { return world_; }
+    scene::WorldScene* World() { return world_; }
     ui::WorldUi* Ui() { return ui_ ? &*ui_ : nullptr; }
     IntroManager* Intro() { return intro_; }
     GameStateManager* GameState() { return gameState_; }
@@ -113,7 +113,7 @@ class GameSession {
     bool layoutInterface_ = true;
 
     IntroManager* intro_ = nullptr;
-    factories::WorldScene* world_ = nullptr;
+    scene::WorldScene* world_ = nullptr;
     GameStateManager* gameState_ = nullptr;
     std::unique_ptr<ui::WorldUi> ui_;
 
@@ -126,4 +126,4 @@ class GameSession {
     bool quitRequested_ = false;
 };
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session

@@ -1,4 +1,4 @@
-#include "factories/WorldScene.h"
+#include "scene/WorldScene.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,7 +31,21 @@
 #include "platform/Scheduler.h"
 #include "services/AdsManager.h"
 
-namespace ferro::factories {
+namespace ferro::scene {
+
+using factories::CheckTutorial;
+using factories::POPUPANIMATION;
+
+using factories::FactoryAreaManager;
+using factories::PendingPopups;
+using factories::PopUpIdle;
+using factories::TutorialGates;
+using factories::WorldManager;
+using factories::WorldDefinition;
+using factories::FactoryConfig;
+using factories::OverlayRequest;
+using factories::FactoryController;
+using factories::FACTORYSTATE;
 
 std::string WorldScene::SceneName(int pWorld, int pLevel) {
     return "World_" + std::to_string(pWorld) + "_Level_" + std::to_string(pLevel);
@@ -269,4 +283,4 @@ void WorldScene::Teardown() {
     timers_->Init();
 }
 
-}  // namespace ferro::factories
+}  // namespace ferro::scene

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ferro::persistence {
+namespace ferro::session {
 
 // Where the next world scene goes: kept for the whole run, never stored. The world switch and the
 // prestige set it; the next world start reads it. `prestige` is 1 after every application start
@@ -15,4 +15,4 @@ public:
     bool prestigeUpgrade = false;
 };
 
-}  // namespace ferro::persistence
+}  // namespace ferro::session
