@@ -1,0 +1,25 @@
+#pragma once
+#include "core/GameManager.h"
+#include "core/Singleton.h"
+#include "economy/ValueLibrary.h"
+#include "factories/FactoryAreaManager.h"
+
+// The managers every part of a factory's rules reaches; shared by the FactoryController*.cpp files.
+namespace ferro::factories::controller {
+
+inline economy::ValueLibrary* Library() {
+    return core::Singleton<economy::ValueLibrary>::Instance();
+}
+inline core::GameManager* Game() {
+    return core::Singleton<core::GameManager>::Instance();
+}
+inline FactoryAreaManager* Area() {
+    return core::Singleton<FactoryAreaManager>::Find();
+}
+
+inline int WorldNumber() {
+    const economy::ValueLibrary* library = Library();
+    return library != nullptr ? library->worldNumber : 1;
+}
+
+}  // namespace ferro::factories::controller
