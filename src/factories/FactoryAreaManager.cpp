@@ -164,7 +164,7 @@ int FactoryAreaManager::GetUnlockedFactoryCountFromSaveGame() const {
     if (save == nullptr) return 1;
     const auto& areas = save->saveWorld.allFactoryAreas;
     return static_cast<int>(std::count_if(areas.begin(), areas.end(),
-                                          [](const persistence::FactoryArea& a) { return a.unlocked > 0; }));
+                                          [](const persistence::FactoryArea& a) { return a.IsUnlocked(); }));
 }
 
 FactoryController* FactoryAreaManager::GetLastUnlockedFactory() const {
@@ -238,45 +238,13 @@ void FactoryAreaManager::ApplySavedFactoryState(const persistence::SaveGameManag
         FactoryController* fc = config.factoryController;
         if (fc == nullptr || fc->isHarbour) continue;
         if (!worldLoaded || pSave == nullptr) {
-            fc->productionLevel = 1;
-            fc->sellCostLevel = 1;
-            fc->stockLevel = 1;
-            fc->stockSize = 0;
-            fc->orderSize = 0;
-            fc->megaUpgradeLevel = 0;
-            fc->state = FACTORYSTATE::LOCKED;
+            fc->ClearRecordFields();
             continue;
         }
         const persistence::FactoryArea* saved =
             pSave->GetSavedFactoryArea(fc->factoryProductionValues.factoryID);
-        if (saved == nullptr) continue;
-        fc->state = saved->unlocked > 0 ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED;
-        const int rank = fc->factoryProductionValues.factoryRank;
-        const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
-        fc->productionLevel = LoadedLevel(*fc, "productionLevel", saved->productionLevel,
-                                          library != nullptr ? library->GetMaxLevels(rank, true, false) : 0);
-        fc->sellCostLevel = LoadedLevel(*fc, "sellCostLevel", saved->sellCostLevel,
-                                        library != nullptr ? library->GetMaxLevels(rank, false, false) : 0);
-        fc->stockLevel = saved->stockLevel;
-        fc->managerID = std::max(1, saved->managerID);
-        fc->stockSize = std::max(0, saved->stockContent);
-        fc->orderSize = std::max(0, saved->orderContent);
-        // Research has four steps; anything above is an old or damaged record.
-        fc->megaUpgradeLevel =
-            std::clamp(saved->megaUpgradeLevel, 0, persistence::FactoryArea::kMaxMegaUpgradeLevel);
+        if (saved != nullptr) fc->FromRecord(*saved, worldNumber);
     }
-}
-
-int FactoryAreaManager::LoadedLevel(const FactoryController& pFactory, const char* pMember, int pLevel,
-                                    int pMaxLevel) const {
-    // A level outside 1..the curve's last level would earn negative cash or millions a minute.
-    const int used = std::clamp(pLevel, 1, std::max(1, pMaxLevel));
-    if (used != pLevel)
-        core::App::Current()->log().Warning("LoadWorld: W_" + std::to_string(worldNumber) + " factory " +
-                                            std::to_string(pFactory.factoryProductionValues.factoryID) + " " +
-                                            pMember + " was " + std::to_string(pLevel) + ", loaded as " +
-                                            std::to_string(used));
-    return used;
 }
 
 int FactoryAreaManager::GetFreeManagerID(const std::vector<int>& pTaken) const {
@@ -497,25 +465,18 @@ int FactoryAreaManager::GetFactoryCount() const {
     return static_cast<int>(allFactoryConfigs.size());
 }
 
-persistence::LiveFactory FactoryAreaManager::GetFactory(int pIndex) const {
-    persistence::LiveFactory live;
-    if (pIndex < 0 || pIndex >= GetFactoryCount()) return live;
+persistence::FactoryArea FactoryAreaManager::GetFactoryRecord(int pIndex) const {
+    if (pIndex < 0 || pIndex >= GetFactoryCount()) return persistence::FactoryArea{};
     const FactoryController* fc = allFactoryConfigs[static_cast<std::size_t>(pIndex)].factoryController;
-    if (fc == nullptr) return live;
-    live.factoryID = fc->factoryProductionValues.factoryID;
-    // Paid for, its celebration still running: saved as unlocked, so that the money spent and the
-    // factory bought are always written together.
-    live.state = static_cast<int>(fc->unlockInProgress ? FACTORYSTATE::UNLOCKED : fc->state);
-    live.productionLevel = fc->productionLevel;
-    live.sellCostLevel = fc->sellCostLevel;
-    live.managerID = fc->managerID;
-    live.megaUpgradeLevel = fc->megaUpgradeLevel;
+    if (fc == nullptr) return persistence::FactoryArea{};
+    int stock = 0;
+    int order = 0;
     if (const logistics::HarbourController* harbour = GetHarbour()) {
         const int product = fc->factoryProductionValues.outputProductID;
-        live.stockContent = harbour->harbourStock.GetAmountOfID(product);
-        live.orderContent = harbour->containerShip.GetAmountOfID(product);
+        stock = harbour->harbourStock.GetAmountOfID(product);
+        order = harbour->containerShip.GetAmountOfID(product);
     }
-    return live;
+    return fc->ToRecord(stock, order);
 }
 
 }  // namespace ferro::factories

@@ -90,14 +90,12 @@ class FactoryAreaManager : public persistence::LiveWorld {
 
     // LiveWorld
     int GetFactoryCount() const override;
-    persistence::LiveFactory GetFactory(int pIndex) const override;
+    persistence::FactoryArea GetFactoryRecord(int pIndex) const override;
 
     // The managers buttons' visibility of the last SetButtonVisibility.
     ButtonVisibilityFactories buttonVisibility;
 
   private:
-    // A saved level brought into 1..pMaxLevel, with a log line when it was outside.
-    int LoadedLevel(const FactoryController& pFactory, const char* pMember, int pLevel, int pMaxLevel) const;
     void PlaceInputVehicles(FactoryController& pFactory);
     void PlaceOutputVehicles(FactoryController& pFactory);
     logistics::Vehicle* PlaceLoadedVehicle(logistics::TrackElement* pElement, float pPosition,

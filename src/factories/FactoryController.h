@@ -15,6 +15,10 @@ class TrackElement;
 class ConnectorFactory;
 }  // namespace ferro::logistics
 
+namespace ferro::persistence {
+struct FactoryArea;
+}  // namespace ferro::persistence
+
 namespace ferro::factories {
 
 // One input slot of a factory: its supplier, the container in it and the junction at the end of
@@ -183,6 +187,15 @@ class FactoryController {
     // World start.
     void InitFactory();
     virtual void SetUnlockState(FACTORYSTATE pState);
+
+    // The world record's entry of this factory; the harbour's counts of its product come from the
+    // caller. Adding a saved field means adding it here and to the record.
+    persistence::FactoryArea ToRecord(int pStockContent, int pOrderContent) const;
+    // Applies a saved entry, bringing levels and research into range (levels with a log line
+    // naming world pWorldNumber).
+    void FromRecord(const persistence::FactoryArea& pRecord, int pWorldNumber);
+    // The saved fields as a world without a record starts them.
+    void ClearRecordFields();
 
     // View upkeep: button texts, upgrade highlights, the next factory's unlock offer.
     void RefreshButtonTexts();

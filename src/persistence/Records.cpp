@@ -83,7 +83,7 @@ bool FactoryArea::ReadJson(const Json& pObject, std::string& pError, const std::
                       RecordJson::ReadInt(pObject, "managerID", managerID, pError) &&
                       RecordJson::ReadInt(pObject, "megaUpgradeLevel", megaUpgradeLevel, pError);
     if (!read) return false;
-    ClampInt(pObject, "unlocked", unlocked, 0, 1, pWhere, pClamped);
+    ClampInt(pObject, "unlocked", unlocked, kLocked, kUnlocked, pWhere, pClamped);
     ClampInt(pObject, "productionLevel", productionLevel, 1, kNoCeiling, pWhere, pClamped);
     ClampInt(pObject, "stockContent", stockContent, 0, kNoCeiling, pWhere, pClamped);
     ClampInt(pObject, "orderContent", orderContent, 0, kNoCeiling, pWhere, pClamped);

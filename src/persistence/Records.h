@@ -32,6 +32,11 @@ struct FactoryArea {
 
     // Research has four steps.
     static constexpr int kMaxMegaUpgradeLevel = 4;
+    // The two values of `unlocked`.
+    static constexpr int kLocked = 0;
+    static constexpr int kUnlocked = 1;
+
+    bool IsUnlocked() const { return unlocked == kUnlocked; }
 
     RecordJson::OrderedJson ToJson() const;
     // Levels below 1, research outside 0..4 and negative counts are brought into range and noted

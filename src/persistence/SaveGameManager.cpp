@@ -160,21 +160,7 @@ bool SaveGameManager::GetFactoryData() {
     if (const LiveWorld* live = core::Singleton<LiveWorld>::Find()) {
         const int count = live->GetFactoryCount();
         record.allFactoryAreas.reserve(static_cast<std::size_t>(std::max(0, count)));
-        for (int i = 0; i < count; ++i) {
-            const LiveFactory factory = live->GetFactory(i);
-            FactoryArea area;
-            area.managerID = factory.managerID;
-            area.factoryID = factory.factoryID;
-            // Only UNLOCKED counts; every other state, TRANSITION included, saves as locked.
-            area.unlocked = factory.state == 1 ? 1 : 0;
-            area.productionLevel = factory.productionLevel;
-            area.stockLevel = 0;
-            area.sellCostLevel = factory.sellCostLevel;
-            area.stockContent = factory.stockContent;
-            area.orderContent = factory.orderContent;
-            area.megaUpgradeLevel = factory.megaUpgradeLevel;
-            record.allFactoryAreas.push_back(area);
-        }
+        for (int i = 0; i < count; ++i) record.allFactoryAreas.push_back(live->GetFactoryRecord(i));
     }
     saveWorld = std::move(record);
     return true;
@@ -188,7 +174,7 @@ const FactoryArea* SaveGameManager::GetSavedFactoryArea(int pFactoryID) const {
 
 int SaveGameManager::GetUnlockFactoryCount(const SaveWorldClass& pRecord) {
     return static_cast<int>(std::count_if(pRecord.allFactoryAreas.begin(), pRecord.allFactoryAreas.end(),
-                                          [](const FactoryArea& pArea) { return pArea.unlocked == 1; }));
+                                          [](const FactoryArea& pArea) { return pArea.IsUnlocked(); }));
 }
 
 }  // namespace ferro::persistence

@@ -12,27 +12,28 @@
 #include "platform/MemoryStore.h"
 
 using namespace ferro;
-using persistence::LiveFactory;
+using persistence::FactoryArea;
 using persistence::SaveGameManager;
 
 namespace {
 
-constexpr int kLocked = 0;
-constexpr int kUnlocked = 1;
-constexpr int kTransition = 2;
+constexpr int kLocked = FactoryArea::kLocked;
+constexpr int kUnlocked = FactoryArea::kUnlocked;
 
 class FixtureWorld : public persistence::LiveWorld {
   public:
-    std::vector<LiveFactory> factories;
+    std::vector<FactoryArea> factories;
     int GetFactoryCount() const override { return static_cast<int>(factories.size()); }
-    LiveFactory GetFactory(int pIndex) const override { return factories[static_cast<std::size_t>(pIndex)]; }
+    FactoryArea GetFactoryRecord(int pIndex) const override {
+        return factories[static_cast<std::size_t>(pIndex)];
+    }
 };
 
-LiveFactory Factory(int pID, int pState, int pProduction, int pSell, int pManager, int pMega, int pStock,
+FactoryArea Factory(int pID, int pUnlocked, int pProduction, int pSell, int pManager, int pMega, int pStock,
                     int pOrder) {
-    LiveFactory f;
+    FactoryArea f;
     f.factoryID = pID;
-    f.state = pState;
+    f.unlocked = pUnlocked;
     f.productionLevel = pProduction;
     f.sellCostLevel = pSell;
     f.managerID = pManager;
@@ -55,8 +56,8 @@ class SaveGameManagerTest : public ::testing::Test {
         auto& scene = app_.SetActiveScene(std::make_unique<core::Scene>("World_2_Level_1"));
         game_ = &scene.Add<core::GameManager>();
         saves_ = &scene.Add<SaveGameManager>(2, 1);
-        world_.factories = {Factory(1, kUnlocked, 10, 4, 2, 1, 3, 1),
-                            Factory(2, kTransition, 1, 1, 0, 0, 0, 0), Factory(7, kLocked, 0, 0, 0, 0, 0, 0)};
+        world_.factories = {Factory(1, kUnlocked, 10, 4, 2, 1, 3, 1), Factory(2, kLocked, 1, 1, 0, 0, 0, 0),
+                            Factory(7, kLocked, 0, 0, 0, 0, 0, 0)};
         scene.Place<persistence::LiveWorld>(world_);
     }
 
@@ -129,7 +130,7 @@ TEST_F(SaveGameManagerTest, LoadsTheWorldRecordIntoTheGameState) {
     EXPECT_TRUE(log_->lines.empty());
 }
 
-TEST_F(SaveGameManagerTest, ASavedWorldReadsBackAndTransitionLoadsAsLocked) {
+TEST_F(SaveGameManagerTest, ASavedWorldReadsBack) {
     game_->currentCash = 5e12;
     game_->currentPrestige = 4;
     game_->orderNumber = 11;
