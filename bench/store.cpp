@@ -78,7 +78,7 @@ SaveAllTexts MakeSaveAll() {
     for (int i = 0; i < 20; ++i) {
         persistence::FactoryArea area;
         area.factoryID = i + 1;
-        area.unlocked = i < 14 ? 1 : 0;
+        area.unlocked = i < 14 ? persistence::FactoryArea::kUnlocked : persistence::FactoryArea::kLocked;
         area.productionLevel = 40 + 3 * i;
         area.stockContent = i % 5;
         area.orderContent = i % 3;

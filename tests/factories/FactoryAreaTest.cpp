@@ -62,7 +62,7 @@ TEST_F(AreaTest, SavedStateIsAppliedWithItsLimits) {
     unsaved.managerID = 7;
     logistics::HarbourController& harbour = world.AddHarbour(9);
     world.Managers({1, 2, 3, 4, 5, 6, 7});
-    SaveWorld(1, {Entry(1, 1, 4, 6, 3, 7), Entry(2, 0, 2, 2, 3, 1), Entry(3, 1, 1, 1, 1, 0), Entry(4, 1, 1, 1, 0, 0)});
+    SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED, 4, 6, 3, 7), Entry(2, FACTORYSTATE::LOCKED, 2, 2, 3, 1), Entry(3, FACTORYSTATE::UNLOCKED, 1, 1, 1, 0), Entry(4, FACTORYSTATE::UNLOCKED, 1, 1, 0, 0)});
     WorldScene& scene = Load(world, FlatLibrary({{10, 1000, 10, 10}}));
 
     EXPECT_TRUE(scene.area().worldLoaded);
@@ -113,7 +113,7 @@ TEST_F(AreaTest, LookupsAnswerByPositionProductAndManager) {
     FactoryController& mineB = world.Add("Mine B", 11, 0, 1, {}, true);
     FactoryController& mill = world.Add("Mill", 12, 0, 2, {1, 1});
     world.AddHarbour(13);
-    SaveWorld(1, {Entry(10, 1, 1, 1, 1), Entry(11, 0, 1, 1, 2), Entry(12, 1, 1, 1, 3)});
+    SaveWorld(1, {Entry(10, FACTORYSTATE::UNLOCKED, 1, 1, 1), Entry(11, FACTORYSTATE::LOCKED, 1, 1, 2), Entry(12, FACTORYSTATE::UNLOCKED, 1, 1, 3)});
     WorldScene& scene = Load(world, FlatLibrary({{10, 1000}}));
     FactoryAreaManager& area = scene.area();
 
@@ -167,7 +167,7 @@ protected:
         pass = &world.Road("mill pass", 5, 2);
         mill->outputTracks.push_back(&world.Road("mill out", 40, 3));
         world.FactoryJunction(*millIn, *mill, 0, pass);
-        SaveWorld(1, {Entry(1, 1), Entry(2, 1)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::UNLOCKED)});
         return Load(world, FlatLibrary({{10, 1000}, {30, 2000}}));
     }
 };
@@ -243,7 +243,7 @@ protected:
         std::vector<persistence::FactoryArea> saved;
         for (int i = 1; i <= 9; ++i) {
             world.Add("Site " + std::to_string(i), i, 0, i, {}, true);
-            saved.push_back(Entry(i, i <= pUnlocked ? 1 : 0, 1, 1, i));
+            saved.push_back(Entry(i, i <= pUnlocked ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED, 1, 1, i));
         }
         world.AddHarbour(20);
         world.World(1, -1, 0);
@@ -284,7 +284,7 @@ TEST_F(WorldUnlockTest, SecondWorldOpensAtEightUnlockedFactories) {
 }
 
 TEST_F(WorldUnlockTest, OtherWorldsAreReadFromTheirRecords) {
-    SaveWorld(2, {Entry(1, 1), Entry(2, 1), Entry(3, 0)}, "1234");
+    SaveWorld(2, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::UNLOCKED), Entry(3, FACTORYSTATE::LOCKED)}, "1234");
     app.store().SetString("W_3", "{not json");
     WorldScene& scene = Build(2);
     WorldManager& worlds = scene.worlds();

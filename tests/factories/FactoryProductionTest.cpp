@@ -41,7 +41,7 @@ class ProductionTest : public ::testing::Test, public WorldFixture {
         for (FactoryController* fc : {site, second, factory})
             fc->outputTracks.push_back(&world.Road(fc->factoryName + " out", 50));
         // The mill is unlocked by hand after the start, so the world start does not fill it.
-        SaveWorld(1, {Entry(1, 1), Entry(2, 0), Entry(3, 0)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
         WorldScene& scene = Load(world, FlatLibrary({{10, 1000, 10, 10}, {40, 2000, 10, 10}}));
         if (pUnlockFactory) {
             factory->SetUnlockState(FACTORYSTATE::UNLOCKED);
@@ -229,7 +229,7 @@ TEST(ProductTwoBoxes, AboutOneInFiveCarriesProductThree) {
     FactoryController& site = world.Add("Farm", 1, 0, 2, {}, true);
     site.outputTracks.push_back(&world.Road("Farm out", 3));
     world.AddHarbour(9);
-    fixture.SaveWorld(1, {WorldFixture::Entry(1, 1)});
+    fixture.SaveWorld(1, {WorldFixture::Entry(1, FACTORYSTATE::UNLOCKED)});
     // Fast trucks, so that a box every few seconds never queues them up at the site.
     economy::ValueLibrary library = FlatLibrary({{10, 100, 10, 10}});
     library.carVelocity = 2;

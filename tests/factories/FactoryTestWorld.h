@@ -172,7 +172,7 @@ public:
         app.SetClock(std::move(fake));
     }
 
-    // A saved world record "W_" + world: one entry per factory {id, unlocked, production level,
+    // A saved world record "W_" + world: one entry per factory {id, state, production level,
     // sell level, manager, research level}.
     void SaveWorld(int pWorld, const std::vector<persistence::FactoryArea>& pAreas, const std::string& pCash = "0") {
         persistence::SaveWorldClass record;
@@ -182,16 +182,17 @@ public:
         app.store().SetString("W_" + std::to_string(pWorld), record.ToText());
     }
 
-    static persistence::FactoryArea Entry(int pID, int pUnlocked, int pProduction = 1, int pSell = 1, int pManager = 1,
-                                          int pMega = 0) {
-        persistence::FactoryArea area;
-        area.factoryID = pID;
-        area.unlocked = pUnlocked;
-        area.productionLevel = pProduction;
-        area.sellCostLevel = pSell;
-        area.managerID = pManager;
-        area.megaUpgradeLevel = pMega;
-        return area;
+    // Written the way a live factory writes its entry.
+    static persistence::FactoryArea Entry(int pID, FACTORYSTATE pState, int pProduction = 1, int pSell = 1,
+                                          int pManager = 1, int pMega = 0) {
+        FactoryController factory;
+        factory.factoryProductionValues.factoryID = pID;
+        factory.state = pState;
+        factory.productionLevel = pProduction;
+        factory.sellCostLevel = pSell;
+        factory.managerID = pManager;
+        factory.megaUpgradeLevel = pMega;
+        return factory.ToRecord(0, 0);
     }
 
     WorldScene& Load(TestWorld& pWorld, economy::ValueLibrary pLibrary, WorldSceneOptions pOptions = {}) {

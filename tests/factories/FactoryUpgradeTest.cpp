@@ -37,7 +37,7 @@ class UpgradeTest : public ::testing::Test, public WorldFixture {
         TestWorld world;
         site = &world.Add("Mine", 1, 0, 1, {}, true);
         world.AddHarbour(9);
-        SaveWorld(1, {Entry(1, 1)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED)});
         return Load(world, ThreeSegments());
     }
 };
@@ -118,7 +118,7 @@ TEST_F(UpgradeTest, SavedLevelsLoadWithinTheCurves) {
         TestWorld world;
         site = &world.Add("Mine", 1, 0, 1, {}, true);
         world.AddHarbour(9);
-        SaveWorld(1, {Entry(1, 1, c.production, c.sell, 1, c.mega)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED, c.production, c.sell, 1, c.mega)});
         WorldScene& scene = Load(world, ThreeSegments());
         EXPECT_EQ(site->productionLevel, c.loadedProduction);
         EXPECT_EQ(site->sellCostLevel, c.loadedSell);
@@ -176,7 +176,7 @@ class UnlockTest : public ::testing::Test, public WorldFixture {
         mill = &world.Add("Mill", 3, 1, 4, {1, 5});
         mill->unlockResources = {running, fresh};
         world.AddHarbour(9);
-        if (pSaved) SaveWorld(1, {Entry(1, 1), Entry(2, 0), Entry(3, 0)});
+        if (pSaved) SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
         WorldScene& scene = Load(world, ThreeSegments());
         goals::AchievementManager::OnUnlockFactory.Subscribe(
             [this](goals::AchievementManager::Factory f) { reported = f; });
@@ -214,8 +214,8 @@ TEST_F(UnlockTest, CashUnlockPaysFirstAndOpensTheFactoryWhenTheOverlayEnds) {
     std::string error;
     ASSERT_TRUE(saved.ReadText(app.store().GetString("W_1"), error)) << error;
     ASSERT_EQ(saved.allFactoryAreas.size(), 4u);
-    EXPECT_EQ(saved.allFactoryAreas[1].unlocked, 1);
-    EXPECT_EQ(saved.allFactoryAreas[2].unlocked, 1);
+    EXPECT_TRUE(saved.allFactoryAreas[1].IsUnlocked());
+    EXPECT_TRUE(saved.allFactoryAreas[2].IsUnlocked());
     EXPECT_EQ(saved.cash, "0");
 }
 

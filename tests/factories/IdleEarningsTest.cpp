@@ -52,7 +52,7 @@ TEST_P(IdleRateTest, RateFollowsTheSlowestStepOfEachChain) {
         const int id = static_cast<int>(i) + 1;
         factories.push_back(&world.Add("F" + std::to_string(id), id, static_cast<int>(i), c.outputs[i],
                                        c.inputs[i], c.inputs[i].empty()));
-        saved.push_back(Entry(id, c.unlocked[i] ? 1 : 0, 1, 1, id));
+        saved.push_back(Entry(id, c.unlocked[i] ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED, 1, 1, id));
     }
     world.AddHarbour(99);
     SaveWorld(1, saved);
@@ -104,7 +104,7 @@ class IdleWorldTest : public ::testing::Test, public WorldFixture {
         TestWorld world;
         site = &world.Add("Mine", 1, 0, 1, {}, true);
         world.AddHarbour(9);
-        SaveWorld(1, {Entry(1, 1)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED)});
         return Load(world, FlatLibrary({{pSellPrice, 1000}}));
     }
 };

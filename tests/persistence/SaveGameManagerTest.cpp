@@ -145,7 +145,7 @@ TEST_F(SaveGameManagerTest, ASavedWorldReadsBack) {
     EXPECT_EQ(game_->orderNumber, 11);
     EXPECT_EQ(game_->currentMedal, 1);
     ASSERT_NE(saves_->GetSavedFactoryArea(2), nullptr);
-    EXPECT_EQ(saves_->GetSavedFactoryArea(2)->unlocked, 0);
+    EXPECT_FALSE(saves_->GetSavedFactoryArea(2)->IsUnlocked());
     EXPECT_EQ(saves_->GetSavedFactoryArea(1)->stockContent, 3);
     EXPECT_EQ(saves_->GetSavedFactoryArea(1)->orderContent, 1);
     EXPECT_EQ(saves_->GetSavedFactoryArea(1)->megaUpgradeLevel, 1);

@@ -47,7 +47,7 @@ class FactoryPanelsTest : public ::testing::Test, public WorldFixture {
         mine = &world.Add("Mine", 0, 0, 1, {}, true);
         mill = &world.Add("Mill", 1, 1, 2, {1});
         world.AddHarbour(9);
-        SaveWorld(1, {Entry(0, 1), Entry(1, 0)});
+        SaveWorld(1, {Entry(0, factories::FACTORYSTATE::UNLOCKED), Entry(1, factories::FACTORYSTATE::LOCKED)});
         scene = &Load(world, Segments());
         ui = std::make_unique<WorldUi>(*scene);
         ui->Frame(0);

@@ -79,7 +79,7 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
         mill->unlockResources = {quarry};
         harbour = &world.AddHarbour(9);
         world.def.products = {{1, "Ore", 0x885522}, {2, "Stone", 0x999999}, {3, "Bricks", 0xAA3322}};
-        SaveWorld(1, {Entry(1, 1), Entry(2, 0), Entry(3, 0)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
         scene = &Load(world, FlatLibrary({{10, 1000, 10, 10}, {20, 1000, 20, 10}, {30, 1000, 30, 10}}));
         manager = std::make_unique<PopUpManager>(&root);
         catalogue = std::make_unique<PopUpCatalogue>(*scene, *manager, camera);
