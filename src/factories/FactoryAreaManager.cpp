@@ -181,7 +181,7 @@ FactoryController* FactoryAreaManager::GetLastFactory() const {
     return nullptr;
 }
 
-bool FactoryAreaManager::IsFactoryDisovered(const FactoryController* pFactory) const {
+bool FactoryAreaManager::IsFactoryDiscovered(const FactoryController* pFactory) const {
     for (std::size_t i = 0; i < allFactoryConfigs.size(); ++i) {
         if (allFactoryConfigs[i].factoryController != pFactory) continue;
         if (i == 0) return true;

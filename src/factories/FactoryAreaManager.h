@@ -65,7 +65,7 @@ class FactoryAreaManager : public persistence::LiveWorld {
     int GetUnlockedFactoryCountFromSaveGame() const;
     FactoryController* GetLastUnlockedFactory() const;
     FactoryController* GetLastFactory() const;
-    bool IsFactoryDisovered(const FactoryController* pFactory) const;
+    bool IsFactoryDiscovered(const FactoryController* pFactory) const;
     static logistics::TrackElement* GetTrackElementByDistance(logistics::TrackElement* pElement,
                                                               float pDistance, float& pRest);
     void SetManager(FactoryController* pFactory, int pNewManagerID, int pOldManagerID);

@@ -128,9 +128,9 @@ TEST_F(AreaTest, LookupsAnswerByPositionProductAndManager) {
     EXPECT_EQ(area.GetDependingFactoriesByProductID(1).size(), 2u);  // once per matching slot
     EXPECT_TRUE(area.IsProductUnlocked(1));
     EXPECT_FALSE(area.IsFactoryUnlocked(11));
-    EXPECT_TRUE(area.IsFactoryDisovered(&mineA));
-    EXPECT_TRUE(area.IsFactoryDisovered(&mineB));
-    EXPECT_FALSE(area.IsFactoryDisovered(&mill));
+    EXPECT_TRUE(area.IsFactoryDiscovered(&mineA));
+    EXPECT_TRUE(area.IsFactoryDiscovered(&mineB));
+    EXPECT_FALSE(area.IsFactoryDiscovered(&mill));
     EXPECT_EQ(area.GetUnlockedFactoryCount(), 2);
     EXPECT_EQ(area.GetLastFactory(), &mill);
     EXPECT_DOUBLE_EQ(area.GetSellPriceByID(2), 10);
