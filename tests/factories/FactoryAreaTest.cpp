@@ -272,8 +272,8 @@ TEST_F(WorldUnlockTest, SecondWorldOpensAtEightUnlockedFactories) {
         EXPECT_TRUE(worlds.GetWorldByID(4)->isUnlocked);
         EXPECT_EQ(worlds.worldsUnlocked, c.second ? 3 : 2);
         EXPECT_EQ(worlds.makeAlert, c.second);
-        EXPECT_EQ(worlds.nextFactory, c.second ? 2 : -1);
-        EXPECT_EQ(worlds.nextFactoryID, 2);
+        EXPECT_EQ(worlds.newlyUnlockedWorld, c.second ? 2 : -1);
+        EXPECT_EQ(worlds.nextWorldID, 2);
         const auto& notes = scene.popups().notifications;
         EXPECT_EQ(std::count(notes.begin(), notes.end(), "New World\nunlocked"), c.second ? 1 : 0);
         EXPECT_FALSE(worlds.IsLastWorld());
