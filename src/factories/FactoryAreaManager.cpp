@@ -122,7 +122,7 @@ FactoryController* FactoryAreaManager::GetFactoryByManagerID(int pManagerID) con
     return nullptr;
 }
 
-FactoryController* FactoryAreaManager::GetMegaUpgradeLevel(int pFactoryID) const {
+FactoryController* FactoryAreaManager::GetFactoryByID(int pFactoryID) const {
     for (auto it = allFactoryConfigs.rbegin(); it != allFactoryConfigs.rend(); ++it)
         if (it->factoryController != nullptr &&
             it->factoryController->factoryProductionValues.factoryID == pFactoryID)

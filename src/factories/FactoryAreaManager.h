@@ -57,7 +57,7 @@ class FactoryAreaManager : public persistence::LiveWorld {
     std::vector<FactoryController*> GetDependingFactoriesByProductID(int pProductID) const;
     double GetSellPriceByID(int pProductID) const;
     FactoryController* GetFactoryByManagerID(int pManagerID) const;
-    FactoryController* GetMegaUpgradeLevel(int pFactoryID) const;
+    FactoryController* GetFactoryByID(int pFactoryID) const;
     bool IsFactoryUnlocked(int pFactoryID) const;
     bool IsProductUnlocked(int pProductID) const;
     int GetUnlockedFactoryCount() const;
