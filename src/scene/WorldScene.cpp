@@ -9,7 +9,7 @@
 #include "core/StepManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
 #include "factories/WorldManager.h"
 #include "goals/AchievementManager.h"
@@ -38,7 +38,7 @@ using factories::POPUPANIMATION;
 
 using factories::FactoryAreaManager;
 using factories::PendingPopups;
-using factories::PopUpIdle;
+using factories::IdleEarnings;
 using factories::TutorialGates;
 using factories::WorldManager;
 using factories::WorldDefinition;
@@ -73,7 +73,7 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     area_ = &Add<FactoryAreaManager>();
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
-    idlePopUp_ = &Add<PopUpIdle>();
+    idleEarnings_ = &Add<IdleEarnings>();
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
@@ -234,7 +234,7 @@ void WorldScene::SetIdleTimer() {
 
 void WorldScene::LoadIdleTimer() {
     idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
-    idlePopUp_->idleTimer = idleTimer_.get();
+    idleEarnings_->idleTimer = idleTimer_.get();
     if (!idleTimer_->IsLoaded()) return;
     idleTimer_->UpdateTimer();
     CheckIdlePopUp();
@@ -243,10 +243,10 @@ void WorldScene::LoadIdleTimer() {
 bool WorldScene::CheckIdlePopUp() {
     if (!idleTimer_ || !idleTimer_->IsLoaded() || !game_->worldLoaded) return false;
     if (idleTimer_->_timeSince < static_cast<double>(general_->minIdleTime)) return false;
-    if (!CheckTutorial("IDLECASH") || popups_->IsOpen(PopUpIdle::kPopUpName)) return false;
-    popups_->Open(PopUpIdle::kPopUpName, POPUPANIMATION::TWIST);
-    idlePopUp_->idleTimer = idleTimer_.get();
-    idlePopUp_->Init();
+    if (!CheckTutorial("IDLECASH") || popups_->IsOpen(IdleEarnings::kPopUpName)) return false;
+    popups_->Open(IdleEarnings::kPopUpName, POPUPANIMATION::TWIST);
+    idleEarnings_->idleTimer = idleTimer_.get();
+    idleEarnings_->Init();
     return true;
 }
 
