@@ -99,7 +99,7 @@ WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::V
 void WorldScene::Awake() {
     // 1. Game state, HUD, timer tick, boosters, skills.
     game_->Init(saves_);
-    // The HUD initialises here once it exists.
+    // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
     // Boosters and skills initialise here once they exist.
 
@@ -157,7 +157,7 @@ void WorldScene::Start() {
     area_->CalculateIdleFactories(true);
     area_->UpdateAllUnlockTransitions();
     area_->UpdateUnlocks();
-    // 10. Popups (once they exist) and the world list.
+    // 10. The world list (the popups belong to the interface).
     worlds_->SetWorlds(world_->worlds, world_->worldNumber);
     worlds_->Init();
     // 11. The world is running; the HUD shows its numbers.
