@@ -122,7 +122,7 @@ FactoryController* FactoryAreaManager::GetFactoryByManagerID(int pManagerID) con
     return nullptr;
 }
 
-FactoryController* FactoryAreaManager::GetMegaUpgradeLevel(int pFactoryID) const {
+FactoryController* FactoryAreaManager::GetFactoryByID(int pFactoryID) const {
     for (auto it = allFactoryConfigs.rbegin(); it != allFactoryConfigs.rend(); ++it)
         if (it->factoryController != nullptr &&
             it->factoryController->factoryProductionValues.factoryID == pFactoryID)
@@ -181,7 +181,7 @@ FactoryController* FactoryAreaManager::GetLastFactory() const {
     return nullptr;
 }
 
-bool FactoryAreaManager::IsFactoryDisovered(const FactoryController* pFactory) const {
+bool FactoryAreaManager::IsFactoryDiscovered(const FactoryController* pFactory) const {
     for (std::size_t i = 0; i < allFactoryConfigs.size(); ++i) {
         if (allFactoryConfigs[i].factoryController != pFactory) continue;
         if (i == 0) return true;

@@ -57,7 +57,7 @@ class FactoryAreaManager : public persistence::LiveWorld {
     std::vector<FactoryController*> GetDependingFactoriesByProductID(int pProductID) const;
     double GetSellPriceByID(int pProductID) const;
     FactoryController* GetFactoryByManagerID(int pManagerID) const;
-    FactoryController* GetMegaUpgradeLevel(int pFactoryID) const;
+    FactoryController* GetFactoryByID(int pFactoryID) const;
     bool IsFactoryUnlocked(int pFactoryID) const;
     bool IsProductUnlocked(int pProductID) const;
     int GetUnlockedFactoryCount() const;
@@ -65,7 +65,7 @@ class FactoryAreaManager : public persistence::LiveWorld {
     int GetUnlockedFactoryCountFromSaveGame() const;
     FactoryController* GetLastUnlockedFactory() const;
     FactoryController* GetLastFactory() const;
-    bool IsFactoryDisovered(const FactoryController* pFactory) const;
+    bool IsFactoryDiscovered(const FactoryController* pFactory) const;
     static logistics::TrackElement* GetTrackElementByDistance(logistics::TrackElement* pElement,
                                                               float pDistance, float& pRest);
     void SetManager(FactoryController* pFactory, int pNewManagerID, int pOldManagerID);

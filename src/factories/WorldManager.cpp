@@ -31,7 +31,7 @@ void WorldManager::SetWorlds(const std::vector<WorldInfo>& pWorlds, int pCurrent
 void WorldManager::Init() {
     LoadWorldValues();
     CheckUnlock();
-    nextFactoryID = GetNextFactoryID();
+    nextWorldID = GetNextWorldID();
 }
 
 void WorldManager::LoadWorldValues() {
@@ -79,7 +79,7 @@ void WorldManager::CheckUnlock() {
             world.isUnlocked = dependency->unlockedFactories >= world.unlockedAtMedal && world.isAvailable;
             if (world.isUnlocked && world.unOpened) {
                 makeAlert = true;
-                nextFactory = world.id;
+                newlyUnlockedWorld = world.id;
             }
         }
         if (world.isUnlocked) ++worldsUnlocked;
@@ -107,13 +107,13 @@ int WorldManager::GetWorldIndexByID(int pID) const {
     return 0;
 }
 
-int WorldManager::GetNextFactoryID() const {
+int WorldManager::GetNextWorldID() const {
     for (const World& world : allWorlds)
         if (world.dependentWorld == currentWorld) return world.id;
     return -1;
 }
 
-World* WorldManager::GetNextFactory() {
+World* WorldManager::GetNextWorld() {
     for (World& world : allWorlds)
         if (world.dependentWorld == currentWorld) return &world;
     return nullptr;

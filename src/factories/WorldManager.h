@@ -14,8 +14,8 @@ public:
 
     std::vector<World> allWorlds;
     bool makeAlert = false;
-    int nextFactory = -1;
-    int nextFactoryID = -1;
+    int newlyUnlockedWorld = -1;
+    int nextWorldID = -1;
     int worldsUnlocked = 0;
     // The loaded world.
     int currentWorld = 1;
@@ -32,8 +32,8 @@ public:
 
     World* GetWorldByID(int pID);
     int GetWorldIndexByID(int pID) const;
-    int GetNextFactoryID() const;
-    World* GetNextFactory();
+    int GetNextWorldID() const;
+    World* GetNextWorld();
     bool IsLastWorld() const;
     int GetMaxWorldNumber() const;
 };

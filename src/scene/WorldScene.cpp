@@ -9,7 +9,7 @@
 #include "core/StepManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
 #include "factories/WorldManager.h"
 #include "goals/AchievementManager.h"
@@ -38,7 +38,7 @@ using factories::POPUPANIMATION;
 
 using factories::FactoryAreaManager;
 using factories::PendingPopups;
-using factories::PopUpIdle;
+using factories::IdleEarnings;
 using factories::TutorialGates;
 using factories::WorldManager;
 using factories::WorldDefinition;
@@ -73,7 +73,7 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     area_ = &Add<FactoryAreaManager>();
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
-    idlePopUp_ = &Add<PopUpIdle>();
+    idleEarnings_ = &Add<IdleEarnings>();
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
@@ -99,7 +99,7 @@ WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::V
 void WorldScene::Awake() {
     // 1. Game state, HUD, timer tick, boosters, skills.
     game_->Init(saves_);
-    // The HUD initialises here once it exists.
+    // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
     // Boosters and skills initialise here once they exist.
 
@@ -157,7 +157,7 @@ void WorldScene::Start() {
     area_->CalculateIdleFactories(true);
     area_->UpdateAllUnlockTransitions();
     area_->UpdateUnlocks();
-    // 10. Popups (once they exist) and the world list.
+    // 10. The world list (the popups belong to the interface).
     worlds_->SetWorlds(world_->worlds, world_->worldNumber);
     worlds_->Init();
     // 11. The world is running; the HUD shows its numbers.
@@ -234,7 +234,7 @@ void WorldScene::SetIdleTimer() {
 
 void WorldScene::LoadIdleTimer() {
     idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
-    idlePopUp_->idleTimer = idleTimer_.get();
+    idleEarnings_->idleTimer = idleTimer_.get();
     if (!idleTimer_->IsLoaded()) return;
     idleTimer_->UpdateTimer();
     CheckIdlePopUp();
@@ -243,10 +243,10 @@ void WorldScene::LoadIdleTimer() {
 bool WorldScene::CheckIdlePopUp() {
     if (!idleTimer_ || !idleTimer_->IsLoaded() || !game_->worldLoaded) return false;
     if (idleTimer_->_timeSince < static_cast<double>(general_->minIdleTime)) return false;
-    if (!CheckTutorial("IDLECASH") || popups_->IsOpen(PopUpIdle::kPopUpName)) return false;
-    popups_->Open(PopUpIdle::kPopUpName, POPUPANIMATION::TWIST);
-    idlePopUp_->idleTimer = idleTimer_.get();
-    idlePopUp_->Init();
+    if (!CheckTutorial("IDLECASH") || popups_->IsOpen(IdleEarnings::kPopUpName)) return false;
+    popups_->Open(IdleEarnings::kPopUpName, POPUPANIMATION::TWIST);
+    idleEarnings_->idleTimer = idleTimer_.get();
+    idleEarnings_->Init();
     return true;
 }
 

@@ -33,8 +33,8 @@ class Scheduler;
 
 namespace ferro::factories {
 class FactoryAreaManager;
+class IdleEarnings;
 class PendingPopups;
-class PopUpIdle;
 class TutorialGates;
 class WorldManager;
 }  // namespace ferro::factories
@@ -106,7 +106,7 @@ class WorldScene : public core::Scene {
     factories::FactoryAreaManager& area() { return *area_; }
     factories::WorldManager& worlds() { return *worlds_; }
     factories::PendingPopups& popups() { return *popups_; }
-    factories::PopUpIdle& idlePopUp() { return *idlePopUp_; }
+    factories::IdleEarnings& idleEarnings() { return *idleEarnings_; }
     // All open until the tutorials take over.
     factories::TutorialGates& gates() { return *gates_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
@@ -131,7 +131,7 @@ class WorldScene : public core::Scene {
     factories::FactoryAreaManager* area_;
     factories::WorldManager* worlds_;
     factories::PendingPopups* popups_;
-    factories::PopUpIdle* idlePopUp_;
+    factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves

@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
 
 namespace ferro::ui {
@@ -45,8 +45,9 @@ void NotificationsSchedule::ScheduleOnLeaving() {
     if (device == nullptr) return;
     const core::GameManager* game = core::Singleton<core::GameManager>::Find();
     if (game != nullptr && !game->useNotifications) return;
-    const factories::PopUpIdle* idle = core::Singleton<factories::PopUpIdle>::Find();
-    const double length = idle != nullptr ? idle->idleCashLength_1 : factories::PopUpIdle().idleCashLength_1;
+    const factories::IdleEarnings* idle = core::Singleton<factories::IdleEarnings>::Find();
+    const double length =
+        idle != nullptr ? idle->idleCashLength_1 : factories::IdleEarnings().idleCashLength_1;
     Deliver(*device, length);
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
 #include "scene/WorldScene.h"
 #include "logistics/CashPirate.h"
@@ -101,7 +101,7 @@ void PopUpCatalogue::Build() {
         {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
     for (const EmptyPopUp& popUp : later)
         popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
-    idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idlePopUp());
+    idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<logistics::StockPopUpModel>(*harbour_);
         stockModel_->checkTutorial = [](const std::string& pKey) { return factories::CheckTutorial(pKey); };

@@ -1,11 +1,11 @@
 #include "ui/PopUpIdle.h"
 
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "ui/PopUpLayout.h"
 
 namespace ferro::ui {
 
-PopUpIdle::PopUpIdle(factories::PopUpIdle& pModel) : PopUpBase(kPopUpName), model_(pModel) {}
+PopUpIdle::PopUpIdle(factories::IdleEarnings& pModel) : PopUpBase(kPopUpName), model_(pModel) {}
 
 void PopUpIdle::Build() {
     Node& panel = PopUpLayout::Panel(*animationRect, "IdlePanel", {PopUpLayout::kPanelWidth, 1250});

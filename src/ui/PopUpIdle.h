@@ -2,7 +2,7 @@
 #include "ui/PopUpBase.h"
 
 namespace ferro::factories {
-class PopUpIdle;
+class IdleEarnings;
 }
 
 namespace ferro::ui {
@@ -13,7 +13,7 @@ class PopUpIdle : public PopUpBase {
 public:
     static constexpr const char* kPopUpName = "IdlePopUp";
 
-    explicit PopUpIdle(factories::PopUpIdle& pModel);
+    explicit PopUpIdle(factories::IdleEarnings& pModel);
 
     Node* totalText = nullptr;
     Node* maxText = nullptr;
@@ -27,13 +27,13 @@ public:
     void Refresh();
     void Intro(POPUPANIMATION pAnimation) override;
 
-    factories::PopUpIdle& model() { return model_; }
+    factories::IdleEarnings& model() { return model_; }
 
 protected:
     void Build() override;
 
 private:
-    factories::PopUpIdle& model_;
+    factories::IdleEarnings& model_;
     Node* adCashTexts_[2] = {nullptr, nullptr};
     Node* adMultiplierTexts_[2] = {nullptr, nullptr};
 };

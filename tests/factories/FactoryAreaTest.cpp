@@ -128,9 +128,9 @@ TEST_F(AreaTest, LookupsAnswerByPositionProductAndManager) {
     EXPECT_EQ(area.GetDependingFactoriesByProductID(1).size(), 2u);  // once per matching slot
     EXPECT_TRUE(area.IsProductUnlocked(1));
     EXPECT_FALSE(area.IsFactoryUnlocked(11));
-    EXPECT_TRUE(area.IsFactoryDisovered(&mineA));
-    EXPECT_TRUE(area.IsFactoryDisovered(&mineB));
-    EXPECT_FALSE(area.IsFactoryDisovered(&mill));
+    EXPECT_TRUE(area.IsFactoryDiscovered(&mineA));
+    EXPECT_TRUE(area.IsFactoryDiscovered(&mineB));
+    EXPECT_FALSE(area.IsFactoryDiscovered(&mill));
     EXPECT_EQ(area.GetUnlockedFactoryCount(), 2);
     EXPECT_EQ(area.GetLastFactory(), &mill);
     EXPECT_DOUBLE_EQ(area.GetSellPriceByID(2), 10);
@@ -272,8 +272,8 @@ TEST_F(WorldUnlockTest, SecondWorldOpensAtEightUnlockedFactories) {
         EXPECT_TRUE(worlds.GetWorldByID(4)->isUnlocked);
         EXPECT_EQ(worlds.worldsUnlocked, c.second ? 3 : 2);
         EXPECT_EQ(worlds.makeAlert, c.second);
-        EXPECT_EQ(worlds.nextFactory, c.second ? 2 : -1);
-        EXPECT_EQ(worlds.nextFactoryID, 2);
+        EXPECT_EQ(worlds.newlyUnlockedWorld, c.second ? 2 : -1);
+        EXPECT_EQ(worlds.nextWorldID, 2);
         const auto& notes = scene.popups().notifications;
         EXPECT_EQ(std::count(notes.begin(), notes.end(), "New World\nunlocked"), c.second ? 1 : 0);
         EXPECT_FALSE(worlds.IsLastWorld());

@@ -9,7 +9,7 @@
 #include "core/Singleton.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "goals/AchievementManager.h"
 #include "persistence/MyTimer.h"
 #include "persistence/SaveGameManager.h"
@@ -133,7 +133,7 @@ TEST_F(IdleWorldTest, NoPanelBeforeTheMinimumAbsence) {
         SCOPED_TRACE(c.minutes);
         WorldScene& scene = Build(c.minutes);
         EXPECT_EQ(scene.popups().IsOpen("IdlePopUp"), c.opens);
-        EXPECT_EQ(scene.idlePopUp().isOpen, c.opens);
+        EXPECT_EQ(scene.idleEarnings().isOpen, c.opens);
         scene.Teardown();
         app.ClearActiveScene();
         app.store().DeleteKey("IdleTimer_W1");
@@ -142,7 +142,7 @@ TEST_F(IdleWorldTest, NoPanelBeforeTheMinimumAbsence) {
 
 TEST_F(IdleWorldTest, PanelPaysTheCappedAbsenceWithItsBonuses) {
     WorldScene& scene = Build(500);
-    PopUpIdle& panel = scene.idlePopUp();
+    IdleEarnings& panel = scene.idleEarnings();
     ASSERT_TRUE(panel.isOpen);
     EXPECT_DOUBLE_EQ(panel.offlineDuration, 500);
     EXPECT_DOUBLE_EQ(panel.idleDuration, 120);
@@ -170,7 +170,7 @@ TEST_F(IdleWorldTest, PanelPaysTheCappedAbsenceWithItsBonuses) {
 
 TEST_F(IdleWorldTest, CollectClosesAfterHalfASecondAndPaysOnceASecondLater) {
     WorldScene& scene = Build(60);
-    PopUpIdle& panel = scene.idlePopUp();
+    IdleEarnings& panel = scene.idleEarnings();
     double reported = -1;
     goals::AchievementManager::OnIdleCashCollect.Subscribe(
         [&](double pAmount, bool, double) { reported = pAmount; });
@@ -195,7 +195,7 @@ TEST_F(IdleWorldTest, CollectClosesAfterHalfASecondAndPaysOnceASecondLater) {
 
 TEST_F(IdleWorldTest, AdvertThatCannotShowLeavesThePanelUsable) {
     WorldScene& scene = Build(60);
-    PopUpIdle& panel = scene.idlePopUp();
+    IdleEarnings& panel = scene.idleEarnings();
     const double cash = scene.game().currentCash;
     panel.CollectDouble();
     EXPECT_FALSE(panel.inputBlocked);
@@ -216,7 +216,7 @@ TEST_F(IdleWorldTest, AnOverflowingRateNeverReachesTheWallet) {
     EXPECT_EQ(scene.area().idleCashText.find("Infinity"), std::string::npos);
 
     // A rate that became infinite before this check existed: the panel still pays nothing absurd.
-    PopUpIdle& panel = scene.idlePopUp();
+    IdleEarnings& panel = scene.idleEarnings();
     ASSERT_TRUE(panel.isOpen);
     scene.game().currentIdleCash = std::numeric_limits<double>::infinity();
     panel.idleCashBonus_2 = 0;

@@ -14,7 +14,7 @@
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
@@ -147,8 +147,8 @@ TEST_F(SessionLifecycleTest, AwayTheWorldStandsStillAndTheIdlePanelPaysTheTimeAw
             session->OnFocus(true);
         else
             session->OnPause(false);
-        ASSERT_TRUE(world.popups().IsOpen(factories::PopUpIdle::kPopUpName));
-        const factories::PopUpIdle& idle = world.idlePopUp();
+        ASSERT_TRUE(world.popups().IsOpen(factories::IdleEarnings::kPopUpName));
+        const factories::IdleEarnings& idle = world.idleEarnings();
         EXPECT_NEAR(idle.offlineDuration, 2.0, 0.01);
         EXPECT_NEAR(idle.idleDuration, 2.0, 0.01);
         const double total = idle.totalCash;
@@ -166,7 +166,7 @@ TEST_F(SessionLifecycleTest, AwayTheWorldStandsStillAndTheIdlePanelPaysTheTimeAw
         Play(*session, 0.5);
         ASSERT_TRUE(session->Press("IdleCollectButton"));
         Play(*session, 2);
-        EXPECT_FALSE(world.popups().IsOpen(factories::PopUpIdle::kPopUpName));
+        EXPECT_FALSE(world.popups().IsOpen(factories::IdleEarnings::kPopUpName));
         EXPECT_NEAR(world.game().currentCash - cashBefore - (earned() - earnedBefore), total, 1e-6 * total);
         // A press on a closed panel, and more play, pay nothing more.
         EXPECT_FALSE(session->Press("IdleCollectButton"));

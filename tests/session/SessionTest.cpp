@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "session/GameStateManager.h"
@@ -87,8 +87,8 @@ struct Session {
     session::GameStateManager& state() { return *session->GameState(); }
     platform::FakeClock& clock() { return *session->fakeClock(); }
     platform::RecordingAudio& audio() { return static_cast<platform::RecordingAudio&>(session->app().audio()); }
-    bool IdleOpen() { return session->World()->popups().IsOpen(factories::PopUpIdle::kPopUpName); }
-    void CloseIdle() { session->World()->popups().Close(factories::PopUpIdle::kPopUpName); }
+    bool IdleOpen() { return session->World()->popups().IsOpen(factories::IdleEarnings::kPopUpName); }
+    void CloseIdle() { session->World()->popups().Close(factories::IdleEarnings::kPopUpName); }
 };
 
 TEST(SessionSaveAll, WritesTheRecordsInOrderInsideOneBatchWithTheIdleTimerFirst) {

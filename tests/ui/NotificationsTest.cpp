@@ -5,7 +5,7 @@
 
 #include "HudFixture.h"
 #include "core/GameManager.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
@@ -67,7 +67,7 @@ TEST(NotificationsSchedule, LeavingHandsTheScheduleToTheDeviceUnlessSwitchedOff)
         HudWorld h;
         RecordingNotificationsDevice device;
         h.w.app.permanent().Place<NotificationsDevice>(device);
-        auto& idle = h.w.app.activeScene()->Add<factories::PopUpIdle>();
+        auto& idle = h.w.app.activeScene()->Add<factories::IdleEarnings>();
         idle.idleCashLength_1 = 240;
         h.w.game->useNotifications = on;
 

@@ -9,7 +9,7 @@
 #include "core/Singleton.h"
 #include "factories/FactoryTestWorld.h"
 #include "factories/PendingPopups.h"
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
 #include "logistics/CashPirate.h"
 #include "logistics/Container.h"

@@ -1,4 +1,4 @@
-#include "factories/PopUpIdle.h"
+#include "factories/IdleEarnings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,11 +38,11 @@ double Finite(double pAmount) {
 
 }  // namespace
 
-PopUpIdle::~PopUpIdle() {
+IdleEarnings::~IdleEarnings() {
     Unsubscribe();
 }
 
-std::string PopUpIdle::ShortestFloatText(float pValue) {
+std::string IdleEarnings::ShortestFloatText(float pValue) {
     char buffer[32];
     for (int precision = 1; precision <= 9; ++precision) {
         std::snprintf(buffer, sizeof(buffer), "%.*g", precision, static_cast<double>(pValue));
@@ -51,7 +51,7 @@ std::string PopUpIdle::ShortestFloatText(float pValue) {
     return buffer;
 }
 
-void PopUpIdle::Init() {
+void IdleEarnings::Init() {
     isOpen = true;
     collected = false;
     if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
@@ -92,18 +92,18 @@ void PopUpIdle::Init() {
     adButtonMultiplierText = "GET X" + ShortestFloatText(idleAds_4);
 }
 
-void PopUpIdle::OnAdsAvailable(bool pAdsAvailable) {
+void IdleEarnings::OnAdsAvailable(bool pAdsAvailable) {
     adButtonEnabled = pAdsAvailable;
 }
 
-void PopUpIdle::Close() {
+void IdleEarnings::Close() {
     if (collected) return;
     collected = true;
     inputBlocked = true;
     Pay(totalCash, false);
 }
 
-void PopUpIdle::CollectDouble() {
+void IdleEarnings::CollectDouble() {
     if (collected) return;
     inputBlocked = true;
     services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
@@ -121,7 +121,7 @@ void PopUpIdle::CollectDouble() {
         [this]() { inputBlocked = false; }, "IdleCash");
 }
 
-void PopUpIdle::Pay(double pAmount, bool pDoubled) {
+void IdleEarnings::Pay(double pAmount, bool pDoubled) {
     const double paid = idleDuration;
     After(0.5f, [this]() {
         if (PendingPopups* popups = core::Singleton<PendingPopups>::Find()) popups->CloseAll();
@@ -136,7 +136,7 @@ void PopUpIdle::Pay(double pAmount, bool pDoubled) {
     });
 }
 
-void PopUpIdle::Unsubscribe() {
+void IdleEarnings::Unsubscribe() {
     if (adsHandle_ == 0) return;
     services::AdsManager::OnAdsAvailableUpdate.Unsubscribe(adsHandle_);
     adsHandle_ = 0;

@@ -9,15 +9,15 @@ class MyTimer;
 
 namespace ferro::factories {
 
-// The idle panel "IdlePopUp": what the factories earned while the player was away, collected
-// plainly or multiplied after a rewarded advert. It keeps the panel's state and texts; the
-// interface draws them and calls Close or CollectDouble.
-class PopUpIdle {
+// The rules behind the idle panel "IdlePopUp": what the factories earned while the player was
+// away, collected plainly or multiplied after a rewarded advert. It keeps the panel's state and
+// texts; the interface draws them and calls Close or CollectDouble.
+class IdleEarnings {
 public:
-    static constexpr const char* kTypeName = "PopUpIdle";
+    static constexpr const char* kTypeName = "IdleEarnings";
     static constexpr const char* kPopUpName = "IdlePopUp";
 
-    ~PopUpIdle();
+    ~IdleEarnings();
 
     // The world's idle timer: the moment of the last save-all.
     const persistence::MyTimer* idleTimer = nullptr;
