@@ -13,7 +13,6 @@
 #include "logistics/ConnectorFactory.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
@@ -225,10 +224,6 @@ bool FactoryAreaManager::MegaUpgradePossible() const {
         if (fc->megaUpgradeLevel <= 3 && (cost == 0 || cost <= diamonds)) return true;
     }
     return false;
-}
-
-logistics::HarbourController* FactoryAreaManager::GetHarbour() const {
-    return dynamic_cast<logistics::HarbourController*>(harbourController);
 }
 
 // ---- World start -------------------------------------------------------------------------------
@@ -510,10 +505,10 @@ persistence::LiveFactory FactoryAreaManager::GetFactory(int pIndex) const {
     live.sellCostLevel = fc->sellCostLevel;
     live.managerID = fc->managerID;
     live.megaUpgradeLevel = fc->megaUpgradeLevel;
-    if (const logistics::HarbourController* harbour = GetHarbour()) {
+    if (const auto* harbour = dynamic_cast<const HarbourContents*>(harbourController)) {
         const int product = fc->factoryProductionValues.outputProductID;
-        live.stockContent = harbour->harbourStock.GetAmountOfID(product);
-        live.orderContent = harbour->containerShip.GetAmountOfID(product);
+        live.stockContent = harbour->StockAmountOf(product);
+        live.orderContent = harbour->OrderAmountOf(product);
     }
     return live;
 }
