@@ -9,8 +9,8 @@
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "scene/WorldScene.h"
-#include "logistics/HarbourController.h"
-#include "logistics/StockPopUpModel.h"
+#include "harbour/HarbourController.h"
+#include "harbour/StockPopUpModel.h"
 #include "session/GameSession.h"
 #include "session/IntroManager.h"
 #include "ui/FactoryPanels.h"
@@ -213,12 +213,12 @@ bool GreedyBot::HandlePanel() {
 }
 
 bool GreedyBot::HandleStock() {
-    logistics::HarbourController* harbour = scene_->area().GetHarbour();
-    logistics::StockPopUpModel* model = ui_->catalogue().stockModel();
+    harbour::HarbourController* harbour = scene_->Find<harbour::HarbourController>();
+    harbour::StockPopUpModel* model = ui_->catalogue().stockModel();
     ui::PopUpStock* popUp = ui_->catalogue().stock();
     if (harbour == nullptr || model == nullptr || popUp == nullptr || clock_ < stockBusyUntil_) return false;
-    const logistics::HarbourStock& stock = harbour->harbourStock;
-    const logistics::ContainerShip& ship = harbour->containerShip;
+    const harbour::HarbourStock& stock = harbour->harbourStock;
+    const harbour::ContainerShip& ship = harbour->containerShip;
     const int held = static_cast<int>(stock.allContainers.size());
     const bool shipWaiting = ship.isShipInHarbour && ship.ShipNeeds();
     const bool wantShip = shipWaiting && held > 0;
@@ -236,7 +236,7 @@ bool GreedyBot::HandleStock() {
         if (Press("HarbourButton") && !popUp->IsOpen()) ++refused["HarbourButton (no stock popup opened)"];
         return true;
     }
-    const float busy = logistics::StockPopUpModel::kCloseSeconds + 0.25f;
+    const float busy = harbour::StockPopUpModel::kCloseSeconds + 0.25f;
     if (wantShip) {
         if (ui::Node* button = Find("StockShipButton");
             button != nullptr && Press(button, "StockShipButton")) {
@@ -360,7 +360,7 @@ double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction)
     }
     // What nobody takes ends in the stock and is sold there with the advert.
     for (std::size_t p = 0; p < spare.size(); ++p)
-        income += spare[p] * worth[p] * logistics::StockPopUpModel::kAdMultiplier;
+        income += spare[p] * worth[p] * harbour::StockPopUpModel::kAdMultiplier;
     return income;
 }
 

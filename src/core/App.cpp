@@ -14,7 +14,7 @@ App::App()
       clock_(std::make_unique<platform::SystemClock>()),
       random_(std::make_unique<platform::Random>()),
       audio_(std::make_unique<platform::RecordingAudio>()),
-      hud_(std::make_unique<platform::RecordingHud>()),
+      hud_(std::make_unique<core::RecordingHud>()),
       visuals_(std::make_unique<platform::RecordingVisualPool>()),
       analytics_(std::make_unique<platform::RecordingAnalytics>()),
       previous_(gCurrent) {

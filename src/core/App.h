@@ -5,7 +5,7 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
-#include "platform/Hud.h"
+#include "core/HudView.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -30,7 +30,7 @@ public:
     platform::Clock& clock() { return *clock_; }
     platform::Random& random() { return *random_; }
     platform::Audio& audio() { return *audio_; }
-    platform::HudView& hud() { return *hud_; }
+    core::HudView& hud() { return *hud_; }
     platform::VisualPool& visuals() { return *visuals_; }
     platform::AnalyticsSink& analytics() { return *analytics_; }
 
@@ -40,7 +40,7 @@ public:
     void SetClock(std::unique_ptr<platform::Clock> p) { clock_ = std::move(p); }
     void SetRandom(std::unique_ptr<platform::Random> p) { random_ = std::move(p); }
     void SetAudio(std::unique_ptr<platform::Audio> p) { audio_ = std::move(p); }
-    void SetHud(std::unique_ptr<platform::HudView> p) { hud_ = std::move(p); }
+    void SetHud(std::unique_ptr<core::HudView> p) { hud_ = std::move(p); }
     void SetVisuals(std::unique_ptr<platform::VisualPool> p) { visuals_ = std::move(p); }
     void SetAnalytics(std::unique_ptr<platform::AnalyticsSink> p) { analytics_ = std::move(p); }
 
@@ -58,7 +58,7 @@ private:
     std::unique_ptr<platform::Clock> clock_;
     std::unique_ptr<platform::Random> random_;
     std::unique_ptr<platform::Audio> audio_;
-    std::unique_ptr<platform::HudView> hud_;
+    std::unique_ptr<core::HudView> hud_;
     std::unique_ptr<platform::VisualPool> visuals_;
     std::unique_ptr<platform::AnalyticsSink> analytics_;
     Scene permanent_{"Permanent"};

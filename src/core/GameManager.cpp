@@ -74,8 +74,8 @@ void GameManager::EarnCash(double pCash, bool pUseboost) {
     if (!IsFiniteChange("EarnCash", pCash, currentCash + pCash)) return;
     app.audio().PlaySound("CashCollect");
     currentCash += pCash;
-    app.hud().RefreshCurrencyText(platform::CURRENCY::CASH);
-    app.hud().BounceCurrencyIcon(platform::CURRENCY::CASH);
+    app.hud().RefreshCurrencyText(core::CURRENCY::CASH);
+    app.hud().BounceCurrencyIcon(core::CURRENCY::CASH);
     OnMoneyUpdate.Raise();
 }
 
@@ -84,7 +84,7 @@ void GameManager::SpendCash(double pCash, const platform::Vec2* pParent) {
     App& app = *App::Current();
     if (pParent != nullptr) app.visuals().Spawn("SpendMoneyParticles", *pParent);
     currentCash -= pCash;
-    app.hud().RefreshCurrencyText(platform::CURRENCY::CASH);
+    app.hud().RefreshCurrencyText(core::CURRENCY::CASH);
     OnMoneyUpdate.Raise();
 }
 
@@ -93,8 +93,8 @@ void GameManager::EarnMegaCoins(double pCash) {
     App& app = *App::Current();
     app.audio().PlaySound("MegaCoinCollect");
     currentMegaCash += pCash;
-    app.hud().RefreshCurrencyText(platform::CURRENCY::DIAMONDS);
-    app.hud().BounceCurrencyIcon(platform::CURRENCY::DIAMONDS);
+    app.hud().RefreshCurrencyText(core::CURRENCY::DIAMONDS);
+    app.hud().BounceCurrencyIcon(core::CURRENCY::DIAMONDS);
     OnMegaCashUpdate.Raise();
 }
 
@@ -107,7 +107,7 @@ void GameManager::SpendMegaCoins(double pCash, const std::string& pReason) {
                                {"Success", "1"},
                                {"Amount", ToolCollection::DoubleToGeneralString(pCash)}});
     currentMegaCash -= pCash;
-    app.hud().RefreshCurrencyText(platform::CURRENCY::DIAMONDS);
+    app.hud().RefreshCurrencyText(core::CURRENCY::DIAMONDS);
     OnMegaCashUpdate.Raise();
 }
 
@@ -116,14 +116,14 @@ void GameManager::EarnStars(double pCash) {
     App& app = *App::Current();
     app.audio().PlaySound("StarCollect");
     currentStars += pCash;
-    app.hud().RefreshCurrencyText(platform::CURRENCY::STARS);
+    app.hud().RefreshCurrencyText(core::CURRENCY::STARS);
     OnStarUpdate.Raise();
 }
 
 void GameManager::SpendStars(double pCash) {
     if (!IsFiniteChange("SpendStars", pCash, currentStars - pCash)) return;
     currentStars -= pCash;
-    App::Current()->hud().RefreshCurrencyText(platform::CURRENCY::STARS);
+    App::Current()->hud().RefreshCurrencyText(core::CURRENCY::STARS);
     OnStarUpdate.Raise();
 }
 

@@ -13,7 +13,6 @@
 #include "logistics/ConnectorFactory.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
@@ -225,10 +224,6 @@ bool FactoryAreaManager::MegaUpgradePossible() const {
         if (fc->megaUpgradeLevel <= 3 && (cost == 0 || cost <= diamonds)) return true;
     }
     return false;
-}
-
-logistics::HarbourController* FactoryAreaManager::GetHarbour() const {
-    return dynamic_cast<logistics::HarbourController*>(harbourController);
 }
 
 // ---- World start -------------------------------------------------------------------------------
@@ -471,10 +466,10 @@ persistence::FactoryArea FactoryAreaManager::GetFactoryRecord(int pIndex) const 
     if (fc == nullptr) return persistence::FactoryArea{};
     int stock = 0;
     int order = 0;
-    if (const logistics::HarbourController* harbour = GetHarbour()) {
+    if (const auto* harbour = dynamic_cast<const HarbourContents*>(harbourController)) {
         const int product = fc->factoryProductionValues.outputProductID;
-        stock = harbour->harbourStock.GetAmountOfID(product);
-        order = harbour->containerShip.GetAmountOfID(product);
+        stock = harbour->StockAmountOf(product);
+        order = harbour->OrderAmountOf(product);
     }
     return fc->ToRecord(stock, order);
 }

@@ -10,13 +10,21 @@
 namespace ferro::logistics {
 class TrackElement;
 class TrackNetwork;
-class HarbourController;
 }  // namespace ferro::logistics
 namespace ferro::persistence {
 class SaveGameManager;
 }
 
 namespace ferro::factories {
+
+// What the world record asks the harbour about a product: how many of it lie in the stock and
+// how many the ship has taken. The harbour, a factory of the list, answers it.
+class HarbourContents {
+  public:
+    virtual ~HarbourContents() = default;
+    virtual int StockAmountOf(int pProductID) const = 0;
+    virtual int OrderAmountOf(int pProductID) const = 0;
+};
 
 // Every factory of the loaded world: their fixed configuration, the saved state applied at world
 // start, the timing records behind production and idle earnings, the look of the roads between
@@ -71,8 +79,6 @@ class FactoryAreaManager : public persistence::LiveWorld {
     void SetManager(FactoryController* pFactory, int pNewManagerID, int pOldManagerID);
     void SetButtonVisibility(const ButtonVisibilityFactories& pButtons);
     bool MegaUpgradePossible() const;
-    // The harbour as the harbour's own class, when the world has one.
-    logistics::HarbourController* GetHarbour() const;
 
     // World start.
     void ApplySavedFactoryState(const persistence::SaveGameManager* pSave);

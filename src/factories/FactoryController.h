@@ -5,6 +5,7 @@
 
 #include "core/Stepper.h"
 #include "factories/FactoryTypes.h"
+#include "logistics/ContainerReceiver.h"
 #include "platform/Event.h"
 #include "platform/Vec.h"
 
@@ -85,10 +86,10 @@ struct LevelPurchase {
 // A resource site, factory, harbour or seaplane station of the loaded world: its identity, levels,
 // production cycle, upgrades and unlocking. The harbour and the seaplane override the production
 // hooks so that they never produce.
-class FactoryController {
+class FactoryController : public logistics::ContainerReceiver {
   public:
     FactoryController();
-    virtual ~FactoryController();
+    ~FactoryController() override;
     FactoryController(const FactoryController&) = delete;
     FactoryController& operator=(const FactoryController&) = delete;
 
@@ -145,10 +146,19 @@ class FactoryController {
     // Production cycle.
     virtual void StartFactory(float pSkipSteps);
     virtual void CheckProduction(float pSkipSteps);
-    virtual void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps);
-    bool IsInputEmpty(const logistics::Container* pContainer) const;
-    int GetContainerIndex(int pProductID) const;
-    bool NeedsInputProduct(int pID) const;
+    void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps) override;
+    bool IsInputEmpty(const logistics::Container* pContainer) const override;
+    int GetContainerIndex(int pProductID) const override;
+    bool NeedsInputProduct(int pID) const override;
+    // What the roads ask of a factory besides: open once unlocked, the truck it keeps, the
+    // junctions of its input slots, and where the harbour gate unloads (only the harbour has one).
+    bool IsReceiving() const override { return state == FACTORYSTATE::UNLOCKED; }
+    void KeepVehicle(logistics::Vehicle* pVehicle) override { myVehicle = pVehicle; }
+    void SetInputJunction(int pInputIndex, logistics::ConnectorFactory* pJunction) override {
+        if (static_cast<std::size_t>(pInputIndex) < inputSets.size())
+            inputSets[static_cast<std::size_t>(pInputIndex)].connectorFactory = pJunction;
+    }
+    virtual logistics::ContainerReceiver* GateReceiver() { return nullptr; }
     logistics::TrackElement* GetOutputTrack() const;
     void SkipProductionSteps();
 

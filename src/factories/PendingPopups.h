@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/PopUpAnimation.h"
+
 namespace ferro::factories {
 
 class FactoryController;
 
-// How a popup comes on screen.
-enum class POPUPANIMATION { NONE = 0, SLIDEBOTTOM = 1, TWIST = 2 };
+using core::POPUPANIMATION;
 
 // An overlay the rules asked for and the interface has not finished yet: its name, texts and
 // what happens on its buttons. The interface shows it and calls Confirm or Finish.

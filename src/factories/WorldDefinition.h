@@ -10,7 +10,6 @@ namespace ferro::logistics {
 class TrackElement;
 class TrackSegment;
 class TrackNetwork;
-class ContainerShip;
 }  // namespace ferro::logistics
 
 namespace ferro::factories {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "logistics/HarbourController.h"
+#include "factories/HarbourMaker.h"
 
 namespace ferro::factories {
 
@@ -179,7 +179,7 @@ void WorldFileLoader::MakeFactories() {
         const FactoryEntry& entry = entries_[i];
         std::unique_ptr<FactoryController> factory;
         if (entry.isHarbour)
-            factory = std::make_unique<logistics::HarbourController>();
+            factory = MakeHarbour();
         else
             factory = std::make_unique<FactoryController>();
         // The harbour's object name forms its order timer's key.

@@ -10,7 +10,6 @@
 #include "logistics/ConnectorHarbour.h"
 #include "logistics/ConnectorJoin.h"
 #include "logistics/ConnectorSplit.h"
-#include "logistics/HarbourController.h"
 #include "logistics/OnlyConnect.h"
 #include "logistics/TrackNetwork.h"
 
@@ -112,8 +111,7 @@ void WorldFileLoader::MakeJunctions() {
                 break;
             case CONNECTORKIND::HARBOUR: {
                 auto* gate = static_cast<logistics::ConnectorHarbour*>(junction.get());
-                auto* harbour = dynamic_cast<logistics::HarbourController*>(world_.factories.back().get());
-                if (harbour != nullptr) gate->stock = &harbour->harbourStock;
+                gate->stock = world_.factories.back()->GateReceiver();
                 break;
             }
             case CONNECTORKIND::JOIN:
@@ -146,7 +144,7 @@ bool WorldFileLoader::CheckWiring() {
     for (const auto& junction : world_.network->connectors) {
         const std::string name = "junction " + Quote(junction->name);
         if (junction->kind == CONNECTORKIND::SPLIT) {
-            const FactoryController* factory = junction->factory;
+            const auto* factory = static_cast<const FactoryController*>(junction->factory);
             const std::size_t slots = factory->factoryProductionValues.inputProducts.size();
             if (junction->factoryTracks.size() != slots)
                 return read_.Fail(roadsPath_, name + " has " +
@@ -163,7 +161,7 @@ bool WorldFileLoader::CheckWiring() {
                                                       std::to_string(k) + " of " + FactoryText(factory));
             }
         } else if (junction->kind == CONNECTORKIND::FACTORY) {
-            const FactoryController* factory = junction->factoryController;
+            const auto* factory = static_cast<const FactoryController*>(junction->factoryController);
             const std::size_t slots = factory->factoryProductionValues.inputProducts.size();
             if (junction->inputIndex < 0 || static_cast<std::size_t>(junction->inputIndex) >= slots)
                 return read_.Fail(roadsPath_, name + " serves input " + std::to_string(junction->inputIndex) +
@@ -189,7 +187,7 @@ bool WorldFileLoader::CheckRoutes() {
     for (std::size_t i = 0; i + 1 < world_.factories.size(); ++i) {
         const FactoryController* factory = world_.factories[i].get();
         std::set<const logistics::TrackElement*> visited;
-        std::set<const FactoryController*> splits;
+        std::set<const logistics::ContainerReceiver*> splits;
         bool harbour = false;
         const logistics::TrackElement* element = factory->GetOutputTrack();
         while (element != nullptr) {

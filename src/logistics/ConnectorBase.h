@@ -5,12 +5,9 @@
 
 #include "platform/Vec.h"
 
-namespace ferro::factories {
-class FactoryController;
-}
-
 namespace ferro::logistics {
 
+class ContainerReceiver;
 class TrackElement;
 class Vehicle;
 
@@ -47,9 +44,9 @@ class ConnectorBase {
     TrackElement* outputTrack = nullptr;
     TrackElement* inputTrack = nullptr;
 
-    factories::FactoryController* factory = nullptr;
-    factories::FactoryController* factoryController = nullptr;
-    factories::FactoryController* connectedFactory = nullptr;
+    ContainerReceiver* factory = nullptr;
+    ContainerReceiver* factoryController = nullptr;
+    ContainerReceiver* connectedFactory = nullptr;
     int inputIndex = 0;
 
     // Authoring only: elements whose last (input) or first (output) spline point is pulled onto

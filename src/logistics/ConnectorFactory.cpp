@@ -5,7 +5,7 @@
 #include "core/Bonuses.h"
 #include "core/Singleton.h"
 #include "core/StepManager.h"
-#include "factories/FactoryController.h"
+#include "logistics/ContainerReceiver.h"
 #include "logistics/Vehicle.h"
 
 namespace ferro::logistics {
@@ -45,9 +45,7 @@ void ConnectorFactory::RecheckInput() {
 
 void ConnectorFactory::RegisterWithFactory() {
     if (factoryController == nullptr || inputIndex < 0) return;
-    auto& slots = factoryController->inputSets;
-    if (static_cast<std::size_t>(inputIndex) < slots.size())
-        slots[static_cast<std::size_t>(inputIndex)].connectorFactory = this;
+    factoryController->SetInputJunction(inputIndex, this);
 }
 
 std::size_t ConnectorFactory::PendingDepartures() const {

@@ -3,7 +3,7 @@
 
 namespace ferro::logistics {
 
-class HarbourStock;
+class ContainerReceiver;
 
 // The harbour gate: every vehicle drives on at once; its container drops into the stock when
 // there is room, else it stays on the vehicle.
@@ -14,7 +14,7 @@ class ConnectorHarbour : public ConnectorBase {
     void InputVehicle(Vehicle* pVehicle) override;
 
     // Set by the world when it wires the harbour; without a stock nothing is unloaded.
-    HarbourStock* stock = nullptr;
+    ContainerReceiver* stock = nullptr;
 };
 
 }  // namespace ferro::logistics

@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "economy/ValueLibrary.h"
-#include "factories/FactoryController.h"
+#include "logistics/ContainerReceiver.h"
 #include "logistics/TrackElement.h"
 #include "logistics/Vehicle.h"
 
@@ -21,7 +21,7 @@ void ConnectorSplit::InputVehicle(Vehicle* pVehicle) {
         if (index >= 0 && static_cast<std::size_t>(index) < factoryTracks.size()) {
             TrackElement* track = factoryTracks[static_cast<std::size_t>(index)];
             if (track != nullptr && track->trackVehicles.size() < maxCars &&
-                factory->state == factories::FACTORYSTATE::UNLOCKED && factory->NeedsInputProduct(product)) {
+                factory->IsReceiving() && factory->NeedsInputProduct(product)) {
                 // The factory's road is short and never full beyond maxCars: no wait for room.
                 pVehicle->PassOnTo(track);
                 return;

@@ -8,9 +8,9 @@
 #include "core/Singleton.h"
 #include "core/StepManager.h"
 #include "economy/ValueLibrary.h"
-#include "factories/FactoryController.h"
 #include "goals/AchievementManager.h"
 #include "logistics/ConnectorBase.h"
+#include "logistics/ContainerReceiver.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrailerBase.h"
@@ -106,10 +106,10 @@ void Vehicle::SetContainer(Container* pContainer) {
     pContainer->place = CONTAINERPLACE::VEHICLE;
 }
 
-void Vehicle::CheckUnloadingToFactory(factories::FactoryController* pFactory) {
+void Vehicle::CheckUnloadingToFactory(ContainerReceiver* pFactory) {
     if (currentContainer == nullptr || pFactory == nullptr) return;
     Container* cargo = currentContainer;
-    if (pFactory->GetContainerIndex(cargo->containerLoad.id) == 0) pFactory->myVehicle = this;
+    if (pFactory->GetContainerIndex(cargo->containerLoad.id) == 0) pFactory->KeepVehicle(this);
     cargo->place = CONTAINERPLACE::FACTORY_SLOT;
     pFactory->InputProduct(cargo, false, 0);
     currentContainer = nullptr;

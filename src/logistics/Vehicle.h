@@ -8,12 +8,9 @@
 #include "logistics/Container.h"
 #include "platform/Vec.h"
 
-namespace ferro::factories {
-class FactoryController;
-}
-
 namespace ferro::logistics {
 
+class ContainerReceiver;
 class TrackElement;
 class TrackSegment;
 class Vehicle;
@@ -98,7 +95,7 @@ class Vehicle {
     void StopVehicle();
     bool IsDriving() const;
     void SetContainer(Container* pContainer);
-    void CheckUnloadingToFactory(factories::FactoryController* pFactory);
+    void CheckUnloadingToFactory(ContainerReceiver* pFactory);
     void NextForwardTrack();
     void MakeBoost();
     virtual void DespawnVehicle();

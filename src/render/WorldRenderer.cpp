@@ -8,7 +8,7 @@
 #include "factories/WorldDefinition.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/TrackSegment.h"
@@ -16,7 +16,7 @@
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/VehicleWithTrailer.h"
-#include "logistics/WaterPlaneController.h"
+#include "harbour/WaterPlaneController.h"
 #include "platform/Isometric.h"
 
 namespace ferro::render {
@@ -355,15 +355,15 @@ void WorldRenderer::DrawGroundDecals(Painter& pPainter, const WorldDefinition& p
         const FactoryController& f = *factory;
         if (!OnScreen(f.position, 4)) continue;
         if (f.isHarbour) {
-            const auto* harbour = dynamic_cast<const logistics::HarbourController*>(&f);
+            const auto* harbour = dynamic_cast<const harbour::HarbourController*>(&f);
             const Vec3 o = pWorld.stockOrigin;
             GroundQuad(pPainter, {o.x - 1.22f, o.y + 1.22f, 0.01f}, 1.75f, 1.75f, Color::Rgb(0xAEB4BA));
             GroundQuad(pPainter, {pWorld.shipDock.x + 1.2f, pWorld.shipDock.y + 1.2f, 0.01f}, 2.2f, 2.2f, Color::Rgb(0x9DA3A9));
             if (harbour != nullptr) {
-                const logistics::HarbourStock& stock = harbour->harbourStock;
+                const harbour::HarbourStock& stock = harbour->harbourStock;
                 const int shown = std::min(stock.maxContainers, stock.maxRows * stock.containersPerRow);
                 for (int i = 0; i < shown; ++i) {
-                    const Vec3 s = stock.origin + logistics::HarbourStock::SlotPosition(i, stock.maxContainers,
+                    const Vec3 s = stock.origin + harbour::HarbourStock::SlotPosition(i, stock.maxContainers,
                                                                                        stock.containersPerRow,
                                                                                        stock.maxRows, stock.gridRowWidth);
                     GroundQuad(pPainter, {s.x, s.y, 0.02f}, 0.25f, 0.25f, Color::Rgb(0x8C939A));
@@ -399,7 +399,7 @@ void WorldRenderer::DrawFactory(Painter& pPainter, const WorldDefinition& pWorld
             Color::Rgb(0xF5C542));
         return;
     }
-    if (const auto* plane = dynamic_cast<const logistics::WaterPlaneController*>(&f)) {
+    if (const auto* plane = dynamic_cast<const harbour::WaterPlaneController*>(&f)) {
         (void)plane;
         Box(pPainter, {p.x, p.y, 0}, ax, 1.2f, 0.5f, 0.25f, tone(Color::Rgb(0x9C7B55)), tone(Color::Rgb(0xC8A57A)));
         return;
@@ -476,7 +476,7 @@ void WorldRenderer::DrawItem(Painter& pPainter, const WorldDefinition& pWorld, c
             break;
         }
         case KIND::SHIP: {
-            const auto* ship = static_cast<const logistics::ContainerShip*>(it.object);
+            const auto* ship = static_cast<const harbour::ContainerShip*>(it.object);
             const Vec3 base = ship->mapPosition + ship->gridOffset;
             const float rowsDepth = ship->gridRowWidth * static_cast<float>(std::max(ship->gridRows, 1) - 1);
             const float width = ship->gridRowWidth * static_cast<float>(ship->containersPerRow - 1);
@@ -492,7 +492,7 @@ void WorldRenderer::DrawItem(Painter& pPainter, const WorldDefinition& pWorld, c
             break;
         }
         case KIND::PLANE: {
-            const auto* plane = static_cast<const logistics::WaterPlaneController*>(it.object);
+            const auto* plane = static_cast<const harbour::WaterPlaneController*>(it.object);
             const Vec3 p = plane->mapPoint;
             GroundShadow(pPainter, {plane->shadowPoint.x, plane->shadowPoint.y, 0}, 1.0f, 0.3f);
             Box(pPainter, {p.x, p.y, p.z}, {1, 0}, 0.8f, 0.16f, 0.28f, Color::Rgb(0xF2F2F2), Color::Rgb(0xFFFFFF));
@@ -685,11 +685,11 @@ void WorldRenderer::Draw(const WorldDefinition& pWorld, const logistics::GamePoo
         p = p + Vec3{0.4f, 0.4f, 0};
         add(p, KIND::FACTORY, &f, 0, 6);
         ++stats_.factories;
-        if (const auto* plane = dynamic_cast<const logistics::WaterPlaneController*>(&f)) {
+        if (const auto* plane = dynamic_cast<const harbour::WaterPlaneController*>(&f)) {
             add(plane->mapPoint, KIND::PLANE, plane, 0, 4);
         }
-        if (const auto* harbour = dynamic_cast<const logistics::HarbourController*>(&f)) {
-            const logistics::ContainerShip& ship = harbour->containerShip;
+        if (const auto* harbour = dynamic_cast<const harbour::HarbourController*>(&f)) {
+            const harbour::ContainerShip& ship = harbour->containerShip;
             if (ship.visible) {
                 const Vec3 base = ship.mapPosition + ship.gridOffset;
                 const float back = ship.gridRowWidth * static_cast<float>(std::max(ship.gridRows, 1)) + ship.hullLength * 0.5f;

@@ -15,14 +15,14 @@
 #include "goals/AchievementManager.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourController.h"
+#include "harbour/HarbourStock.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/VehicleWithTrailer.h"
-#include "logistics/WaterPlaneController.h"
+#include "harbour/WaterPlaneController.h"
 #include "persistence/LiveWorld.h"
 #include "persistence/MyLiveTimer.h"
 #include "persistence/MyTimer.h"
@@ -74,6 +74,9 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
     idleEarnings_ = &Add<IdleEarnings>();
+    // The harbour lives in the world data and is found through the scene like every manager.
+    for (const FactoryConfig& config : world_->allFactoryConfigs)
+        if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
@@ -125,7 +128,7 @@ void WorldScene::Awake() {
         if (fc->inputSets.size() < fc->factoryProductionValues.inputProducts.size())
             fc->inputSets.resize(fc->factoryProductionValues.inputProducts.size());
     }
-    if (logistics::HarbourController* harbour = area_->GetHarbour()) harbour->SetWorld(*world_);
+    if (harbour::HarbourController* harbour = Find<harbour::HarbourController>()) harbour->SetWorld(*world_);
 }
 
 void WorldScene::Start() {
@@ -139,10 +142,10 @@ void WorldScene::Start() {
     area_->CheckManagerIDs();
     // 4. Achievements, tutorials and prestige start here once they exist; then the harbour;
     // then the skill values are recomputed and the tutorial starts.
-    if (logistics::HarbourController* harbour = area_->GetHarbour()) harbour->InitHarbour();
+    if (harbour::HarbourController* harbour = Find<harbour::HarbourController>()) harbour->InitHarbour();
     // A seaplane station starts empty at the end of its arrival lane.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
-        if (auto* plane = dynamic_cast<logistics::WaterPlaneController*>(config.factoryController))
+        if (auto* plane = dynamic_cast<harbour::WaterPlaneController*>(config.factoryController))
             plane->InitWaterPlane();
     // 5. Road lengths.
     if (world_->network) world_->network->CalculateLengths();
@@ -165,10 +168,10 @@ void WorldScene::Start() {
     game_->CallOnMoneyUpdate();
     game_->CallOnMegaCashUpdate();
     area_->UpdateIdleCash(false);
-    platform::HudView& hud = core::App::Current()->hud();
-    hud.RefreshCurrencyText(platform::CURRENCY::CASH);
-    hud.RefreshCurrencyText(platform::CURRENCY::DIAMONDS);
-    hud.RefreshCurrencyText(platform::CURRENCY::STARS);
+    core::HudView& hud = core::App::Current()->hud();
+    hud.RefreshCurrencyText(core::CURRENCY::CASH);
+    hud.RefreshCurrencyText(core::CURRENCY::DIAMONDS);
+    hud.RefreshCurrencyText(core::CURRENCY::STARS);
     // 12. The celebration after a prestige.
     if (options.prestigeUpgrade) {
         options.prestigeUpgrade = false;
@@ -198,7 +201,7 @@ void WorldScene::Start() {
 // reaches the stock, as that tutorial does.
 void WorldScene::SendForFirstShip() {
     if (firstShipSent_ || !options.introduceFirstPlay) return;
-    logistics::HarbourController* harbour = area_->GetHarbour();
+    harbour::HarbourController* harbour = Find<harbour::HarbourController>();
     if (harbour == nullptr || harbour->harbourOrderTimer == nullptr) {
         firstShipSent_ = true;
         return;
@@ -279,7 +282,7 @@ void WorldScene::Teardown() {
     core::GameManager::OnMegaCashUpdate.Clear();
     core::GameManager::OnStarUpdate.Clear();
     goals::AchievementManager::ClearReportEvents();
-    logistics::HarbourStock::OnStockUpdate.Clear();
+    harbour::HarbourStock::OnStockUpdate.Clear();
     timers_->Init();
 }
 

@@ -13,9 +13,9 @@
 #include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
 #include "factories/WorldManager.h"
-#include "logistics/CashPirate.h"
-#include "logistics/HarbourController.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/CashPirate.h"
+#include "harbour/HarbourController.h"
+#include "harbour/HarbourStock.h"
 #include "ui/Camera.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayConfirm.h"
@@ -112,7 +112,7 @@ Hud::~Hud() {
     core::GameManager::OnMoneyUpdate.Unsubscribe(moneyHandle_);
     core::GameManager::OnMegaCashUpdate.Unsubscribe(megaCashHandle_);
     core::GameManager::OnStarUpdate.Unsubscribe(starHandle_);
-    logistics::HarbourStock::OnStockUpdate.Unsubscribe(stockHandle_);
+    harbour::HarbourStock::OnStockUpdate.Unsubscribe(stockHandle_);
     CancelEntry(cashBounce_);
     CancelEntry(idleBounce_);
     CancelEntry(diamondBounce_);
@@ -121,7 +121,7 @@ Hud::~Hud() {
     for (FlyIn& ring : touchRings_) CancelEntry(ring.tween);
     if (built_) {
         if (popUps_.applyButtonFocus) popUps_.applyButtonFocus = nullptr;
-        if (logistics::HarbourController* harbour = logistics::HarbourController::Instance())
+        if (harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
             harbour->onMoveCamera = nullptr;
     }
     if (pirate_ != nullptr) {
@@ -240,7 +240,7 @@ void Hud::Build() {
     harbourButton->pressable = true;
     harbourButton->onPress = [this]() { HarbourButton(); };
     stockText = &MakeText(*harbourButton, "StockText", {0.5f, 1.2f}, {200, 60}, 40);
-    logistics::HarbourController* harbour = logistics::HarbourController::Instance();
+    harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
     if (harbour != nullptr) {
         harbourButton->mapPoint = harbour->position;
         harbour->onMoveCamera = [this](platform::Vec3 pPoint, float pSeconds) {
@@ -299,21 +299,21 @@ void Hud::Build() {
         const core::GameManager* game = Game();
         const bool earned = game != nullptr && game->currentCash > lastCash_;
         UpdateCashText();
-        if (earned) BounceCurrencyIcon(platform::CURRENCY::CASH);
+        if (earned) BounceCurrencyIcon(core::CURRENCY::CASH);
         MoneyUpdate();
     });
     megaCashHandle_ = core::GameManager::OnMegaCashUpdate.Subscribe([this]() {
         const core::GameManager* game = Game();
         const bool earned = game != nullptr && game->currentMegaCash > lastMegaCash_;
         UpdateMegaCoinsText();
-        if (earned) BounceCurrencyIcon(platform::CURRENCY::DIAMONDS);
+        if (earned) BounceCurrencyIcon(core::CURRENCY::DIAMONDS);
         OnDiamondUpdate();
     });
     starHandle_ = core::GameManager::OnStarUpdate.Subscribe([this]() {
         UpdateStarsText();
         CheckStarUpdate();
     });
-    stockHandle_ = logistics::HarbourStock::OnStockUpdate.Subscribe([this]() { StockUpdate(); });
+    stockHandle_ = harbour::HarbourStock::OnStockUpdate.Subscribe([this]() { StockUpdate(); });
 
     if (const factories::PendingPopups* pending = core::Singleton<factories::PendingPopups>::Find())
         seenNoDiamonds_ = pending->notEnoughDiamondsShown;
@@ -346,7 +346,7 @@ void Hud::Frame(float /*pFrameSeconds*/) {
             Bounce(idleCashIcon_, idleBounce_);
         }
     }
-    if (const logistics::HarbourController* harbour = logistics::HarbourController::Instance())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
         SetText(stockText, harbour->harbourStock.stockText);
     if (const factories::WorldManager* worlds = core::Singleton<factories::WorldManager>::Find())
         SetVisible(worldNotificationIcon, worlds->worldMapNotification);
@@ -477,29 +477,29 @@ void Hud::UpdatePrestigeText() {
     SetText(prestigeText, std::to_string(game->currentPrestige));
 }
 
-void Hud::RefreshCurrencyText(platform::CURRENCY pCurrency) {
+void Hud::RefreshCurrencyText(core::CURRENCY pCurrency) {
     switch (pCurrency) {
-        case platform::CURRENCY::CASH:
+        case core::CURRENCY::CASH:
             UpdateCashText();
             break;
-        case platform::CURRENCY::DIAMONDS:
+        case core::CURRENCY::DIAMONDS:
             UpdateMegaCoinsText();
             break;
-        case platform::CURRENCY::STARS:
+        case core::CURRENCY::STARS:
             UpdateStarsText();
             break;
     }
 }
 
-void Hud::BounceCurrencyIcon(platform::CURRENCY pCurrency) {
+void Hud::BounceCurrencyIcon(core::CURRENCY pCurrency) {
     switch (pCurrency) {
-        case platform::CURRENCY::CASH:
+        case core::CURRENCY::CASH:
             Bounce(cashIcon_, cashBounce_);
             break;
-        case platform::CURRENCY::DIAMONDS:
+        case core::CURRENCY::DIAMONDS:
             Bounce(diamondIcon_, diamondBounce_);
             break;
-        case platform::CURRENCY::STARS:
+        case core::CURRENCY::STARS:
             Bounce(starIcon_, starBounce_);
             break;
     }
@@ -616,8 +616,8 @@ void Hud::HarbourButton() {
 
 void Hud::CashPirateButton() {
     // The overlay makes the pirate's offer itself as it opens.
-    if (onInitPopUp) onInitPopUp(logistics::CashPirate::kOverlayName, "");
-    popUps_.MakePopUpOverlay(logistics::CashPirate::kOverlayName, true);
+    if (onInitPopUp) onInitPopUp(harbour::CashPirate::kOverlayName, "");
+    popUps_.MakePopUpOverlay(harbour::CashPirate::kOverlayName, true);
 }
 
 void Hud::RatePopUp() {
@@ -636,7 +636,7 @@ void Hud::NoCoinsDialog() {
     popUps_.MakePopUpOverlay(PopUpOverlayConfirm::kPopUpName, true);
 }
 
-void Hud::HookCashPirate(logistics::CashPirate& pPirate) {
+void Hud::HookCashPirate(harbour::CashPirate& pPirate) {
     pirate_ = &pPirate;
     pPirate.onClosed = [this]() { notifications_.SetFloatingRV(); };
     pPirate.onHidePirateButton = [this]() { SetVisible(cashPirateButton, false); };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Event.h"
-#include "platform/Hud.h"
+#include "core/HudView.h"
 #include "platform/Scheduler.h"
 #include "platform/Vec.h"
 #include "ui/ButtonVisibilityPopUp.h"
@@ -19,7 +19,7 @@
 namespace ferro::factories {
 class FactoryController;
 }
-namespace ferro::logistics {
+namespace ferro::harbour {
 class CashPirate;
 }
 
@@ -158,8 +158,8 @@ class Hud {
     void UpdateStarsText();
     void UpdatePrestigeText();
     // What the game core asks of a heads-up display.
-    void RefreshCurrencyText(platform::CURRENCY pCurrency);
-    void BounceCurrencyIcon(platform::CURRENCY pCurrency);
+    void RefreshCurrencyText(core::CURRENCY pCurrency);
+    void BounceCurrencyIcon(core::CURRENCY pCurrency);
 
     // Badge checks.
     void MoneyUpdate();
@@ -208,7 +208,7 @@ class Hud {
     void MakeHappyParticles();
 
     // The pirate overlay's close re-arms the pirate button's delay; its reward hides the button.
-    void HookCashPirate(logistics::CashPirate& pPirate);
+    void HookCashPirate(harbour::CashPirate& pPirate);
 
     CameraController& cameraController() { return cameraController_; }
     NotificationsManager& notifications() { return notifications_; }
@@ -266,7 +266,7 @@ class Hud {
     int lastIdleBounces_ = 0;
     int lastPrestige_ = 0;
     int seenNoDiamonds_ = 0;
-    logistics::CashPirate* pirate_ = nullptr;
+    harbour::CashPirate* pirate_ = nullptr;
     bool built_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "factories/FactoryController.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "services/AdsManager.h"
 #include "ui/CameraController.h"
 #include "ui/PopUpManager.h"
@@ -122,13 +122,13 @@ void NotificationsManager::FactoryUnlockButton() {
 }
 
 void NotificationsManager::StockFullButton() {
-    if (const logistics::HarbourController* harbour = logistics::HarbourController::Instance())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
         camera_.MakeCameraAnimation(harbour->stockFullFocusPoint, kCameraSeconds, {});
 }
 
 void NotificationsManager::StockUpdate() {
     if (stockFullButton == nullptr) return;
-    const logistics::HarbourController* harbour = logistics::HarbourController::Instance();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
     stockFullButton->visible = harbour != nullptr && harbour->harbourStock.IsHarbourFull();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PopUpAnimation.h"
 #include "platform/Scheduler.h"
 #include "platform/Vec.h"
 #include "ui/ButtonVisibilityPopUp.h"
@@ -12,7 +13,7 @@ namespace ferro::ui {
 
 class PopUpManager;
 
-enum class POPUPANIMATION { NONE = 0, SLIDEBOTTOM = 1, TWIST = 2 };
+using core::POPUPANIMATION;
 
 // A full popup: a panel over the dimmed background, of which one at most is open. It is found by
 // its name. Its nodes live in the popup manager's layer: `rect` (named after the popup) is shown

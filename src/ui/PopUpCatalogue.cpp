@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Singleton.h"
 #include "factories/PendingPopups.h"
 #include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
 #include "scene/WorldScene.h"
-#include "logistics/CashPirate.h"
-#include "logistics/HarbourController.h"
-#include "logistics/StockPopUpModel.h"
+#include "harbour/CashPirate.h"
+#include "harbour/HarbourController.h"
+#include "harbour/StockPopUpModel.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
@@ -68,11 +69,11 @@ PopUpCatalogue::PopUpCatalogue(scene::WorldScene& pWorld, PopUpManager& pPopUps,
       popups_(pPopUps),
       camera_(pCamera),
       opener_(std::make_unique<RecordingAddressOpener>()),
-      cashPirate_(std::make_unique<logistics::CashPirate>()) {}
+      cashPirate_(std::make_unique<harbour::CashPirate>()) {}
 
 PopUpCatalogue::~PopUpCatalogue() {
     // The harbour and the HUD may outlive the catalogue: they must not call back into it.
-    if (harbour_ != nullptr && logistics::HarbourController::Instance() == harbour_) {
+    if (harbour_ != nullptr && core::Singleton<harbour::HarbourController>::Find() == harbour_) {
         harbour_->onCloseOverlays = nullptr;
         if (ownsCameraHook_) harbour_->onMoveCamera = nullptr;
     }
@@ -89,7 +90,7 @@ void PopUpCatalogue::Build() {
     if (built_) return;
     built_ = true;
     pending_ = &world_.popups();
-    harbour_ = logistics::HarbourController::Instance();
+    harbour_ = core::Singleton<harbour::HarbourController>::Find();
     const std::vector<factories::ProductInfo>* products = &world_.world().products;
 
     // Full popups, in the list order that decides the order they are closed in.
@@ -103,7 +104,7 @@ void PopUpCatalogue::Build() {
         popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
-        stockModel_ = std::make_unique<logistics::StockPopUpModel>(*harbour_);
+        stockModel_ = std::make_unique<harbour::StockPopUpModel>(*harbour_);
         stockModel_->checkTutorial = [](const std::string& pKey) { return factories::CheckTutorial(pKey); };
         stockModel_->onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
         stock_ = &popups_.AddPopUp<PopUpStock>(*stockModel_, harbour_->harbourStock.maxContainers, products);
@@ -320,7 +321,7 @@ void PopUpCatalogue::ShowRequest() {
 
 void PopUpCatalogue::BridgeHarbour() {
     if (harbour_ == nullptr || collectOrder_ == nullptr) return;
-    const logistics::CollectOrderOverlayState& state = harbour_->collectOverlay;
+    const harbour::CollectOrderOverlayState& state = harbour_->collectOverlay;
     if (collectShown_ && (!state.isOpen || !collectOrder_->IsOpen())) {
         collectShown_ = false;
         if (collectOrder_->IsOpen() && popups_.currentOverlayPopUp == collectOrder_)

@@ -46,11 +46,11 @@ class PendingPopups;
 namespace ferro::scene {
 class WorldScene;
 }  // namespace ferro::scene
-namespace ferro::logistics {
+namespace ferro::harbour {
 class CashPirate;
 class HarbourController;
 class StockPopUpModel;
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour
 
 namespace ferro::ui {
 
@@ -121,8 +121,8 @@ public:
     PopUpOverlayTutorialGuy& tutorialGuy() { return *tutorialGuy_; }
     PopUpOverlayCollectOrder* collectOrder() { return collectOrder_; }
     PopUpOverlayPirate& pirateOverlay() { return *pirateOverlay_; }
-    logistics::StockPopUpModel* stockModel() { return stockModel_.get(); }
-    logistics::CashPirate& cashPirate() { return *cashPirate_; }
+    harbour::StockPopUpModel* stockModel() { return stockModel_.get(); }
+    harbour::CashPirate& cashPirate() { return *cashPirate_; }
 
     AddressOpener& addressOpener() { return *opener_; }
     void SetAddressOpener(std::unique_ptr<AddressOpener> pOpener);
@@ -161,11 +161,11 @@ private:
     PopUpManager& popups_;
     Camera& camera_;
     factories::PendingPopups* pending_ = nullptr;
-    logistics::HarbourController* harbour_ = nullptr;
+    harbour::HarbourController* harbour_ = nullptr;
     std::unique_ptr<AddressOpener> opener_;
     std::unique_ptr<CameraController> glide_;
-    std::unique_ptr<logistics::StockPopUpModel> stockModel_;
-    std::unique_ptr<logistics::CashPirate> cashPirate_;
+    std::unique_ptr<harbour::StockPopUpModel> stockModel_;
+    std::unique_ptr<harbour::CashPirate> cashPirate_;
 
     PopUpSettings* settings_ = nullptr;
     PopUpShop* shop_ = nullptr;

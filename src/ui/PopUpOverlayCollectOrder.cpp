@@ -4,12 +4,12 @@
 
 #include "core/Singleton.h"
 #include "economy/ValueLibrary.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "ui/PopUpLayout.h"
 
 namespace ferro::ui {
 
-PopUpOverlayCollectOrder::PopUpOverlayCollectOrder(logistics::HarbourController& pHarbour)
+PopUpOverlayCollectOrder::PopUpOverlayCollectOrder(harbour::HarbourController& pHarbour)
     : PopUpOverlayBase(kPopUpName), harbour_(pHarbour) {}
 
 void PopUpOverlayCollectOrder::Build() {

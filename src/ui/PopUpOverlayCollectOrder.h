@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/PopUpOverlayBase.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 class HarbourController;
 }
 
@@ -12,7 +12,7 @@ class PopUpOverlayCollectOrder : public PopUpOverlayBase {
 public:
     static constexpr const char* kPopUpName = "CollectOrderOverlayPopUp";
 
-    explicit PopUpOverlayCollectOrder(logistics::HarbourController& pHarbour);
+    explicit PopUpOverlayCollectOrder(harbour::HarbourController& pHarbour);
 
     Node* captainText = nullptr;
     Node* rewardText = nullptr;
@@ -28,7 +28,7 @@ protected:
     void Build() override;
 
 private:
-    logistics::HarbourController& harbour_;
+    harbour::HarbourController& harbour_;
 };
 
 }  // namespace ferro::ui

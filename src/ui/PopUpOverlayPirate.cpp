@@ -1,12 +1,12 @@
 #include "ui/PopUpOverlayPirate.h"
 
-#include "logistics/CashPirate.h"
+#include "harbour/CashPirate.h"
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 
 namespace ferro::ui {
 
-PopUpOverlayPirate::PopUpOverlayPirate(logistics::CashPirate& pPirate)
+PopUpOverlayPirate::PopUpOverlayPirate(harbour::CashPirate& pPirate)
     : PopUpOverlayBase(kPopUpName), pirate_(pPirate) {}
 
 void PopUpOverlayPirate::Build() {

@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/PopUpOverlayBase.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 class CashPirate;
 }
 
@@ -12,7 +12,7 @@ class PopUpOverlayPirate : public PopUpOverlayBase {
 public:
     static constexpr const char* kPopUpName = "PirateOverlayPopUp";
 
-    explicit PopUpOverlayPirate(logistics::CashPirate& pPirate);
+    explicit PopUpOverlayPirate(harbour::CashPirate& pPirate);
 
     Node* offerText = nullptr;
     Node* collectButton = nullptr;
@@ -28,7 +28,7 @@ protected:
     void Build() override;
 
 private:
-    logistics::CashPirate& pirate_;
+    harbour::CashPirate& pirate_;
 };
 
 }  // namespace ferro::ui

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "logistics/StockPopUpModel.h"
+#include "harbour/StockPopUpModel.h"
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 
 namespace ferro::ui {
 
-PopUpStock::PopUpStock(logistics::StockPopUpModel& pModel, int pCapacity,
+PopUpStock::PopUpStock(harbour::StockPopUpModel& pModel, int pCapacity,
                        const std::vector<factories::ProductInfo>* pProducts)
     : PopUpBase(kPopUpName), model_(pModel), capacity_(std::max(0, pCapacity)), products_(pProducts) {}
 

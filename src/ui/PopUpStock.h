@@ -4,7 +4,7 @@
 #include "factories/WorldDefinition.h"
 #include "ui/PopUpBase.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 class StockPopUpModel;
 }
 
@@ -18,7 +18,7 @@ public:
     static constexpr int kBoxesPerRow = 5;
 
     // `pProducts`: the world's products (index = product ID - 1), for the boxes' colours.
-    PopUpStock(logistics::StockPopUpModel& pModel, int pCapacity,
+    PopUpStock(harbour::StockPopUpModel& pModel, int pCapacity,
                const std::vector<factories::ProductInfo>* pProducts);
 
     std::vector<Node*> boxes;  // "StockBox_<slot>"
@@ -34,13 +34,13 @@ public:
     void Intro(POPUPANIMATION pAnimation) override;
     void Outro() override;
 
-    logistics::StockPopUpModel& model() { return model_; }
+    harbour::StockPopUpModel& model() { return model_; }
 
 protected:
     void Build() override;
 
 private:
-    logistics::StockPopUpModel& model_;
+    harbour::StockPopUpModel& model_;
     int capacity_;
     const std::vector<factories::ProductInfo>* products_;
 };

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/Singleton.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "ui/CameraController.h"
 #include "ui/SceneHelpers.h"
 
@@ -61,14 +61,14 @@ void XPButton::Build(Node& pParent) {
     rewardText = &reward;
 
     // A pop-in belongs to a change seen while the button exists.
-    if (const logistics::HarbourController* harbour = logistics::HarbourController::Instance())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
         captainPopIns_ = harbour->orderButton.captainPopIns;
 }
 
 void XPButton::UpdateButton() {
-    const logistics::HarbourController* harbour = logistics::HarbourController::Instance();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
     if (harbour == nullptr || button == nullptr) return;
-    const logistics::XPButtonState& state = harbour->orderButton;
+    const harbour::XPButtonState& state = harbour->orderButton;
 
     SetText(rewardText, state.rewardText);
     SetText(waitText, state.waitText);
@@ -95,7 +95,7 @@ void XPButton::UpdateButton() {
 }
 
 void XPButton::ButtonPress() {
-    const logistics::HarbourController* harbour = logistics::HarbourController::Instance();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
     if (harbour == nullptr) return;
     camera_.MakeCameraAnimation(harbour->collectFocusPoint, kCameraSeconds, {});
 }

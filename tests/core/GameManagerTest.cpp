@@ -15,14 +15,14 @@
 #include "core/Stepper.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
-#include "platform/Hud.h"
+#include "core/HudView.h"
 #include "platform/Log.h"
 #include "platform/VisualPool.h"
 
 namespace ferro::core {
 namespace {
 
-using platform::CURRENCY;
+using core::CURRENCY;
 
 class FakeBoosters : public BoosterState {
   public:
@@ -52,7 +52,7 @@ class GameManagerTest : public ::testing::Test {
         auto audio = std::make_unique<platform::RecordingAudio>();
         audio_ = audio.get();
         app_.SetAudio(std::move(audio));
-        auto hud = std::make_unique<platform::RecordingHud>();
+        auto hud = std::make_unique<core::RecordingHud>();
         hud_ = hud.get();
         app_.SetHud(std::move(hud));
         auto visuals = std::make_unique<CapturingVisuals>();
@@ -79,7 +79,7 @@ class GameManagerTest : public ::testing::Test {
     App app_;
     FakeBoosters boosters_;
     platform::RecordingAudio* audio_ = nullptr;
-    platform::RecordingHud* hud_ = nullptr;
+    core::RecordingHud* hud_ = nullptr;
     CapturingVisuals* visuals_ = nullptr;
     platform::RecordingAnalytics* analytics_ = nullptr;
     GameManager* game_ = nullptr;
@@ -106,7 +106,7 @@ TEST_F(GameManagerTest, EarnCashAppliesTheSellBoosterOnlyWhenAskedAndNeverBelowO
 // Every currency operation: the field is final and the HUD text refreshed by the time the event
 // is raised, the bounce only where the wallet grows, and the matching sound cue.
 TEST_F(GameManagerTest, CurrencyOperationsUpdateFieldThenHudThenRaise) {
-    using Hud = platform::RecordingHud::Call;
+    using Hud = core::RecordingHud::Call;
     struct Case {
         const char* name;
         std::function<void(GameManager&)> operation;

@@ -18,11 +18,11 @@
 #include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
-#include "logistics/WaterPlaneController.h"
+#include "harbour/WaterPlaneController.h"
 #include "session/GameSession.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -148,13 +148,13 @@ class ConservationTest : public ::testing::Test {
             for (std::size_t i = 0; i < fc->inputSets.size(); ++i)
                 holders.Add(fc->inputSets[i].inputContainer, CONTAINERPLACE::FACTORY_SLOT,
                             fc->factoryName + " slot " + std::to_string(i));
-            if (const auto* harbour = dynamic_cast<const logistics::HarbourController*>(fc)) {
+            if (const auto* harbour = dynamic_cast<const harbour::HarbourController*>(fc)) {
                 for (const Container* c : harbour->harbourStock.allContainers)
                     holders.Add(c, CONTAINERPLACE::STOCK, "stock");
                 for (const Container* c : harbour->containerShip.allContainers)
                     holders.Add(c, CONTAINERPLACE::SHIP, "ship");
             }
-            if (const auto* plane = dynamic_cast<const logistics::WaterPlaneController*>(fc))
+            if (const auto* plane = dynamic_cast<const harbour::WaterPlaneController*>(fc))
                 for (const Container* c : plane->allContainers)
                     holders.Add(c, CONTAINERPLACE::SEAPLANE, "seaplane");
         }

@@ -60,7 +60,7 @@ TEST_F(AreaTest, SavedStateIsAppliedWithItsLimits) {
     FactoryController& unsaved = world.Add("E", 5, 0, 5, {}, true);
     unsaved.productionLevel = 3;
     unsaved.managerID = 7;
-    logistics::HarbourController& harbour = world.AddHarbour(9);
+    harbour::HarbourController& harbour = world.AddHarbour(9);
     world.Managers({1, 2, 3, 4, 5, 6, 7});
     SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED, 4, 6, 3, 7), Entry(2, FACTORYSTATE::LOCKED, 2, 2, 3, 1), Entry(3, FACTORYSTATE::UNLOCKED, 1, 1, 1, 0), Entry(4, FACTORYSTATE::UNLOCKED, 1, 1, 0, 0)});
     WorldScene& scene = Load(world, FlatLibrary({{10, 1000, 10, 10}}));

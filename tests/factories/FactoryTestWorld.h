@@ -13,7 +13,7 @@
 #include "scene/WorldScene.h"
 #include "logistics/BezierLinePoly.h"
 #include "logistics/ConnectorFactory.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "persistence/Records.h"
@@ -90,9 +90,9 @@ public:
         return fc;
     }
 
-    logistics::HarbourController& AddHarbour(int pID) {
-        auto owned = std::make_unique<logistics::HarbourController>();
-        logistics::HarbourController& harbour = *owned;
+    harbour::HarbourController& AddHarbour(int pID) {
+        auto owned = std::make_unique<harbour::HarbourController>();
+        harbour::HarbourController& harbour = *owned;
         harbour.factoryName = "Harbour";
         FactoryConfig config;
         config.factoryName = "Harbour";

@@ -15,7 +15,7 @@
 #include "factories/WorldLoader.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/ConnectorHarbour.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "logistics/TrackNetwork.h"
 
 namespace ferro::factories {
@@ -63,7 +63,7 @@ Route FollowFallback(const TrackElement* pStart) {
             route.harbour = true;
             break;
         }
-        if (junction->kind == CONNECTORKIND::SPLIT) route.splits.push_back(junction->factory);
+        if (junction->kind == CONNECTORKIND::SPLIT) route.splits.push_back(static_cast<const FactoryController*>(junction->factory));
         element = junction->kind == CONNECTORKIND::SPLIT ? junction->harbourTrack : junction->outputTrack;
     }
     return route;
@@ -116,7 +116,7 @@ TEST_F(WorldOne, HoldsTheTechChainInProductionOrderWithTheHarbourLast) {
                   config.factoryProductionValues.inputProducts.empty() && i + 1 < names.size());
     }
     auto* harbour =
-        dynamic_cast<logistics::HarbourController*>(world.allFactoryConfigs.back().factoryController);
+        dynamic_cast<harbour::HarbourController*>(world.allFactoryConfigs.back().factoryController);
     ASSERT_NE(harbour, nullptr);
     EXPECT_TRUE(harbour->isHarbour);
     EXPECT_EQ(harbour->GetOrderTimerKey(), "HarbourOrder_Harbour_W1");
@@ -179,7 +179,7 @@ TEST_F(WorldOne, RoadsAreContinuousAndEveryInputSlotHasItsJunction) {
             EXPECT_TRUE(onwards.harbour);
         }
     }
-    auto* harbour = dynamic_cast<logistics::HarbourController*>(world.factories.back().get());
+    auto* harbour = dynamic_cast<harbour::HarbourController*>(world.factories.back().get());
     int gates = 0;
     for (const auto& junction : world.network->connectors) {
         if (junction->kind != CONNECTORKIND::HARBOUR) continue;
@@ -291,7 +291,7 @@ TEST(WorldLoader, TinyWorldsLoadWithGeneratedAndAuthoredRoads) {
         EXPECT_TRUE(world.factories[0]->isResource);
         EXPECT_EQ(world.factories[1]->unlockResources,
                   std::vector<FactoryController*>{world.factories[0].get()});
-        EXPECT_NE(dynamic_cast<logistics::HarbourController*>(world.factories[2].get()), nullptr);
+        EXPECT_NE(dynamic_cast<harbour::HarbourController*>(world.factories[2].get()), nullptr);
         EXPECT_EQ(world.network->CheckNetwork(), std::vector<std::string>{});
         ASSERT_EQ(world.factories[1]->inputSets.size(), 1u);
         EXPECT_NE(world.factories[1]->inputSets[0].connectorFactory, nullptr);

@@ -10,7 +10,7 @@
 #include "logistics/ConnectorHarbour.h"
 #include "logistics/ConnectorJoin.h"
 #include "logistics/ConnectorSplit.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourStock.h"
 
 using namespace ferro;
 using factories::FACTORYSTATE;
@@ -284,7 +284,7 @@ class HarbourJunctionTest : public ConnectorTest {
     TrackElement* in = nullptr;
     TrackElement* out = nullptr;
     logistics::ConnectorHarbour* gate = nullptr;
-    logistics::HarbourStock stock;
+    harbour::HarbourStock stock;
 };
 
 TEST_F(HarbourJunctionTest, ContainerDropsIntoTheStockWhileTheVehicleDrivesOn) {

@@ -18,7 +18,7 @@
 #include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "logistics/Vehicle.h"
 #include "session/GameSession.h"
 #include "persistence/MyLiveTimer.h"
@@ -90,7 +90,7 @@ struct WorldPicture {
         picture.containers = pWorld.pool().ContainersInUse().size();
         for (const logistics::Vehicle* vehicle : pWorld.pool().VehiclesInUse())
             picture.vehicleFractions.push_back(vehicle->currentPosition);
-        const logistics::HarbourController* harbour = pWorld.area().GetHarbour();
+        const harbour::HarbourController* harbour = pWorld.Find<harbour::HarbourController>();
         if (harbour != nullptr && harbour->harbourOrderTimer && harbour->harbourOrderTimer->_timer)
             picture.orderMinutes.push_back(harbour->harbourOrderTimer->_timer->startDuration);
         return picture;
@@ -259,7 +259,7 @@ TEST_F(SessionLifecycleTest, ARestartAfterCollectingAnOrderNeverPaysItAgain) {
         std::unique_ptr<GameSession> session = Launch(folder.path());
         ASSERT_EQ(sim::GreedyBot::OpenWorld(*session, kFrame), "");
         scene::WorldScene& world = *session->World();
-        logistics::HarbourController* harbour = world.area().GetHarbour();
+        harbour::HarbourController* harbour = world.Find<harbour::HarbourController>();
         ASSERT_NE(harbour, nullptr);
         harbour->harbourOrderTimer->SetTimer(0.01);
         Play(*session, 1);
@@ -277,7 +277,7 @@ TEST_F(SessionLifecycleTest, ARestartAfterCollectingAnOrderNeverPaysItAgain) {
         }
         harbour->CheckLoadToShip(product);
         Play(*session, 4);
-        ASSERT_EQ(Overlay(*session), logistics::HarbourController::kCollectOverlayName);
+        ASSERT_EQ(Overlay(*session), harbour::HarbourController::kCollectOverlayName);
         ASSERT_TRUE(session->Press("CollectOrderCollectButton"));
         Play(*session, 5);
         ASSERT_EQ(world.game().currentStars, 25);
@@ -293,7 +293,7 @@ TEST_F(SessionLifecycleTest, ARestartAfterCollectingAnOrderNeverPaysItAgain) {
         Play(*session, 3);
         scene::WorldScene& world = *session->World();
         EXPECT_EQ(Overlay(*session), "");
-        EXPECT_FALSE(world.area().GetHarbour()->collectOverlay.isOpen);
+        EXPECT_FALSE(world.Find<harbour::HarbourController>()->collectOverlay.isOpen);
         EXPECT_EQ(world.game().currentStars, 25);
         EXPECT_EQ(world.game().orderNumber, 1);
         EXPECT_EQ(world.saves().saveWorld.order, 1);

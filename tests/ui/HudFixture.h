@@ -9,7 +9,7 @@
 #include "factories/FactoryAreaManager.h"
 #include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
-#include "logistics/HarbourFixture.h"
+#include "harbour/HarbourFixture.h"
 #include "platform/VisualPool.h"
 #include "ui/Camera.h"
 #include "ui/Hud.h"

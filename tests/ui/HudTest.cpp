@@ -11,7 +11,7 @@
 #include "HudFixture.h"
 #include "core/GameManager.h"
 #include "factories/WorldManager.h"
-#include "logistics/CashPirate.h"
+#include "harbour/CashPirate.h"
 #include "services/AdsManager.h"
 
 namespace ferro::ui {
@@ -171,7 +171,7 @@ TEST(HudBadges, LabAndShopBadgesOnDiamondChanges) {
 TEST(HudBadges, StockFullButtonFollowsTheStock) {
     HudWorld h;
     Node& button = h.Find("StockFullButton");
-    logistics::HarbourStock& stock = h.w.harbour->harbourStock;
+    harbour::HarbourStock& stock = h.w.harbour->harbourStock;
     EXPECT_FALSE(button.visible);
     stock.maxContainers = 2;
     h.w.Deliver(1);
@@ -521,7 +521,7 @@ TEST(HudPirate, OfferedAfterThreeMinutesWhenAdvertsAreAvailable) {
     EXPECT_TRUE(button.visible);
 
     // Pressing opens the pirate; closing it hides the button and starts the wait again.
-    logistics::CashPirate pirate;
+    harbour::CashPirate pirate;
     h.hud->HookCashPirate(pirate);
     ASSERT_TRUE(h.root.PressByName("CashPirateButton"));
     EXPECT_EQ(h.OpenOverlay(), "PirateOverlayPopUp");

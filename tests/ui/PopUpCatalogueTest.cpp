@@ -11,11 +11,11 @@
 #include "factories/PendingPopups.h"
 #include "factories/IdleEarnings.h"
 #include "factories/TutorialGates.h"
-#include "logistics/CashPirate.h"
+#include "harbour/CashPirate.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
-#include "logistics/StockPopUpModel.h"
+#include "harbour/HarbourController.h"
+#include "harbour/StockPopUpModel.h"
 #include "persistence/MyTimer.h"
 #include "persistence/Records.h"
 #include "platform/Audio.h"
@@ -50,7 +50,7 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
     factories::FactoryController* mine = nullptr;
     factories::FactoryController* quarry = nullptr;
     factories::FactoryController* mill = nullptr;
-    logistics::HarbourController* harbour = nullptr;
+    harbour::HarbourController* harbour = nullptr;
     scene::WorldScene* scene = nullptr;
 
     Node root{"Canvas"};
@@ -62,7 +62,7 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
         catalogue.reset();
         manager.reset();
         services::AdsManager::OnAdsAvailableUpdate.Clear();
-        logistics::HarbourStock::OnStockUpdate.Clear();
+        harbour::HarbourStock::OnStockUpdate.Clear();
     }
 
     // `pMinutesAway` < 0: the player never left.

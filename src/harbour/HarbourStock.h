@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "logistics/ContainerReceiver.h"
 #include "platform/Event.h"
 #include "platform/Vec.h"
 
@@ -15,8 +16,11 @@ struct FactoryConfig;
 }
 
 namespace ferro::logistics {
-
 class Container;
+}  // namespace ferro::logistics
+
+namespace ferro::harbour {
+
 class ContainerShip;
 class HarbourController;
 
@@ -24,18 +28,18 @@ class HarbourController;
 // junction and emptied by selling or by loading the ship.
 //
 // Positions are map points: x across the grid, y its depth, z its height.
-class HarbourStock {
+class HarbourStock : public logistics::ContainerReceiver {
   public:
     // How long a cash icon flies from a sold container to the HUD counter; the cash is credited
     // when it lands.
     static constexpr float kCashFlightSeconds = 0.5f;
 
     HarbourStock();
-    ~HarbourStock();
+    ~HarbourStock() override;
     HarbourStock(const HarbourStock&) = delete;
     HarbourStock& operator=(const HarbourStock&) = delete;
 
-    std::vector<Container*> allContainers;
+    std::vector<logistics::Container*> allContainers;
     int maxContainers = 25;
     int containersPerRow = 5;
     float gridRowWidth = 0.61f;
@@ -63,10 +67,19 @@ class HarbourStock {
 
     void Init(int pCapacity);
     bool IsHarbourFull() const { return static_cast<int>(allContainers.size()) >= maxContainers; }
+
+    // What the harbour gate asks and hands over: the stock takes every product while it has room,
+    // and a container handed over flies to its slot and counts as stocked when it lands.
+    bool IsReceiving() const override { return true; }
+    int GetContainerIndex(int pProductID) const override;
+    bool NeedsInputProduct(int pProductID) const override;
+    bool IsInputEmpty(const logistics::Container* pContainer) const override;
+    void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps) override;
+
     int GetAmountOfID(int pProductID) const;
-    void AddContainer(Container* pContainer);
-    platform::Vec3 GetContainerWorldPosition(const Container* pContainer) const;
-    void SetContainer(Container* pContainer);
+    void AddContainer(logistics::Container* pContainer);
+    platform::Vec3 GetContainerWorldPosition(const logistics::Container* pContainer) const;
+    void SetContainer(logistics::Container* pContainer);
 
     void SellAllContainers(double pMultiplier);
     void SellAllToShip(ContainerShip& pShip);
@@ -79,7 +92,7 @@ class HarbourStock {
 
     // What one container of the product is worth now; 0 when no factory makes it.
     double GetValueOfID(int pProductID) const;
-    double GetContainerValue(const Container* pContainer) const;
+    double GetContainerValue(const logistics::Container* pContainer) const;
     // The current sell price with bonuses of the first factory in the list making the product
     // (the harbour itself never counts); 0 when none does.
     static double GetSellPriceByID(const std::vector<factories::FactoryConfig>& pConfigs, int pProductID);
@@ -92,8 +105,8 @@ class HarbourStock {
   private:
     enum class LOADMODE { SELL, ALL, PRODUCT };
     void LoadShip(ContainerShip& pShip, LOADMODE pMode, int pProductID);
-    int IndexOf(const Container* pContainer) const;
-    bool RemoveFromList(const Container* pContainer);
+    int IndexOf(const logistics::Container* pContainer) const;
+    bool RemoveFromList(const logistics::Container* pContainer);
 
     platform::Event<>::Handle buttonSubscription_ = 0;
     // Steppers that finish a ship loading, each for the ship it loads; finished ones are reused.
@@ -104,4 +117,4 @@ class HarbourStock {
     std::vector<std::unique_ptr<LoadFinish>> loadFinishes_;
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

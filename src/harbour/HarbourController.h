@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "logistics/ContainerShip.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/ContainerShip.h"
+#include "harbour/HarbourStock.h"
 #include "platform/Vec.h"
 
 namespace ferro::factories {
@@ -16,7 +17,7 @@ namespace ferro::persistence {
 class MyLiveTimer;
 }
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 
 // The HUD's order button: the current ship's progress, or the wait until the next one docks.
 struct XPButtonState {
@@ -45,8 +46,9 @@ struct CollectOrderOverlayState {
 // The world's harbour: a factory of the list that never produces. It owns the stock and the
 // container ship and runs the orders: a play-time timer until the next ship docks, the ship
 // filling up, and the collection of the order's stars.
-class HarbourController : public factories::FactoryController {
+class HarbourController : public factories::FactoryController, public factories::HarbourContents {
   public:
+    static constexpr const char* kTypeName = "HarbourController";
     static constexpr const char* kCollectOverlayName = "CollectOrderOverlayPopUp";
     // How long the star icons fly from the collect button to the HUD; the stars are paid when
     // they land.
@@ -56,8 +58,11 @@ class HarbourController : public factories::FactoryController {
     HarbourController();
     ~HarbourController() override;
 
-    // The harbour of the loaded world, or null.
-    static HarbourController* Instance() { return instance_; }
+    // The stock and the ship's load, for the save.
+    int StockAmountOf(int pProductID) const override { return harbourStock.GetAmountOfID(pProductID); }
+    int OrderAmountOf(int pProductID) const override { return containerShip.GetAmountOfID(pProductID); }
+    // The harbour gate unloads into the stock.
+    logistics::ContainerReceiver* GateReceiver() override { return &harbourStock; }
 
     ContainerShip containerShip;
     HarbourStock harbourStock;
@@ -107,11 +112,8 @@ class HarbourController : public factories::FactoryController {
     // A harbour never produces.
     void StartFactory(float pSkipSteps) override;
     void CheckProduction(float pSkipSteps) override;
-    void InputProduct(Container* pContainer, bool pDirect, float pSkipSteps) override;
+    void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps) override;
     void SetUnlockState(factories::FACTORYSTATE pState) override;
-
-  private:
-    static inline HarbourController* instance_ = nullptr;
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/WaterPlaneController.h"
+#include "harbour/WaterPlaneController.h"
 
 #include "core/App.h"
 #include "core/Singleton.h"
@@ -6,7 +6,13 @@
 #include "logistics/GamePool.h"
 #include "logistics/TrackSegment.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
+
+using logistics::Container;
+using logistics::RETURNREASON;
+using logistics::CONTAINERPLACE;
+using logistics::GamePool;
+using logistics::TrackSegment;
 
 namespace {
 constexpr float kCargoScale = 0.75f;
@@ -107,4 +113,4 @@ void WaterPlaneController::EmptyPlane() {
     allContainers.clear();
 }
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

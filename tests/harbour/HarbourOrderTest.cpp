@@ -1,4 +1,4 @@
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "HarbourFixture.h"
-#include "logistics/StockPopUpModel.h"
+#include "harbour/StockPopUpModel.h"
 #include "persistence/MyLiveTimer.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 namespace {
+
+using namespace logistics;
 
 using testing_harbour::HarbourWorld;
 
@@ -430,4 +432,4 @@ TEST(StockPopUp, TutorialGateAndFailedAdvertDoNothing) {
 }
 
 }  // namespace
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

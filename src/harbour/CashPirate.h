@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 
 // The overlay "PirateOverlayPopUp": a large cash sum for watching a rewarded advert.
 class CashPirate {
@@ -34,4 +34,4 @@ class CashPirate {
     void Close();
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 
 #include <string>
 
@@ -7,22 +7,32 @@
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
+#include "factories/HarbourMaker.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "logistics/TrackSegment.h"
 #include "persistence/MyLiveTimer.h"
 #include "platform/Scheduler.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
+
+using logistics::Container;
+
+namespace {
+
+// The world loader makes the harbour entry of every world through this.
+[[maybe_unused]] const bool kHarbourMakerInstalled =
+    factories::InstallHarbourMaker([]() -> std::unique_ptr<factories::FactoryController> {
+        return std::make_unique<HarbourController>();
+    });
+
+}  // namespace
 
 HarbourController::HarbourController() {
     isHarbour = true;
-    instance_ = this;
 }
 
-HarbourController::~HarbourController() {
-    if (instance_ == this) instance_ = nullptr;
-}
+HarbourController::~HarbourController() = default;
 
 void HarbourController::SetWorld(const factories::WorldDefinition& pWorld) {
     allFactoryConfigs = &pWorld.allFactoryConfigs;
@@ -47,7 +57,6 @@ std::string HarbourController::GetOrderTimerKey() const {
 }
 
 void HarbourController::InitHarbour() {
-    instance_ = this;
     containerShip.visible = false;
     containerShip.factoryConfigs = allFactoryConfigs;
     containerShip.worldNumber = worldNumber;
@@ -206,4 +215,4 @@ void HarbourController::InputProduct(Container*, bool, float) {}
 
 void HarbourController::SetUnlockState(factories::FACTORYSTATE) {}
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourStock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,17 @@
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "logistics/Container.h"
-#include "logistics/ContainerShip.h"
+#include "harbour/ContainerShip.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "platform/Scheduler.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
+
+using logistics::Container;
+using logistics::RETURNREASON;
+using logistics::CONTAINERPLACE;
+using logistics::GamePool;
 
 namespace {
 
@@ -109,6 +114,35 @@ void HarbourStock::AddContainer(Container* pContainer) {
     pContainer->place = CONTAINERPLACE::STOCK;
     allContainers.push_back(pContainer);
     CallOnStockUpdate();
+}
+
+int HarbourStock::GetContainerIndex(int pProductID) const {
+    (void)pProductID;
+    return 0;
+}
+
+bool HarbourStock::NeedsInputProduct(int pProductID) const {
+    (void)pProductID;
+    return !IsHarbourFull();
+}
+
+bool HarbourStock::IsInputEmpty(const Container* pContainer) const {
+    (void)pContainer;
+    return !IsHarbourFull();
+}
+
+void HarbourStock::InputProduct(Container* pContainer, bool pDirect, float pSkipSteps) {
+    (void)pDirect;
+    (void)pSkipSteps;
+    if (pContainer == nullptr) return;
+    pContainer->place = CONTAINERPLACE::STOCK;
+    AddContainer(pContainer);
+    const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
+    const float steps = static_cast<float>(values != nullptr ? values->unloadTime : 100);
+    pContainer->MoveContainer(steps, GetContainerWorldPosition(pContainer), [this, pContainer] {
+        if (logistics::GamePool* pool = core::Singleton<logistics::GamePool>::Find()) ++pool->ledger.stocked;
+        SetContainer(pContainer);
+    });
 }
 
 int HarbourStock::IndexOf(const Container* pContainer) const {
@@ -278,4 +312,4 @@ void HarbourStock::UpdateStockText() {
     stockText = std::to_string(allContainers.size()) + "/" + std::to_string(maxContainers);
 }
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

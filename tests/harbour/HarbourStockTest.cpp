@@ -1,4 +1,4 @@
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourStock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,12 @@
 
 #include "HarbourFixture.h"
 #include "economy/BalancingLoader.h"
-#include "logistics/StockPopUpModel.h"
+#include "harbour/StockPopUpModel.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 namespace {
+
+using namespace logistics;
 
 using testing_harbour::HarbourWorld;
 
@@ -190,4 +192,4 @@ TEST(HarbourStock, ContainerValueIsTheFirstProducersPriceAndNothingForNoProducer
 }
 
 }  // namespace
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

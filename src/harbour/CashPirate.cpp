@@ -1,4 +1,4 @@
-#include "logistics/CashPirate.h"
+#include "harbour/CashPirate.h"
 
 #include "core/GameManager.h"
 #include "core/Singleton.h"
@@ -6,7 +6,7 @@
 #include "platform/Scheduler.h"
 #include "services/AdsManager.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 
 void CashPirate::Open() {
     const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
@@ -45,4 +45,4 @@ void CashPirate::Close() {
     if (onClosed) onClosed();
 }
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/WaterPlaneController.h"
+#include "harbour/WaterPlaneController.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "HarbourFixture.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 namespace {
+
+using namespace logistics;
 
 using testing_harbour::HarbourWorld;
 using testing_harbour::StraightLane;
@@ -105,4 +107,4 @@ TEST(WaterPlane, NeverProduces) {
 }
 
 }  // namespace
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

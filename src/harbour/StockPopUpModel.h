@@ -5,7 +5,7 @@
 
 #include "platform/Event.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 
 class HarbourController;
 
@@ -78,4 +78,4 @@ class StockPopUpModel {
     platform::Event<bool>::Handle adsSubscription_ = 0;
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/StockPopUpModel.h"
+#include "harbour/StockPopUpModel.h"
 
 #include <algorithm>
 #include <string>
@@ -7,11 +7,13 @@
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
 #include "logistics/Container.h"
-#include "logistics/HarbourController.h"
+#include "harbour/HarbourController.h"
 #include "platform/Scheduler.h"
 #include "services/AdsManager.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
+
+using logistics::Container;
 
 StockPopUpModel::StockPopUpModel(HarbourController& pHarbour) : harbour_(pHarbour) {}
 
@@ -145,4 +147,4 @@ void StockPopUpModel::ProductRowShipButton(int pProductID) {
                                [harbour, pProductID] { harbour->CheckLoadToShip(pProductID); });
 }
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

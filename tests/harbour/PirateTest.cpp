@@ -1,11 +1,13 @@
-#include "logistics/CashPirate.h"
+#include "harbour/CashPirate.h"
 
 #include <gtest/gtest.h>
 
 #include "HarbourFixture.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 namespace {
+
+using namespace logistics;
 
 using testing_harbour::HarbourWorld;
 
@@ -60,4 +62,4 @@ TEST(CashPirate, FailedAdvertPaysNothingAndClosingStillReports) {
 }
 
 }  // namespace
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

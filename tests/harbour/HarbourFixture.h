@@ -21,8 +21,8 @@
 #include "logistics/BezierLinePoly.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourController.h"
+#include "harbour/HarbourStock.h"
 #include "logistics/TrackSegment.h"
 #include "persistence/MyLiveTimer.h"
 #include "persistence/TimerManager.h"
@@ -65,11 +65,11 @@ class HarbourWorld {
     services::AdsManager* ads = nullptr;
 
     factories::WorldDefinition world;
-    logistics::HarbourController* harbour = nullptr;
+    harbour::HarbourController* harbour = nullptr;
     std::map<int, double> prices;
     double time = 0;
     // Runs on the new harbour before it starts (hooks that its start may already use).
-    std::function<void(logistics::HarbourController&)> beforeStart;
+    std::function<void(harbour::HarbourController&)> beforeStart;
 
     // Lanes: the ship arrives from the west to the dock at (0, 0) and leaves to the east.
     explicit HarbourWorld(bool pAdsAvailable = true) {
@@ -107,7 +107,7 @@ class HarbourWorld {
         core::StepManager::OnStepperUpdate.Clear();
         persistence::TimerManager::OnUpdateTimer.Clear();
         goals::AchievementManager::ClearReportEvents();
-        logistics::HarbourStock::OnStockUpdate.Clear();
+        harbour::HarbourStock::OnStockUpdate.Clear();
         services::AdsManager::OnAdsAvailableUpdate.Clear();
     }
 
@@ -126,12 +126,14 @@ class HarbourWorld {
     }
 
     // Appends the harbour as the list's last entry and starts it as the world start does.
-    logistics::HarbourController& StartHarbour() {
-        auto made = std::make_unique<logistics::HarbourController>();
+    harbour::HarbourController& StartHarbour() {
+        auto made = std::make_unique<harbour::HarbourController>();
         harbour = made.get();
         harbour->factoryName = "Harbour";
         world.allFactoryConfigs.push_back({"Harbour", harbour, harbour->factoryProductionValues});
         world.factories.push_back(std::move(made));
+        // The interface finds the harbour through the scene, as in a loaded world.
+        app.activeScene()->Place(*harbour);
         harbour->SetWorld(world);
         harbour->harbourStock.sellPriceByID = [this](int pID) {
             const auto it = prices.find(pID);

@@ -10,17 +10,20 @@ struct FactoryConfig;
 }
 
 namespace ferro::logistics {
-
 class Container;
-class HarbourController;
 class TrackSegment;
+}  // namespace ferro::logistics
+
+namespace ferro::harbour {
+
+class HarbourController;
 
 // The container ship of the harbour's current order: it sails out along `outTrack`, a new one
 // sails in along `inTrack`, and while docked it takes containers from the stock until it holds
 // its goal.
 class ContainerShip {
   public:
-    std::vector<Container*> allContainers;
+    std::vector<logistics::Container*> allContainers;
     int containerGoal = 0;
     bool isShipInHarbour = false;
     int containersPerRow = 5;
@@ -31,8 +34,8 @@ class ContainerShip {
     int shipMinRow = 4;
     float shipRowWidth = 0.58f;
     // The lanes belong to the world; null lanes leave the ship at the map origin.
-    const TrackSegment* inTrack = nullptr;
-    const TrackSegment* outTrack = nullptr;
+    const logistics::TrackSegment* inTrack = nullptr;
+    const logistics::TrackSegment* outTrack = nullptr;
     std::string shipName;
 
     // Drawn sizes of the current order.
@@ -63,9 +66,9 @@ class ContainerShip {
 
     void InitShip(bool pFromSave);
     bool ShipNeeds() const;
-    void AddContainer(Container* pContainer);
-    platform::Vec3 GetContainerWorldPosition(const Container* pContainer) const;
-    void SetContainer(Container* pContainer);
+    void AddContainer(logistics::Container* pContainer);
+    platform::Vec3 GetContainerWorldPosition(const logistics::Container* pContainer) const;
+    void SetContainer(logistics::Container* pContainer);
     // The open order's containers of a product, for saving: none while the ship is away from
     // the dock, since what it carries then was collected already.
     int GetAmountOfID(int pProductID) const;
@@ -77,8 +80,8 @@ class ContainerShip {
     void UpdateShipName();
 
   private:
-    int IndexOf(const Container* pContainer) const;
+    int IndexOf(const logistics::Container* pContainer) const;
     void PlaceLoadedContainers();
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

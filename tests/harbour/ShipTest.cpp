@@ -1,4 +1,4 @@
-#include "logistics/ContainerShip.h"
+#include "harbour/ContainerShip.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 
 #include "HarbourFixture.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
 namespace {
+
+using namespace logistics;
 
 using testing_harbour::HarbourWorld;
 
@@ -134,4 +136,4 @@ TEST(ContainerShip, ShipOnTrackFollowsTheRemainingFraction) {
 }
 
 }  // namespace
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -8,9 +8,11 @@
 #include "platform/Vec.h"
 
 namespace ferro::logistics {
-
 class Container;
 class TrackSegment;
+}  // namespace ferro::logistics
+
+namespace ferro::harbour {
 
 // A seaplane station: a factory of the list that never produces. Delivered containers fill its
 // cargo slots; when every slot is full it flies off along `outTrack`, unloads far away and comes
@@ -26,9 +28,9 @@ class WaterPlaneController : public factories::FactoryController {
 
     // The cargo slots, relative to the plane; the capacity is their number.
     std::vector<platform::Vec3> containerPositions;
-    std::vector<Container*> allContainers;
-    const TrackSegment* inTrack = nullptr;
-    const TrackSegment* outTrack = nullptr;
+    std::vector<logistics::Container*> allContainers;
+    const logistics::TrackSegment* inTrack = nullptr;
+    const logistics::TrackSegment* outTrack = nullptr;
     bool isReady = true;
     bool isOpen = false;
     bool rotorsOn = false;
@@ -46,12 +48,12 @@ class WaterPlaneController : public factories::FactoryController {
     // Empty, closed, rotors off, at the end of the arrival lane.
     void InitWaterPlane();
     void TakeOff();
-    void SetPlaneOnTrack(const TrackSegment* pLane, float pFraction);
+    void SetPlaneOnTrack(const logistics::TrackSegment* pLane, float pFraction);
 
     void StartFactory(float pSkipSteps) override;
     void CheckProduction(float pSkipSteps) override;
     // A delivered container: kept in the next free slot while the plane is ready, else lost.
-    void InputProduct(Container* pContainer, bool pDirect, float pSkipSteps) override;
+    void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps) override;
 
   private:
     void EmptyPlane();
@@ -61,4 +63,4 @@ class WaterPlaneController : public factories::FactoryController {
     std::unique_ptr<core::Stepper> returnStepper_;
 };
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -1,4 +1,4 @@
-#include "logistics/ContainerShip.h"
+#include "harbour/ContainerShip.h"
 
 #include <algorithm>
 #include <string>
@@ -11,12 +11,18 @@
 #include "goals/AchievementManager.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "logistics/HarbourController.h"
-#include "logistics/HarbourStock.h"
+#include "harbour/HarbourController.h"
+#include "harbour/HarbourStock.h"
 #include "logistics/TrackSegment.h"
 #include "persistence/MyLiveTimer.h"
 
-namespace ferro::logistics {
+namespace ferro::harbour {
+
+using logistics::Container;
+using logistics::RETURNREASON;
+using logistics::CONTAINERPLACE;
+using logistics::GamePool;
+using logistics::TrackSegment;
 
 namespace {
 constexpr float kShipHeight = 1;
@@ -170,4 +176,4 @@ void ContainerShip::UpdateShipName() {
     shipName = std::to_string(allContainers.size()) + "/" + std::to_string(containerGoal);
 }
 
-}  // namespace ferro::logistics
+}  // namespace ferro::harbour

@@ -3,7 +3,7 @@
 
 #include "platform/RecordedHistory.h"
 
-namespace ferro::platform {
+namespace ferro::core {
 
 enum class CURRENCY { CASH, DIAMONDS, STARS };
 
@@ -22,9 +22,9 @@ class RecordingHud : public HudView {
         bool bounce;
         CURRENCY currency;
     };
-    void RefreshCurrencyText(CURRENCY pCurrency) override { RecordRecent(calls, Call{false, pCurrency}); }
-    void BounceCurrencyIcon(CURRENCY pCurrency) override { RecordRecent(calls, Call{true, pCurrency}); }
+    void RefreshCurrencyText(CURRENCY pCurrency) override { platform::RecordRecent(calls, Call{false, pCurrency}); }
+    void BounceCurrencyIcon(CURRENCY pCurrency) override { platform::RecordRecent(calls, Call{true, pCurrency}); }
     std::vector<Call> calls;
 };
 
-}  // namespace ferro::platform
+}  // namespace ferro::core

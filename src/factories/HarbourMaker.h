@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+
+#include "factories/FactoryController.h"
+
+namespace ferro::factories {
+
+// The harbour is a factory of the list with rules of its own, which live in the harbour's folder
+// above this one. That folder installs its maker when the program starts; the world loader makes
+// the harbour entry through it.
+using HarbourMaker = std::unique_ptr<FactoryController> (*)();
+
+// Returns true, so that an installation can initialise a namespace-scope constant.
+bool InstallHarbourMaker(HarbourMaker pMaker);
+// The harbour's own class; without an installed maker, a plain factory and an error line.
+std::unique_ptr<FactoryController> MakeHarbour();
+
+}  // namespace ferro::factories
