@@ -36,9 +36,6 @@ class TimeSpan {
     constexpr int Seconds() const { return static_cast<int>((ticks_ / kTicksPerSecond) % 60); }
     constexpr int Milliseconds() const { return static_cast<int>((ticks_ / kTicksPerMillisecond) % 1000); }
 
-    double TotalSeconds() const { return static_cast<double>(ticks_) / kTicksPerSecond; }
-    double TotalMinutes() const { return static_cast<double>(ticks_) / kTicksPerMinute; }
-
     // The smallest span has no positive twin; it is held at the largest.
     constexpr TimeSpan Duration() const {
         if (ticks_ == std::numeric_limits<std::int64_t>::min())

@@ -388,7 +388,7 @@ double ValueLibrary::GetUnLockCostsCoins(int pRank) {
     return GetAmountMegaCoins(pRank - 1, 250, 250, 2.045f, 100);
 }
 
-float ValueLibrary::GetMegaUpgradeMulitplicator(int pMegaUpgradeLevel) const {
+float ValueLibrary::GetMegaUpgradeMultiplicator(int pMegaUpgradeLevel) const {
     if (megaUpgradeBonus.empty()) return 1;
     const int m = std::clamp(pMegaUpgradeLevel, 0, static_cast<int>(megaUpgradeBonus.size()) - 1);
     return megaUpgradeBonus[m];

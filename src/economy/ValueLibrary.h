@@ -134,7 +134,7 @@ class ValueLibrary {
     // number).
     static double GetUnLockCostsCoins(int pRank);
     // Research sell-price factor; the level is clamped to the table, 1 without a table.
-    float GetMegaUpgradeMulitplicator(int pMegaUpgradeLevel) const;
+    float GetMegaUpgradeMultiplicator(int pMegaUpgradeLevel) const;
     static float GetSkillLevel(int pLevel, float startValue, float skillMultiplier, int steps);
     static float GetSkillLevel(int pLevel, const LinearParameters& pParameters);
     // Minutes of play between a collected order and the next docking.

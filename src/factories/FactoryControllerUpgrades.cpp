@@ -26,7 +26,7 @@ double FactoryController::GetSellPrice(int pLevel, bool pUseBooster) const {
     if (!pUseBooster) return price;
     // The bonuses add up, in single precision, rather than multiply.
     const float factor = ManagerSellPriceFactor() + SkillSellPriceIncrease() +
-                         library->GetMegaUpgradeMulitplicator(megaUpgradeLevel) - 2.0f;
+                         library->GetMegaUpgradeMultiplicator(megaUpgradeLevel) - 2.0f;
     return price * static_cast<double>(factor);
 }
 

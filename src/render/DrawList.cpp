@@ -66,10 +66,4 @@ void DrawList::AddQuad(const platform::Vec2 pCorners[4], const UvRect& pUv, ui::
             DrawVertex{pCorners[3].x, pCorners[3].y, pColor, pUv.u0, pUv.v1});
 }
 
-void DrawList::AddRect(const ui::Rect& pRect, const UvRect& pUv, ui::Color pColor) {
-    const platform::Vec2 corners[4] = {
-        {pRect.x, pRect.y}, {pRect.Right(), pRect.y}, {pRect.Right(), pRect.Bottom()}, {pRect.x, pRect.Bottom()}};
-    AddQuad(corners, pUv, pColor);
-}
-
 }  // namespace ferro::render

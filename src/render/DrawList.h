@@ -42,15 +42,11 @@ public:
 
     // The clip rectangle for what is added from now on; the canvas rectangle undoes it.
     void SetClip(const ui::Rect& pClip);
-    const ui::Rect& Clip() const { return clip_; }
-    void ResetClip() { SetClip(canvas_); }
 
     void AddTriangle(const DrawVertex& p0, const DrawVertex& p1, const DrawVertex& p2);
     // Corners in order around the quad (either direction): 0-1-2 and 0-2-3 are its triangles.
     void AddQuad(const DrawVertex& p0, const DrawVertex& p1, const DrawVertex& p2, const DrawVertex& p3);
     void AddQuad(const platform::Vec2 pCorners[4], const UvRect& pUv, ui::Color pColor);
-    // An axis-aligned rectangle with the texture rectangle spread over it.
-    void AddRect(const ui::Rect& pRect, const UvRect& pUv, ui::Color pColor);
 
     std::size_t TriangleCount() const { return indices.size() / 3; }
 

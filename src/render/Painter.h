@@ -15,7 +15,6 @@ struct Affine {
     Affine Then(const Affine& pFirst) const;
     // A turn by pDegrees counter-clockwise on screen (y down) about pCenter.
     static Affine Rotation(float pDegrees, platform::Vec2 pCenter);
-    bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 };
 
 // Shapes into a draw list from the atlas: rectangles, rounded rectangles with smooth corners,

@@ -49,10 +49,4 @@ bool FactoryPanels::OpenPanel(bool pProduction, factories::FactoryController& pF
     return true;
 }
 
-FactoryPlate* FactoryPanels::Plate(int pFactoryID) const {
-    for (const auto& plate : plates_)
-        if (plate->factory.factoryProductionValues.factoryID == pFactoryID) return plate.get();
-    return nullptr;
-}
-
 }  // namespace ferro::ui

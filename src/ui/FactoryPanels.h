@@ -34,8 +34,6 @@ class FactoryPanels {
 
     FactoryPopUp* sellPanel() const { return sellPanel_; }
     FactoryPopUp* productionPanel() const { return productionPanel_; }
-    // The plate of that factory, null for the harbour and unknown ids.
-    FactoryPlate* Plate(int pFactoryID) const;
     const std::vector<std::unique_ptr<FactoryPlate>>& plates() const { return plates_; }
     WorldUi& ui() { return ui_; }
 

@@ -200,7 +200,7 @@ void FactoryPopUp::Refresh() {
 
     researchLine_->visible = !production && fc.megaUpgradeLevel > 0;
     if (researchLine_->visible) {
-        const double factor = static_cast<double>(library->GetMegaUpgradeMulitplicator(fc.megaUpgradeLevel));
+        const double factor = static_cast<double>(library->GetMegaUpgradeMultiplicator(fc.megaUpgradeLevel));
         const long long percent = static_cast<long long>(std::nearbyint((factor - 1.0) * 100.0));
         SetText(researchText_, "RESEARCH #" + std::to_string(fc.megaUpgradeLevel));
         SetText(researchBonusText_, "+" + std::to_string(percent) + "%");

@@ -25,7 +25,6 @@ class PopUpOverlayConfirm : public PopUpOverlayBase {
     void SetButtonText(const std::string& pText);
     void ConfirmButton();
     void CloseButton();
-    bool HasAction() const { return static_cast<bool>(action_); }
 
   protected:
     void Build() override;

@@ -32,7 +32,6 @@ public:
     // Frame time: types the current text.
     void Update(float pFrameSeconds);
     void Intro() override;
-    bool IsSpeaking() const { return IsOpen(); }
 
     // The text cut after that many visible characters; formatting codes are kept whole, so a
     // half-typed text never shows a broken code.

@@ -309,11 +309,11 @@ TEST(ValueLibraryAmounts, RoundsHalvesToEven) {
 
 TEST(ValueLibraryAmounts, MegaUpgradeFactorIsClampedToItsTable) {
     ValueLibrary lib;
-    EXPECT_EQ(lib.GetMegaUpgradeMulitplicator(2), 1.0f);
+    EXPECT_EQ(lib.GetMegaUpgradeMultiplicator(2), 1.0f);
     lib.megaUpgradeBonus = {1.0f, 1.3f, 1.75f, 2.25f, 3.0f};
     const std::pair<int, float> cases[] = {{-1, 1.0f}, {0, 1.0f}, {2, 1.75f}, {4, 3.0f}, {9, 3.0f}};
     for (const auto& [level, factor] : cases)
-        EXPECT_EQ(lib.GetMegaUpgradeMulitplicator(level), factor) << level;
+        EXPECT_EQ(lib.GetMegaUpgradeMultiplicator(level), factor) << level;
 }
 
 TEST(ValueLibraryAmounts, SkillLevelsAreLinearAndRoundedToCents) {
