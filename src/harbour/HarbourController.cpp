@@ -21,10 +21,8 @@ using logistics::Container;
 namespace {
 
 // The world loader makes the harbour entry of every world through this.
-[[maybe_unused]] const bool kHarbourMakerInstalled =
-    factories::InstallHarbourMaker([]() -> std::unique_ptr<factories::FactoryController> {
-        return std::make_unique<HarbourController>();
-    });
+[[maybe_unused]] const bool kHarbourMakerInstalled = factories::InstallHarbourMaker(
+    []() -> std::unique_ptr<factories::FactoryController> { return std::make_unique<HarbourController>(); });
 
 }  // namespace
 
