@@ -7,7 +7,6 @@
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
-#include "factories/HarbourMaker.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "logistics/TrackSegment.h"
