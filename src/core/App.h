@@ -1,11 +1,11 @@
 #pragma once
 #include <memory>
 
+#include "core/HudView.h"
 #include "core/Scene.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
-#include "core/HudView.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

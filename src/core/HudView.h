@@ -22,8 +22,12 @@ class RecordingHud : public HudView {
         bool bounce;
         CURRENCY currency;
     };
-    void RefreshCurrencyText(CURRENCY pCurrency) override { platform::RecordRecent(calls, Call{false, pCurrency}); }
-    void BounceCurrencyIcon(CURRENCY pCurrency) override { platform::RecordRecent(calls, Call{true, pCurrency}); }
+    void RefreshCurrencyText(CURRENCY pCurrency) override {
+        platform::RecordRecent(calls, Call{false, pCurrency});
+    }
+    void BounceCurrencyIcon(CURRENCY pCurrency) override {
+        platform::RecordRecent(calls, Call{true, pCurrency});
+    }
     std::vector<Call> calls;
 };
 

@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
+#include "factories/HarbourHooks.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"

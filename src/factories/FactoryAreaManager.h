@@ -17,15 +17,6 @@ class SaveGameManager;
 
 namespace ferro::factories {
 
-// What the world record asks the harbour about a product: how many of it lie in the stock and
-// how many the ship has taken. The harbour, a factory of the list, answers it.
-class HarbourContents {
-  public:
-    virtual ~HarbourContents() = default;
-    virtual int StockAmountOf(int pProductID) const = 0;
-    virtual int OrderAmountOf(int pProductID) const = 0;
-};
-
 // Every factory of the loaded world: their fixed configuration, the saved state applied at world
 // start, the timing records behind production and idle earnings, the look of the roads between
 // locked and unlocked factories, the next factory to unlock, and the lookups other rules ask.

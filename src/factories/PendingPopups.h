@@ -25,7 +25,7 @@ struct OverlayRequest {
 // Popup and overlay state as the rules leave it for the interface: which popups are open, which
 // overlays wait, and the in-game notices posted. The popup manager reads and completes them.
 class PendingPopups {
-public:
+  public:
     static constexpr const char* kTypeName = "PendingPopups";
 
     struct OpenPopUp {
@@ -57,7 +57,7 @@ public:
     void Notify(const std::string& pText) { notifications.push_back(pText); }
     void ShowNotEnoughDiamonds() { ++notEnoughDiamondsShown; }
 
-private:
+  private:
     // Takes the request out first, so its action may ask for further overlays.
     bool Take(const std::string& pName, OverlayRequest& pRequest);
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "factories/HarbourMaker.h"
+#include "factories/HarbourHooks.h"
 
 namespace ferro::factories {
 

@@ -9,19 +9,19 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
-#include "logistics/Container.h"
-#include "logistics/GamePool.h"
 #include "harbour/HarbourController.h"
 #include "harbour/HarbourStock.h"
+#include "logistics/Container.h"
+#include "logistics/GamePool.h"
 #include "logistics/TrackSegment.h"
 #include "persistence/MyLiveTimer.h"
 
 namespace ferro::harbour {
 
 using logistics::Container;
-using logistics::RETURNREASON;
 using logistics::CONTAINERPLACE;
 using logistics::GamePool;
+using logistics::RETURNREASON;
 using logistics::TrackSegment;
 
 namespace {

@@ -7,7 +7,6 @@
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
-#include "factories/HarbourMaker.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "logistics/TrackSegment.h"
@@ -21,10 +20,8 @@ using logistics::Container;
 namespace {
 
 // The world loader makes the harbour entry of every world through this.
-[[maybe_unused]] const bool kHarbourMakerInstalled =
-    factories::InstallHarbourMaker([]() -> std::unique_ptr<factories::FactoryController> {
-        return std::make_unique<HarbourController>();
-    });
+[[maybe_unused]] const bool kHarbourMakerInstalled = factories::InstallHarbourMaker(
+    []() -> std::unique_ptr<factories::FactoryController> { return std::make_unique<HarbourController>(); });
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
+#include "factories/HarbourHooks.h"
 #include "harbour/ContainerShip.h"
 #include "harbour/HarbourStock.h"
 #include "platform/Vec.h"

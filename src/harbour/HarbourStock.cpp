@@ -11,18 +11,18 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
-#include "logistics/Container.h"
 #include "harbour/ContainerShip.h"
-#include "logistics/GamePool.h"
 #include "harbour/HarbourController.h"
+#include "logistics/Container.h"
+#include "logistics/GamePool.h"
 #include "platform/Scheduler.h"
 
 namespace ferro::harbour {
 
 using logistics::Container;
-using logistics::RETURNREASON;
 using logistics::CONTAINERPLACE;
 using logistics::GamePool;
+using logistics::RETURNREASON;
 
 namespace {
 

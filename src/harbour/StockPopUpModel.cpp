@@ -6,8 +6,8 @@
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
-#include "logistics/Container.h"
 #include "harbour/HarbourController.h"
+#include "logistics/Container.h"
 #include "platform/Scheduler.h"
 #include "services/AdsManager.h"
 

@@ -9,9 +9,9 @@
 namespace ferro::harbour {
 
 using logistics::Container;
-using logistics::RETURNREASON;
 using logistics::CONTAINERPLACE;
 using logistics::GamePool;
+using logistics::RETURNREASON;
 using logistics::TrackSegment;
 
 namespace {

@@ -20,8 +20,8 @@ void ConnectorSplit::InputVehicle(Vehicle* pVehicle) {
         const std::size_t maxCars = static_cast<std::size_t>(values != nullptr ? values->maxCarsInQueue : 3);
         if (index >= 0 && static_cast<std::size_t>(index) < factoryTracks.size()) {
             TrackElement* track = factoryTracks[static_cast<std::size_t>(index)];
-            if (track != nullptr && track->trackVehicles.size() < maxCars &&
-                factory->IsReceiving() && factory->NeedsInputProduct(product)) {
+            if (track != nullptr && track->trackVehicles.size() < maxCars && factory->IsReceiving() &&
+                factory->NeedsInputProduct(product)) {
                 // The factory's road is short and never full beyond maxCars: no wait for room.
                 pVehicle->PassOnTo(track);
                 return;

@@ -85,7 +85,8 @@ Vehicle* GamePool::TakeVehicle(const std::string& pName) {
     if (shelf.free.empty()) {
         auto maker = makers_.find(pName);
         for (std::size_t i = 0, n = GrowthFor(shelf.all.size()); i < n; ++i) {
-            std::unique_ptr<Vehicle> made = maker != makers_.end() && maker->second ? maker->second() : nullptr;
+            std::unique_ptr<Vehicle> made =
+                maker != makers_.end() && maker->second ? maker->second() : nullptr;
             if (!made) made = std::make_unique<Vehicle>();
             shelf.all.push_back(std::move(made));
             vehicleNames_[shelf.all.back().get()] = pName;

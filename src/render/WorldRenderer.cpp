@@ -6,9 +6,10 @@
 #include "core/ToolCollection.h"
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
+#include "harbour/HarbourController.h"
+#include "harbour/WaterPlaneController.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
-#include "harbour/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/TrackSegment.h"
@@ -16,7 +17,6 @@
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/VehicleWithTrailer.h"
-#include "harbour/WaterPlaneController.h"
 #include "platform/Isometric.h"
 
 namespace ferro::render {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
 #include "core/HudView.h"
+#include "platform/Event.h"
 #include "platform/Scheduler.h"
 #include "platform/Vec.h"
 #include "ui/ButtonVisibilityPopUp.h"

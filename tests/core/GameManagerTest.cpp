@@ -10,12 +10,12 @@
 
 #include "core/App.h"
 #include "core/Bonuses.h"
+#include "core/HudView.h"
 #include "core/Scene.h"
 #include "core/StepManager.h"
 #include "core/Stepper.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
-#include "core/HudView.h"
 #include "platform/Log.h"
 #include "platform/VisualPool.h"
 

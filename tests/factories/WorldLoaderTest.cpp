@@ -13,9 +13,9 @@
 #include "economy/BalancingLoader.h"
 #include "factories/WorldBuilder.h"
 #include "factories/WorldLoader.h"
+#include "harbour/HarbourController.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/ConnectorHarbour.h"
-#include "harbour/HarbourController.h"
 #include "logistics/TrackNetwork.h"
 
 namespace ferro::factories {

@@ -6,11 +6,11 @@
 #include "VehicleTestWorld.h"
 #include "factories/FactoryController.h"
 #include "goals/AchievementManager.h"
+#include "harbour/HarbourStock.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/ConnectorHarbour.h"
 #include "logistics/ConnectorJoin.h"
 #include "logistics/ConnectorSplit.h"
-#include "harbour/HarbourStock.h"
 
 using namespace ferro;
 using factories::FACTORYSTATE;

@@ -1,4 +1,4 @@
-#include "factories/HarbourMaker.h"
+#include "factories/HarbourHooks.h"
 
 #include "core/App.h"
 
