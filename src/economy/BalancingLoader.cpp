@@ -601,17 +601,22 @@ bool BalancingLoader::ReadJsonFile(const std::string& pPath, json& pOut, std::st
 bool BalancingLoader::LoadWorldFile(const std::string& pPath, ValueLibrary& pLibrary,
                                     core::GeneralLibrary* pGeneral, std::string& pError) {
     json file;
-    if (!ReadJsonFile(pPath, file, pError)) return false;
-    Checker check(pPath, pError);
-    if (!check.Object(file, "")) return false;
+    return ReadJsonFile(pPath, file, pError) && LoadWorldJson(file, pPath, pLibrary, pGeneral, pError);
+}
+
+bool BalancingLoader::LoadWorldJson(const json& pFile, const std::string& pSourceName, ValueLibrary& pLibrary,
+                                    core::GeneralLibrary* pGeneral, std::string& pError) {
+    Checker check(pSourceName, pError);
+    if (!check.Object(pFile, "")) return false;
 
     ValueLibrary loaded = pLibrary;
     int world = 0;
-    if (!check.Int(file, "", "world", world, 1)) return false;
-    const auto name = file.find("name");
-    if (name != file.end() && !name->is_string()) return check.Expected("/name", "a text", *name);
-    const auto balancing = file.find("balancing");
-    if (balancing == file.end()) return check.Fail("/balancing", "missing; a world needs its balancing data");
+    if (!check.Int(pFile, "", "world", world, 1)) return false;
+    const auto name = pFile.find("name");
+    if (name != pFile.end() && !name->is_string()) return check.Expected("/name", "a text", *name);
+    const auto balancing = pFile.find("balancing");
+    if (balancing == pFile.end())
+        return check.Fail("/balancing", "missing; a world needs its balancing data");
     if (!ReadBalancing(check, *balancing, "/balancing", loaded)) return false;
     if (loaded.allPrestige.empty())
         return check.Fail("/balancing/allPrestige", "missing; a world needs at least 1 prestige row");
@@ -623,8 +628,8 @@ bool BalancingLoader::LoadWorldFile(const std::string& pPath, ValueLibrary& pLib
     }
 
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
-    const auto generalPart = file.find("general");
-    if (generalPart != file.end() && !LoadGeneral(*generalPart, pPath, general, pError)) return false;
+    const auto generalPart = pFile.find("general");
+    if (generalPart != pFile.end() && !LoadGeneral(*generalPart, pSourceName, general, pError)) return false;
 
     pLibrary = std::move(loaded);
     if (pGeneral != nullptr) *pGeneral = general;
@@ -640,10 +645,17 @@ bool BalancingLoader::LoadBalancingFile(const std::string& pPath, ValueLibrary& 
 
 bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
                                 std::string& pError) {
+    json file;
+    return ReadJsonFile(WorldFilePath(pWorld), file, pError) &&
+           LoadWorldJson(pWorld, file, pLibrary, pGeneral, pError);
+}
+
+bool BalancingLoader::LoadWorldJson(int pWorld, const json& pFile, ValueLibrary& pLibrary,
+                                    core::GeneralLibrary* pGeneral, std::string& pError) {
     const std::string path = WorldFilePath(pWorld);
     ValueLibrary loaded = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
-    if (!LoadWorldFile(path, loaded, &general, pError)) return false;
+    if (!LoadWorldJson(pFile, path, loaded, &general, pError)) return false;
     if (loaded.worldNumber != pWorld) {
         pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
                  std::to_string(loaded.worldNumber);
