@@ -45,8 +45,7 @@ struct FactoryArea {
     RecordJson::OrderedJson ToJson() const;
     // Levels below 1, research outside 0..4 and negative counts are brought into range and noted
     // (under pWhere + "." + member); absent members stay at 0. Errors name pPath, the entry's
-    // JSON path. The levels' ceilings come from the
-    // world's curves, which the record does not know.
+    // JSON path. The levels' ceilings come from the world's curves, which the record does not know.
     bool ReadJson(platform::JsonReader& pRead, const RecordJson::Json& pObject, const std::string& pPath,
                   const std::string& pWhere, std::vector<ClampedValue>& pClamped);
 };
