@@ -40,9 +40,7 @@ class LevelLimits {
         economy::ValueLibrary library;
         factories::WorldDefinition definition;
         std::string error;
-        if (!economy::BalancingLoader::LoadWorld(pWorld, library, nullptr, error) ||
-            !factories::WorldLoader::LoadWorldDefinition(pWorld, definition, error))
-            return world;
+        if (!factories::WorldLoader::LoadWorld(pWorld, definition, library, nullptr, error)) return world;
         library.InitValueLibrary(1);
         for (const factories::FactoryConfig& config : definition.allFactoryConfigs) {
             // The harbour keeps no levels of its own.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/JsonSyntax.h"
+#include "platform/JsonReader.h"
 
 namespace ferro::economy {
 
@@ -18,151 +18,11 @@ using nlohmann::json;
 
 namespace {
 
-enum class SIGN { ANY, POSITIVE, NONNEGATIVE };
+using Checker = platform::JsonReader;
+using SIGN = platform::JsonReader::SIGN;
 
 constexpr long long kIntMin = INT_MIN;
 constexpr long long kIntMax = INT_MAX;
-
-std::string EscapePointer(const std::string& pName) {
-    std::string out;
-    for (char c : pName) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string IntExpectation(long long pMin, long long pMax) {
-    if (pMax == kIntMax) {
-        if (pMin == kIntMin) return "an integer";
-        if (pMin == 1) return "a positive integer";
-        if (pMin == 0) return "a non-negative integer";
-        return "an integer of at least " + std::to_string(pMin);
-    }
-    if (pMin == pMax) return std::to_string(pMin);
-    return "an integer from " + std::to_string(pMin) + " to " + std::to_string(pMax);
-}
-
-std::string NumberExpectation(SIGN pSign) {
-    switch (pSign) {
-        case SIGN::POSITIVE:
-            return "a positive number";
-        case SIGN::NONNEGATIVE:
-            return "a non-negative number";
-        case SIGN::ANY:
-            break;
-    }
-    return "a number";
-}
-
-// Checks one source's members and keeps the first problem found.
-class Checker {
-  public:
-    Checker(const std::string& pSource, std::string& pError) : source_(pSource), error_(pError) {}
-
-    bool Fail(const std::string& pPath, const std::string& pProblem) {
-        error_ = source_ + ": " + (pPath.empty() ? "/" : pPath) + ": " + pProblem;
-        return false;
-    }
-    bool Expected(const std::string& pPath, const std::string& pWhat, const json& pGot) {
-        return Fail(pPath, "expected " + pWhat + ", got " + platform::DescribeJsonValue(pGot));
-    }
-
-    bool IntValue(const json& pValue, const std::string& pPath, int& pOut, long long pMin = kIntMin,
-                  long long pMax = kIntMax) {
-        long long v = 0;
-        if (pValue.is_number_unsigned()) {
-            const auto u = pValue.get<unsigned long long>();
-            if (u > static_cast<unsigned long long>(kIntMax))
-                return Expected(pPath, IntExpectation(pMin, pMax), pValue);
-            v = static_cast<long long>(u);
-        } else if (pValue.is_number_integer()) {
-            v = pValue.get<long long>();
-        } else {
-            return Expected(pPath, IntExpectation(pMin, pMax), pValue);
-        }
-        if (v < pMin || v > pMax) return Expected(pPath, IntExpectation(pMin, pMax), pValue);
-        pOut = static_cast<int>(v);
-        return true;
-    }
-
-    bool NumberValue(const json& pValue, const std::string& pPath, double& pOut, SIGN pSign) {
-        if (!pValue.is_number()) return Expected(pPath, NumberExpectation(pSign), pValue);
-        const double v = pValue.get<double>();
-        const bool ok =
-            std::isfinite(v) && (pSign != SIGN::POSITIVE || v > 0) && (pSign != SIGN::NONNEGATIVE || v >= 0);
-        if (!ok) return Expected(pPath, NumberExpectation(pSign), pValue);
-        pOut = v;
-        return true;
-    }
-
-    bool FloatValue(const json& pValue, const std::string& pPath, float& pOut, SIGN pSign) {
-        double v = 0;
-        if (!NumberValue(pValue, pPath, v, pSign)) return false;
-        if (std::fabs(v) > FLT_MAX) return Expected(pPath, "a number within single precision", pValue);
-        pOut = static_cast<float>(v);
-        if (pSign == SIGN::POSITIVE && pOut <= 0) return Expected(pPath, NumberExpectation(pSign), pValue);
-        return true;
-    }
-
-    bool BoolValue(const json& pValue, const std::string& pPath, bool& pOut) {
-        if (!pValue.is_boolean()) return Expected(pPath, "true or false", pValue);
-        pOut = pValue.get<bool>();
-        return true;
-    }
-
-    // Optional members: a member left out keeps its default.
-    bool Int(const json& pObject, const std::string& pPath, const char* pName, int& pOut,
-             long long pMin = kIntMin, long long pMax = kIntMax) {
-        const auto it = pObject.find(pName);
-        return it == pObject.end() || IntValue(*it, pPath + "/" + pName, pOut, pMin, pMax);
-    }
-    bool Number(const json& pObject, const std::string& pPath, const char* pName, double& pOut, SIGN pSign) {
-        const auto it = pObject.find(pName);
-        return it == pObject.end() || NumberValue(*it, pPath + "/" + pName, pOut, pSign);
-    }
-    bool Float(const json& pObject, const std::string& pPath, const char* pName, float& pOut, SIGN pSign) {
-        const auto it = pObject.find(pName);
-        return it == pObject.end() || FloatValue(*it, pPath + "/" + pName, pOut, pSign);
-    }
-    bool Bool(const json& pObject, const std::string& pPath, const char* pName, bool& pOut) {
-        const auto it = pObject.find(pName);
-        return it == pObject.end() || BoolValue(*it, pPath + "/" + pName, pOut);
-    }
-
-    // Refuses members that are not in pKnown, so that a misspelt setting does not silently fall
-    // back to its default.
-    bool OnlyKnown(const json& pObject, const std::string& pPath, std::initializer_list<const char*> pKnown) {
-        for (auto it = pObject.begin(); it != pObject.end(); ++it) {
-            bool known = false;
-            for (const char* name : pKnown) known = known || it.key() == name;
-            if (!known) return Fail(pPath + "/" + EscapePointer(it.key()), "unknown member");
-        }
-        return true;
-    }
-
-    bool Object(const json& pValue, const std::string& pPath) {
-        return pValue.is_object() || Expected(pPath, "an object", pValue);
-    }
-
-    // A list member; pFound tells whether it was there.
-    bool Array(const json& pObject, const std::string& pPath, const char* pName, const json*& pFound) {
-        pFound = nullptr;
-        const auto it = pObject.find(pName);
-        if (it == pObject.end()) return true;
-        if (!it->is_array()) return Expected(pPath + "/" + pName, "an array", *it);
-        pFound = &*it;
-        return true;
-    }
-
-  private:
-    const std::string& source_;
-    std::string& error_;
-};
 
 std::string At(const std::string& pPath, std::size_t pIndex) {
     return pPath + "/" + std::to_string(pIndex);
@@ -171,7 +31,7 @@ std::string At(const std::string& pPath, std::size_t pIndex) {
 bool ReadNumberList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                     std::vector<double>& pOut, SIGN pSign) {
     const json* list = nullptr;
-    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (!pCheck.List(pObject, pPath, pName, list)) return false;
     if (list == nullptr) return true;
     std::vector<double> values(list->size());
     for (std::size_t i = 0; i < list->size(); ++i)
@@ -188,10 +48,10 @@ bool ReadParameterInput(Checker& pCheck, const json& pObject, const std::string&
     if (!pCheck.Object(*it, path)) return false;
     if (!pCheck.OnlyKnown(*it, path, {"baseValueMC", "exponentMC", "addedValueMC", "roundMC"})) return false;
     ParameterInput p;
-    return pCheck.Int(*it, path, "baseValueMC", p.baseValueMC) &&
-           pCheck.Float(*it, path, "exponentMC", p.exponentMC, SIGN::ANY) &&
-           pCheck.Int(*it, path, "addedValueMC", p.addedValueMC) &&
-           pCheck.Int(*it, path, "roundMC", p.roundMC, 1) && (pOut = p, true);
+    return pCheck.Int(*it, path, "baseValueMC", p.baseValueMC, false) &&
+           pCheck.Float(*it, path, "exponentMC", p.exponentMC, false, SIGN::ANY) &&
+           pCheck.Int(*it, path, "addedValueMC", p.addedValueMC, false) &&
+           pCheck.Int(*it, path, "roundMC", p.roundMC, false, 1) && (pOut = p, true);
 }
 
 // Which segment lengths a value list carries itself: the sell-price lengths are the designer's,
@@ -201,7 +61,7 @@ enum class LENGTHS { DESIGNED, DERIVED };
 bool ReadValuesList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                     std::vector<FactoryValues>& pOut, LENGTHS pLengths, std::size_t pSegments) {
     const json* list = nullptr;
-    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (!pCheck.List(pObject, pPath, pName, list)) return false;
     if (list == nullptr) return pCheck.Fail(pPath + "/" + pName, "missing; the value curves need it");
     const std::string listPath = pPath + "/" + pName;
     std::vector<FactoryValues> values(list->size());
@@ -219,15 +79,15 @@ bool ReadValuesList(Checker& pCheck, const json& pObject, const std::string& pPa
         const bool lengthDerived = pLengths == LENGTHS::DERIVED && i < pSegments;
         if (!lengthDerived && !entry.contains("countUpgLevel"))
             return pCheck.Fail(path + "/countUpgLevel", "missing; expected a positive integer");
-        if (!pCheck.Int(entry, path, "countUpgLevel", v.countUpgLevel, 1)) return false;
+        if (!pCheck.Int(entry, path, "countUpgLevel", v.countUpgLevel, false, 1)) return false;
         if (pLengths == LENGTHS::DESIGNED && i < pSegments && v.countUpgLevel < 2)
             return pCheck.Fail(
                 path + "/countUpgLevel",
                 "must be at least 2 (the level-cost slope divides by countUpgLevel - 1), got " +
                     std::to_string(v.countUpgLevel));
-        if (!pCheck.Float(entry, path, "slope", v.slope, SIGN::ANY) ||
-            !pCheck.Number(entry, path, "multiplierUpgCost", v.multiplierUpgCost, SIGN::POSITIVE) ||
-            !pCheck.Number(entry, path, "priceMultiplier", v.priceMultiplier, SIGN::POSITIVE))
+        if (!pCheck.Float(entry, path, "slope", v.slope, false, SIGN::ANY) ||
+            !pCheck.Number(entry, path, "multiplierUpgCost", v.multiplierUpgCost, false, SIGN::POSITIVE) ||
+            !pCheck.Number(entry, path, "priceMultiplier", v.priceMultiplier, false, SIGN::POSITIVE))
             return false;
     }
     pOut = std::move(values);
@@ -237,7 +97,7 @@ bool ReadValuesList(Checker& pCheck, const json& pObject, const std::string& pPa
 bool ReadModifiersList(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                        std::vector<FactoryModifiers>& pOut) {
     const json* list = nullptr;
-    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (!pCheck.List(pObject, pPath, pName, list)) return false;
     if (list == nullptr) return pCheck.Fail(pPath + "/" + pName, "missing; the value curves need it");
     const std::string listPath = pPath + "/" + pName;
     std::vector<FactoryModifiers> modifiers(list->size());
@@ -247,9 +107,10 @@ bool ReadModifiersList(Checker& pCheck, const json& pObject, const std::string& 
         FactoryModifiers& m = modifiers[i];
         if (!pCheck.Object(entry, path) ||
             !pCheck.OnlyKnown(entry, path, {"factorySlopeMultiplier", "costCurvature", "factoryDiscount"}) ||
-            !pCheck.Number(entry, path, "factorySlopeMultiplier", m.factorySlopeMultiplier, SIGN::POSITIVE) ||
-            !pCheck.Float(entry, path, "costCurvature", m.costCurvature, SIGN::POSITIVE) ||
-            !pCheck.Float(entry, path, "factoryDiscount", m.factoryDiscount, SIGN::POSITIVE))
+            !pCheck.Number(entry, path, "factorySlopeMultiplier", m.factorySlopeMultiplier, false,
+                           SIGN::POSITIVE) ||
+            !pCheck.Float(entry, path, "costCurvature", m.costCurvature, false, SIGN::POSITIVE) ||
+            !pCheck.Float(entry, path, "factoryDiscount", m.factoryDiscount, false, SIGN::POSITIVE))
             return false;
     }
     pOut = std::move(modifiers);
@@ -259,7 +120,7 @@ bool ReadModifiersList(Checker& pCheck, const json& pObject, const std::string& 
 bool ReadPrestige(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                   std::vector<PrestigeValues>& pOut, int pSegments) {
     const json* list = nullptr;
-    if (!pCheck.Array(pObject, pPath, pName, list)) return false;
+    if (!pCheck.List(pObject, pPath, pName, list)) return false;
     if (list == nullptr) return true;
     const std::string listPath = pPath + "/" + pName;
     if (list->empty()) return pCheck.Fail(listPath, "needs at least 1 prestige row");
@@ -275,10 +136,11 @@ bool ReadPrestige(Checker& pCheck, const json& pObject, const std::string& pPath
         if (!entry.contains("factoryUnlockRank"))
             return pCheck.Fail(path + "/factoryUnlockRank",
                                "missing; the prestige price is this rank's unlock cost");
-        if (!pCheck.Number(entry, path, "prestigeMultiplier", r.prestigeMultiplier, SIGN::POSITIVE) ||
-            !pCheck.Number(entry, path, "prestigeTimeMultiplier", r.prestigeTimeMultiplier, SIGN::POSITIVE) ||
-            !pCheck.Int(entry, path, "diamondReward", r.diamondReward, 0) ||
-            !pCheck.Int(entry, path, "factoryUnlockRank", r.factoryUnlockRank, 0, pSegments - 1))
+        if (!pCheck.Number(entry, path, "prestigeMultiplier", r.prestigeMultiplier, false, SIGN::POSITIVE) ||
+            !pCheck.Number(entry, path, "prestigeTimeMultiplier", r.prestigeTimeMultiplier, false,
+                           SIGN::POSITIVE) ||
+            !pCheck.Int(entry, path, "diamondReward", r.diamondReward, false, 0) ||
+            !pCheck.Int(entry, path, "factoryUnlockRank", r.factoryUnlockRank, false, 0, pSegments - 1))
             return false;
     }
     pOut = std::move(rows);
@@ -292,8 +154,8 @@ bool ReadBoostInfo(Checker& pCheck, const json& pObject, const std::string& pPat
     const std::string path = pPath + "/" + pName;
     core::BoostInfo b = pOut;
     return pCheck.Object(*it, path) && pCheck.OnlyKnown(*it, path, {"maxBoostTime", "boostAmount"}) &&
-           pCheck.Number(*it, path, "maxBoostTime", b.maxBoostTime, SIGN::POSITIVE) &&
-           pCheck.Int(*it, path, "boostAmount", b.boostAmount, 1) && (pOut = b, true);
+           pCheck.Number(*it, path, "maxBoostTime", b.maxBoostTime, false, SIGN::POSITIVE) &&
+           pCheck.Int(*it, path, "boostAmount", b.boostAmount, false, 1) && (pOut = b, true);
 }
 
 bool NeedsPerRank(Checker& pCheck, const std::string& pPath, const char* pName, std::size_t pCount,
@@ -381,13 +243,13 @@ bool ReadSetting(Checker& pCheck, const json& pObject, const std::string& pPath,
                  ValueLibrary& pLibrary) {
     const char* name = pSetting.name;
     if (const auto* m = std::get_if<int ValueLibrary::*>(&pSetting.member))
-        return pCheck.Int(pObject, pPath, name, pLibrary.**m, pSetting.min, pSetting.max);
+        return pCheck.Int(pObject, pPath, name, pLibrary.**m, false, pSetting.min, pSetting.max);
     if (const auto* m = std::get_if<float ValueLibrary::*>(&pSetting.member))
-        return pCheck.Float(pObject, pPath, name, pLibrary.**m, pSetting.sign);
+        return pCheck.Float(pObject, pPath, name, pLibrary.**m, false, pSetting.sign);
     if (const auto* m = std::get_if<double ValueLibrary::*>(&pSetting.member))
-        return pCheck.Number(pObject, pPath, name, pLibrary.**m, pSetting.sign);
+        return pCheck.Number(pObject, pPath, name, pLibrary.**m, false, pSetting.sign);
     if (const auto* m = std::get_if<bool ValueLibrary::*>(&pSetting.member))
-        return pCheck.Bool(pObject, pPath, name, pLibrary.**m);
+        return pCheck.Bool(pObject, pPath, name, pLibrary.**m, false);
     const auto* m = std::get_if<ParameterInput ValueLibrary::*>(&pSetting.member);
     return ReadParameterInput(pCheck, pObject, pPath, name, pLibrary.**m);
 }
@@ -442,7 +304,7 @@ std::size_t RankListSize(const RankList& pList, const ValueLibrary& pLibrary) {
 bool ReadMegaUpgradeBonus(Checker& pCheck, const json& pObject, const std::string& pPath, const char* pName,
                           ValueLibrary& pLibrary, int) {
     const json* bonus = nullptr;
-    if (!pCheck.Array(pObject, pPath, pName, bonus)) return false;
+    if (!pCheck.List(pObject, pPath, pName, bonus)) return false;
     if (bonus == nullptr) return true;
     std::vector<float> values(bonus->size());
     for (std::size_t i = 0; i < bonus->size(); ++i)
@@ -479,7 +341,7 @@ bool OnlyBalancingMembers(Checker& pCheck, const json& pObject, const std::strin
             std::any_of(std::begin(kRankLists), std::end(kRankLists), named) ||
             std::any_of(std::begin(kLastMembers), std::end(kLastMembers), named))
             continue;
-        return pCheck.Fail(pPath + "/" + EscapePointer(key), "unknown member");
+        return pCheck.Fail(Checker::Join(pPath, key), "unknown member");
     }
     return true;
 }
@@ -492,7 +354,7 @@ bool CheckProductivityStart(Checker& pCheck, const json& pObject, const std::str
     if (!pObject.contains("minProductivityStart"))
         return pCheck.Fail(pPath + "/minProductivityStart", "missing; " + why);
     return pCheck.Fail(pPath + "/minProductivityStart",
-                       why + ", got " + platform::DescribeJsonValue(pObject["minProductivityStart"]));
+                       why + ", got " + Checker::Describe(pObject["minProductivityStart"]));
 }
 
 bool CheckSegmentsCount(Checker& pCheck, const std::string& pPath, const ValueLibrary& pLibrary) {
@@ -511,7 +373,7 @@ bool ReadRankLists(Checker& pCheck, const json& pObject, const std::string& pPat
                    std::size_t& pRanks) {
     // N comes from the level-cost list; everything per rank is checked against it.
     const json* rankCountList = nullptr;
-    if (!pCheck.Array(pObject, pPath, kRankCountList, rankCountList)) return false;
+    if (!pCheck.List(pObject, pPath, kRankCountList, rankCountList)) return false;
     const std::string countPath = pPath + "/" + kRankCountList;
     if (rankCountList == nullptr) return pCheck.Fail(countPath, "missing; the value curves need it");
     if (rankCountList->empty()) return pCheck.Fail(countPath, "needs at least 1 entry");
@@ -535,7 +397,7 @@ bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath,
     for (const Setting& setting : kSettings)
         if (setting.required && !pJson.contains(setting.name))
             return pCheck.Fail(pPath + "/" + setting.name,
-                               "missing; expected " + IntExpectation(setting.min, setting.max));
+                               "missing; expected " + Checker::IntExpectation(setting.min, setting.max));
     if (!CheckProductivityStart(pCheck, pJson, pPath, pLibrary)) return false;
 
     std::size_t ranks = 0;
@@ -572,8 +434,8 @@ bool BalancingLoader::LoadGeneral(const json& pJson, const std::string& pSourceN
         check.OnlyKnown(
             pJson, pPath,
             {"idleCashMultiplier", "minIdleTime", "doubleBooster", "speedBooster", "autoBooster"}) &&
-        check.Float(pJson, pPath, "idleCashMultiplier", g.idleCashMultiplier, SIGN::NONNEGATIVE) &&
-        check.Float(pJson, pPath, "minIdleTime", g.minIdleTime, SIGN::NONNEGATIVE) &&
+        check.Float(pJson, pPath, "idleCashMultiplier", g.idleCashMultiplier, false, SIGN::NONNEGATIVE) &&
+        check.Float(pJson, pPath, "minIdleTime", g.minIdleTime, false, SIGN::NONNEGATIVE) &&
         ReadBoostInfo(check, pJson, pPath, "doubleBooster", g.doubleBooster) &&
         ReadBoostInfo(check, pJson, pPath, "speedBooster", g.speedBooster) &&
         ReadBoostInfo(check, pJson, pPath, "autoBooster", g.autoBooster);
@@ -583,35 +445,28 @@ bool BalancingLoader::LoadGeneral(const json& pJson, const std::string& pSourceN
 }
 
 bool BalancingLoader::ReadJsonFile(const std::string& pPath, json& pOut, std::string& pError) {
-    std::ifstream in(pPath, std::ios::binary);
-    if (!in) {
-        pError = pPath + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
-    pOut = json::parse(content, nullptr, false);
-    if (!pOut.is_discarded()) return true;
-    const std::string syntax = platform::JsonSyntaxError(content);
-    pError = pPath + ": not valid JSON" + (syntax.empty() ? "" : ": " + syntax);
-    return false;
+    return platform::JsonReader(pPath, pError).ReadFile(pOut);
 }
 
 bool BalancingLoader::LoadWorldFile(const std::string& pPath, ValueLibrary& pLibrary,
                                     core::GeneralLibrary* pGeneral, std::string& pError) {
     json file;
-    if (!ReadJsonFile(pPath, file, pError)) return false;
-    Checker check(pPath, pError);
-    if (!check.Object(file, "")) return false;
+    return ReadJsonFile(pPath, file, pError) && LoadWorldJson(file, pPath, pLibrary, pGeneral, pError);
+}
+
+bool BalancingLoader::LoadWorldJson(const json& pFile, const std::string& pSourceName, ValueLibrary& pLibrary,
+                                    core::GeneralLibrary* pGeneral, std::string& pError) {
+    Checker check(pSourceName, pError);
+    if (!check.Object(pFile, "")) return false;
 
     ValueLibrary loaded = pLibrary;
     int world = 0;
-    if (!check.Int(file, "", "world", world, 1)) return false;
-    const auto name = file.find("name");
-    if (name != file.end() && !name->is_string()) return check.Expected("/name", "a text", *name);
-    const auto balancing = file.find("balancing");
-    if (balancing == file.end()) return check.Fail("/balancing", "missing; a world needs its balancing data");
+    if (!check.Int(pFile, "", "world", world, false, 1)) return false;
+    const auto name = pFile.find("name");
+    if (name != pFile.end() && !name->is_string()) return check.Expected("/name", "a text", *name);
+    const auto balancing = pFile.find("balancing");
+    if (balancing == pFile.end())
+        return check.Fail("/balancing", "missing; a world needs its balancing data");
     if (!ReadBalancing(check, *balancing, "/balancing", loaded)) return false;
     if (loaded.allPrestige.empty())
         return check.Fail("/balancing/allPrestige", "missing; a world needs at least 1 prestige row");
@@ -623,8 +478,8 @@ bool BalancingLoader::LoadWorldFile(const std::string& pPath, ValueLibrary& pLib
     }
 
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
-    const auto generalPart = file.find("general");
-    if (generalPart != file.end() && !LoadGeneral(*generalPart, pPath, general, pError)) return false;
+    const auto generalPart = pFile.find("general");
+    if (generalPart != pFile.end() && !LoadGeneral(*generalPart, pSourceName, general, pError)) return false;
 
     pLibrary = std::move(loaded);
     if (pGeneral != nullptr) *pGeneral = general;
@@ -640,10 +495,17 @@ bool BalancingLoader::LoadBalancingFile(const std::string& pPath, ValueLibrary& 
 
 bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
                                 std::string& pError) {
+    json file;
+    return ReadJsonFile(WorldFilePath(pWorld), file, pError) &&
+           LoadWorldJson(pWorld, file, pLibrary, pGeneral, pError);
+}
+
+bool BalancingLoader::LoadWorldJson(int pWorld, const json& pFile, ValueLibrary& pLibrary,
+                                    core::GeneralLibrary* pGeneral, std::string& pError) {
     const std::string path = WorldFilePath(pWorld);
     ValueLibrary loaded = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
-    if (!LoadWorldFile(path, loaded, &general, pError)) return false;
+    if (!LoadWorldJson(pFile, path, loaded, &general, pError)) return false;
     if (loaded.worldNumber != pWorld) {
         pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
                  std::to_string(loaded.worldNumber);

@@ -29,11 +29,17 @@ class BalancingLoader {
     // pGeneral may be null when only the curves are wanted; the general part is checked anyway.
     static bool LoadWorldFile(const std::string& pPath, ValueLibrary& pLibrary,
                               core::GeneralLibrary* pGeneral, std::string& pError);
+    // The same for a world file already parsed; pSourceName starts every error message.
+    static bool LoadWorldJson(const nlohmann::json& pFile, const std::string& pSourceName,
+                              ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError);
     // A file holding one balancing object at its top level (a designer's experiment).
     static bool LoadBalancingFile(const std::string& pPath, ValueLibrary& pLibrary, std::string& pError);
     // The world file of world pWorld in the data folder; its own "world" number must agree.
     static bool LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
                           std::string& pError);
+    // The same for world pWorld's file already parsed.
+    static bool LoadWorldJson(int pWorld, const nlohmann::json& pFile, ValueLibrary& pLibrary,
+                              core::GeneralLibrary* pGeneral, std::string& pError);
 
     static std::string WorldFilePath(int pWorld);
     // The folder holding the authored data; tests point it at their fixtures. An empty text

@@ -17,6 +17,7 @@ namespace ferro::factories {
 using logistics::CONNECTORKIND;
 using nlohmann::json;
 using platform::Vec3;
+using SIGN = platform::JsonReader::SIGN;
 
 namespace {
 
@@ -73,7 +74,7 @@ bool WorldFileLoader::ReadProducts(const json& pRoot) {
     if (products->empty()) return read_.Fail("/products", "a world needs at least one product");
     for (std::size_t i = 0; i < products->size(); ++i) {
         const json& value = (*products)[i];
-        const std::string path = WorldJsonReader::Join("/products", i);
+        const std::string path = platform::JsonReader::Join("/products", i);
         if (!read_.Object(value, path)) return false;
         ProductInfo product;
         if (!read_.Int(value, path, "id", product.id, true, 1)) return false;
@@ -108,7 +109,7 @@ bool WorldFileLoader::ReadShip(const json& pRoot) {
     if (ship == nullptr || !read_.Object(*ship, path)) return false;
     auto lane = [&](const char* pName, std::unique_ptr<logistics::TrackSegment>& pOut) {
         const json* value = read_.Member(*ship, path, pName, true);
-        const std::string lanePath = WorldJsonReader::Join(path, pName);
+        const std::string lanePath = platform::JsonReader::Join(path, pName);
         if (value == nullptr || !read_.Object(*value, lanePath)) return false;
         std::vector<RoadPiece> pieces;
         if (!ReadPieces(*value, lanePath, pieces)) return false;
@@ -137,17 +138,17 @@ bool WorldFileLoader::ReadManagers(const json& pRoot) {
     if (managers == nullptr || !read_.Array(*managers, "/managers")) return false;
     for (std::size_t i = 0; i < managers->size(); ++i) {
         const json& value = (*managers)[i];
-        const std::string path = WorldJsonReader::Join("/managers", i);
+        const std::string path = platform::JsonReader::Join("/managers", i);
         if (!read_.Object(value, path)) return false;
         ManagerInfo manager;
         double sell = 1, speed = 1, cost = 1;
         if (!read_.Int(value, path, "id", manager.id, true, 1) ||
             !read_.Text(value, path, "name", manager.name, true) ||
-            !read_.Number(value, path, "sellPrice", sell, false, true) ||
-            !read_.Number(value, path, "productionSpeed", speed, false, true) ||
-            !read_.Number(value, path, "upgradeCost", cost, false, true) ||
-            !read_.Number(value, path, "duration", manager.duration, true, true) ||
-            !read_.Number(value, path, "coolDown", manager.coolDown, true, false, true) ||
+            !read_.Number(value, path, "sellPrice", sell, false, SIGN::POSITIVE) ||
+            !read_.Number(value, path, "productionSpeed", speed, false, SIGN::POSITIVE) ||
+            !read_.Number(value, path, "upgradeCost", cost, false, SIGN::POSITIVE) ||
+            !read_.Number(value, path, "duration", manager.duration, true, SIGN::POSITIVE) ||
+            !read_.Number(value, path, "coolDown", manager.coolDown, true, SIGN::NONNEGATIVE) ||
             !read_.Int(value, path, "diamondCost", manager.diamondCost, true, 0))
             return false;
         for (const ManagerInfo& other : world_.managers)
@@ -173,7 +174,7 @@ bool WorldFileLoader::ReadWorlds(const json& pRoot) {
     bool listed = false;
     for (std::size_t i = 0; i < worlds->size(); ++i) {
         const json& value = (*worlds)[i];
-        const std::string path = WorldJsonReader::Join("/worlds", i);
+        const std::string path = platform::JsonReader::Join("/worlds", i);
         if (!read_.Object(value, path)) return false;
         WorldInfo info;
         if (!read_.Int(value, path, "id", info.id, true, 1)) return false;
@@ -216,7 +217,7 @@ bool WorldFileLoader::ReadTransitions(const json& pRoot) {
     for (std::size_t i = 0; i < transitions->size(); ++i) {
         const json& value = (*transitions)[i];
         TransitionEntry entry;
-        entry.path = WorldJsonReader::Join("/trackTransitions", i);
+        entry.path = platform::JsonReader::Join("/trackTransitions", i);
         if (!read_.Object(value, entry.path) ||
             !read_.Int(value, entry.path, "firstFactory", entry.first, true, 0) ||
             !read_.Int(value, entry.path, "secondFactory", entry.second, true, 0))
@@ -233,7 +234,8 @@ bool WorldFileLoader::ReadTransitions(const json& pRoot) {
             entry.hasElements = true;
             for (std::size_t k = 0; k < elements->size(); ++k) {
                 if (!(*elements)[k].is_string())
-                    return read_.Expected(WorldJsonReader::Join(path, k), "an element name", (*elements)[k]);
+                    return read_.Expected(platform::JsonReader::Join(path, k), "an element name",
+                                          (*elements)[k]);
                 entry.elements.push_back((*elements)[k].get<std::string>());
             }
         }

@@ -9,7 +9,7 @@
 
 #include "factories/WorldBuilder.h"
 #include "factories/WorldDefinition.h"
-#include "factories/WorldJsonReader.h"
+#include "platform/JsonReader.h"
 
 namespace ferro::logistics {
 class BezierLine;
@@ -115,7 +115,7 @@ class WorldFileLoader {
     const FactoryEntry* EntryByID(int pID) const;
     FactoryController* ControllerByID(int pID) const;
 
-    WorldJsonReader read_;
+    platform::JsonReader read_;
     WorldDefinition world_;
     int rankCount_ = 0;  // 0: no balancing in the file, ranks are not checked
     std::vector<FactoryEntry> entries_;

@@ -16,7 +16,7 @@ bool WorldFileLoader::ReadFactories(const json& pRoot) {
     if (factories == nullptr || !read_.Array(*factories, "/factories")) return false;
     if (factories->empty()) return read_.Fail("/factories", "a world needs at least its harbour");
     for (std::size_t i = 0; i < factories->size(); ++i)
-        if (!ReadFactory((*factories)[i], WorldJsonReader::Join("/factories", i))) return false;
+        if (!ReadFactory((*factories)[i], platform::JsonReader::Join("/factories", i))) return false;
 
     bool anyHarbour = false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -105,7 +105,7 @@ bool WorldFileLoader::ReadFactoryProducts(const json& pValue, const std::string&
         if (!read_.Array(*inputs, path)) return false;
         for (std::size_t k = 0; k < inputs->size(); ++k) {
             int id = 0;
-            const std::string slot = WorldJsonReader::Join(path, k);
+            const std::string slot = platform::JsonReader::Join(path, k);
             if (!read_.IntValue((*inputs)[k], slot, id, 1)) return false;
             if (!IsProduct(id)) return read_.Fail(slot, "unknown product id " + std::to_string(id));
             bool supplied = false;
@@ -137,7 +137,7 @@ bool WorldFileLoader::ReadFactoryLinks(const json& pValue, const std::string& pP
         if (!read_.Array(*sites, path)) return false;
         for (std::size_t k = 0; k < sites->size(); ++k) {
             int id = 0;
-            if (!read_.IntValue((*sites)[k], WorldJsonReader::Join(path, k), id, 0)) return false;
+            if (!read_.IntValue((*sites)[k], platform::JsonReader::Join(path, k), id, 0)) return false;
             pEntry.unlockResources.push_back(id);
         }
     }
@@ -146,7 +146,7 @@ bool WorldFileLoader::ReadFactoryLinks(const json& pValue, const std::string& pP
         if (!read_.Array(*pieces, path)) return false;
         for (std::size_t k = 0; k < pieces->size(); ++k) {
             if (!(*pieces)[k].is_string())
-                return read_.Expected(WorldJsonReader::Join(path, k), "a text", (*pieces)[k]);
+                return read_.Expected(platform::JsonReader::Join(path, k), "a text", (*pieces)[k]);
             pEntry.lockObjects.push_back((*pieces)[k].get<std::string>());
         }
     }
@@ -167,7 +167,7 @@ bool WorldFileLoader::ReadFactoryPlaces(const json& pValue, const std::string& p
                                         std::to_string(slots->size()));
         for (std::size_t k = 0; k < slots->size(); ++k) {
             Vec3 point;
-            if (!read_.PointValue((*slots)[k], WorldJsonReader::Join(path, k), point)) return false;
+            if (!read_.PointValue((*slots)[k], platform::JsonReader::Join(path, k), point)) return false;
             pEntry.slotPositions.push_back(point);
         }
     }

@@ -58,7 +58,7 @@ bool WorldFileLoader::ReadAuthoredRoads(const json& pRoads, const std::string& p
     const json* junctions = read_.Member(pRoads, pPath, "junctions", true);
     if (junctions == nullptr || !read_.Array(*junctions, pPath + "/junctions")) return false;
     for (std::size_t i = 0; i < junctions->size(); ++i) {
-        const std::string path = WorldJsonReader::Join(pPath + "/junctions", i);
+        const std::string path = platform::JsonReader::Join(pPath + "/junctions", i);
         if (!ReadAuthoredJunction((*junctions)[i], path)) return false;
     }
     return ReadAuthoredOutputs(pRoads, pPath);
@@ -69,7 +69,7 @@ bool WorldFileLoader::ReadAuthoredElements(const json& pRoads, const std::string
     if (elements == nullptr || !read_.Array(*elements, pPath + "/elements")) return false;
     for (std::size_t i = 0; i < elements->size(); ++i) {
         const json& value = (*elements)[i];
-        const std::string path = WorldJsonReader::Join(pPath + "/elements", i);
+        const std::string path = platform::JsonReader::Join(pPath + "/elements", i);
         if (!read_.Object(value, path)) return false;
         RoadElement element;
         if (!read_.Text(value, path, "name", element.name, true)) return false;
@@ -121,7 +121,8 @@ bool WorldFileLoader::ReadAuthoredJunction(const json& pValue, const std::string
         if (!read_.Array(*tracks, tracksPath)) return false;
         for (std::size_t k = 0; k < tracks->size(); ++k) {
             if (!(*tracks)[k].is_string())
-                return read_.Expected(WorldJsonReader::Join(tracksPath, k), "an element name", (*tracks)[k]);
+                return read_.Expected(platform::JsonReader::Join(tracksPath, k), "an element name",
+                                      (*tracks)[k]);
             junction.factoryTracks.push_back((*tracks)[k].get<std::string>());
         }
     } else if (junction.kind == CONNECTORKIND::SPLIT) {
@@ -146,7 +147,7 @@ bool WorldFileLoader::ReadAuthoredOutputs(const json& pRoads, const std::string&
     if (outputs == nullptr || !read_.Array(*outputs, pPath + "/outputTracks")) return false;
     for (std::size_t i = 0; i < outputs->size(); ++i) {
         const json& value = (*outputs)[i];
-        const std::string path = WorldJsonReader::Join(pPath + "/outputTracks", i);
+        const std::string path = platform::JsonReader::Join(pPath + "/outputTracks", i);
         if (!read_.Object(value, path)) return false;
         FactoryRoad road;
         if (!read_.Int(value, path, "factoryID", road.factoryID, true, 0) ||
@@ -170,7 +171,7 @@ bool WorldFileLoader::ReadPiece(const json& pValue, const std::string& pPath, Ro
     for (const Kind& kind : kKinds) {
         const auto it = pValue.find(kind.name);
         if (it == pValue.end()) continue;
-        const std::string path = WorldJsonReader::Join(pPath, kind.name);
+        const std::string path = platform::JsonReader::Join(pPath, kind.name);
         if (!read_.Array(*it, path)) return false;
         if (it->size() < kind.minPoints || it->size() > kind.maxPoints) {
             const std::string count = kind.minPoints == kind.maxPoints
@@ -182,7 +183,7 @@ bool WorldFileLoader::ReadPiece(const json& pValue, const std::string& pPath, Ro
         pOut.points.clear();
         for (std::size_t k = 0; k < it->size(); ++k) {
             Vec3 point;
-            if (!read_.PointValue((*it)[k], WorldJsonReader::Join(path, k), point)) return false;
+            if (!read_.PointValue((*it)[k], platform::JsonReader::Join(path, k), point)) return false;
             pOut.points.push_back(point);
         }
         return true;
@@ -199,7 +200,7 @@ bool WorldFileLoader::ReadPieces(const json& pObject, const std::string& pPath,
     if (pieces->empty()) return read_.Fail(path, "a road needs at least one piece");
     for (std::size_t k = 0; k < pieces->size(); ++k) {
         RoadPiece piece;
-        if (!ReadPiece((*pieces)[k], WorldJsonReader::Join(path, k), piece)) return false;
+        if (!ReadPiece((*pieces)[k], platform::JsonReader::Join(path, k), piece)) return false;
         pOut.push_back(std::move(piece));
     }
     return true;

@@ -22,15 +22,41 @@ bool WorldLoader::LoadWorldDefinition(const std::string& pPath, WorldDefinition&
 }
 
 bool WorldLoader::LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError) {
+    json file;
+    return economy::BalancingLoader::ReadJsonFile(economy::BalancingLoader::WorldFilePath(pWorld), file,
+                                                  pError) &&
+           LoadWorldDefinitionJson(pWorld, file, pOut, pError);
+}
+
+bool WorldLoader::LoadWorldDefinitionJson(int pWorld, const json& pFile, WorldDefinition& pOut,
+                                          std::string& pError) {
     const std::string path = economy::BalancingLoader::WorldFilePath(pWorld);
     WorldDefinition loaded;
-    if (!LoadWorldDefinition(path, loaded, pError)) return false;
+    if (!LoadWorldJson(pFile, path, loaded, pError)) return false;
     if (loaded.worldNumber != pWorld) {
         pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
                  std::to_string(loaded.worldNumber);
         return false;
     }
     pOut = std::move(loaded);
+    return true;
+}
+
+bool WorldLoader::LoadWorld(int pWorld, WorldDefinition& pOut, economy::ValueLibrary& pLibrary,
+                            core::GeneralLibrary* pGeneral, std::string& pError) {
+    json file;
+    if (!economy::BalancingLoader::ReadJsonFile(economy::BalancingLoader::WorldFilePath(pWorld), file,
+                                                pError))
+        return false;
+    economy::ValueLibrary library = pLibrary;
+    core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
+    WorldDefinition world;
+    if (!economy::BalancingLoader::LoadWorldJson(pWorld, file, library, &general, pError) ||
+        !LoadWorldDefinitionJson(pWorld, file, world, pError))
+        return false;
+    pLibrary = std::move(library);
+    if (pGeneral != nullptr) *pGeneral = general;
+    pOut = std::move(world);
     return true;
 }
 

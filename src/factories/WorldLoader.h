@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GeneralLibrary.h"
+#include "economy/ValueLibrary.h"
 #include "factories/WorldDefinition.h"
 
 namespace ferro::factories {
@@ -26,6 +28,13 @@ class WorldLoader {
     // The world file of world pWorld in the data folder (see economy::BalancingLoader::DataDir);
     // its own "world" number must agree.
     static bool LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError);
+    static bool LoadWorldDefinitionJson(int pWorld, const nlohmann::json& pFile, WorldDefinition& pOut,
+                                        std::string& pError);
+    // World pWorld's file read and parsed once, for both its readers: the value library and
+    // general settings (see economy::BalancingLoader) and the world definition. Nothing is handed
+    // out unless both read.
+    static bool LoadWorld(int pWorld, WorldDefinition& pOut, economy::ValueLibrary& pLibrary,
+                          core::GeneralLibrary* pGeneral, std::string& pError);
     // A parsed world file; pSourceName starts every error message.
     static bool LoadWorldJson(const nlohmann::json& pJson, const std::string& pSourceName,
                               WorldDefinition& pOut, std::string& pError);

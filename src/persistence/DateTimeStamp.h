@@ -7,13 +7,14 @@ namespace ferro::persistence {
 // The saved 64-bit date-time stamp: the decimal text of a signed 64-bit integer whose bit 63 is
 // set (a local time) and whose low 62 bits count 100-nanosecond ticks since 0001-01-01 00:00 UTC.
 class DateTimeStamp {
-public:
+  public:
     // The stamp of a local time, converted to UTC with the offset that was in force at that moment.
     static std::int64_t Encode(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks);
     static std::string ToText(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks);
     // Back to local time with the offset in force now. False for a text that is not a stamp.
     static bool TryDecode(std::int64_t pStamp, std::int64_t pUtcOffsetNowTicks, std::int64_t& pLocalTicks);
-    static bool TryParse(const std::string& pText, std::int64_t pUtcOffsetNowTicks, std::int64_t& pLocalTicks);
+    static bool TryParse(const std::string& pText, std::int64_t pUtcOffsetNowTicks,
+                         std::int64_t& pLocalTicks);
 };
 
 }  // namespace ferro::persistence

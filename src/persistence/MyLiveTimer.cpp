@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/Bonuses.h"
+#include "platform/JsonReader.h"
 #include "platform/NumberText.h"
 
 namespace ferro::persistence {
@@ -16,19 +17,6 @@ namespace ferro::persistence {
 namespace {
 
 using nlohmann::json;
-
-std::string Described(const json& pValue) {
-    switch (pValue.type()) {
-        case json::value_t::object:
-            return "an object";
-        case json::value_t::array:
-            return "an array";
-        case json::value_t::null:
-            return "null";
-        default:
-            return std::string("a ") + pValue.type_name();
-    }
-}
 
 // The shortest text that reads back as the same double, in JSON's number form.
 void AppendNumber(double pValue, std::string& pText) {
@@ -57,25 +45,12 @@ void LiveTimer::WriteJson(std::string& pText) const {
 }
 
 bool LiveTimer::FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason) {
-    const json j = json::parse(pText, nullptr, false);
-    if (j.is_discarded()) {
-        pReason = "the text is not valid JSON";
+    platform::JsonReader read("", pReason);
+    json j;
+    LiveTimer r;
+    if (!read.ParseObject(pText, j) || !read.Number(j, "", "startDuration", r.startDuration, false))
         return false;
-    }
-    if (!j.is_object()) {
-        pReason = "the text is " + Described(j) + ", expected an object";
-        return false;
-    }
-    LiveTimer read;
-    const auto it = j.find("startDuration");
-    if (it != j.end()) {
-        if (!it->is_number()) {
-            pReason = "member \"startDuration\" is " + Described(*it) + ", expected a number";
-            return false;
-        }
-        read.startDuration = it->get<double>();
-    }
-    pRecord = read;
+    pRecord = r;
     return true;
 }
 

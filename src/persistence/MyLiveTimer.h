@@ -12,7 +12,7 @@ namespace ferro::persistence {
 // A countdown in minutes of running game: it only moves on the tick, by the frame time, and twice
 // as fast while the speed booster runs. The minutes left are written to `_name` every frame.
 class MyLiveTimer {
-public:
+  public:
     using Action = std::function<void()>;
 
     // Loads the record under the key. A countdown that had already run out completes here, so
@@ -39,7 +39,7 @@ public:
     Action _callBack;
     Action _updateCallBack;
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
 

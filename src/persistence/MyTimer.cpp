@@ -7,6 +7,7 @@
 
 #include "core/App.h"
 #include "persistence/DateTimeStamp.h"
+#include "platform/JsonReader.h"
 
 namespace ferro::persistence {
 
@@ -14,67 +15,14 @@ namespace {
 
 using nlohmann::json;
 
-std::string Described(const json& pValue) {
-    if (pValue.is_number_float()) return "a number with a fraction";
-    switch (pValue.type()) {
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array";
-        case json::value_t::null: return "null";
-        default: return std::string("a ") + pValue.type_name();
-    }
-}
-
-bool WrongType(const char* pMember, const json& pValue, const char* pExpected, std::string& pReason) {
-    pReason = std::string("member \"") + pMember + "\" is " + Described(pValue) + ", expected " + pExpected;
-    return false;
-}
-
-bool ReadString(const json& pObject, const char* pMember, std::string& pField, std::string& pReason) {
-    const auto it = pObject.find(pMember);
-    if (it == pObject.end()) return true;
-    if (!it->is_string()) return WrongType(pMember, *it, "a string", pReason);
-    pField = it->get<std::string>();
-    return true;
-}
-
-bool ReadDouble(const json& pObject, const char* pMember, double& pField, std::string& pReason) {
-    const auto it = pObject.find(pMember);
-    if (it == pObject.end()) return true;
-    if (!it->is_number()) return WrongType(pMember, *it, "a number", pReason);
-    pField = it->get<double>();
-    return true;
-}
-
-bool ReadInt(const json& pObject, const char* pMember, int& pField, std::string& pReason) {
-    const auto it = pObject.find(pMember);
-    if (it == pObject.end()) return true;
-    if (!it->is_number_integer()) return WrongType(pMember, *it, "a whole number", pReason);
-    const bool fits =
-        it->is_number_unsigned()
-            ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-            : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                  it->get<std::int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits) {
-        pReason = std::string("member \"") + pMember + "\" is out of the range of a whole number";
-        return false;
-    }
-    pField = static_cast<int>(it->get<std::int64_t>());
-    return true;
-}
-
 // The record and its start moment in local time, or false with the reason it is unreadable.
 bool ReadRecord(const std::string& pText, std::int64_t pUtcOffsetNow, Timer& pRecord, std::int64_t& pStart,
                 std::string& pReason) {
     if (!Timer::FromJson(pText, pRecord, pReason)) return false;
-    if (pRecord.dateTime.empty()) {
-        pReason = "member \"dateTime\" is missing or empty";
-        return false;
-    }
-    if (!DateTimeStamp::TryParse(pRecord.dateTime, pUtcOffsetNow, pStart)) {
-        pReason = "member \"dateTime\" is not a date-time stamp: " +
-                  json(pRecord.dateTime).dump(-1, ' ', false, json::error_handler_t::replace);
-        return false;
-    }
+    platform::JsonReader read("", pReason);
+    if (pRecord.dateTime.empty()) return read.Fail("/dateTime", "missing or empty");
+    if (!DateTimeStamp::TryParse(pRecord.dateTime, pUtcOffsetNow, pStart))
+        return read.Expected("/dateTime", "a date-time stamp", json(pRecord.dateTime));
     return true;
 }
 
@@ -92,23 +40,17 @@ std::string Timer::ToJson() const {
 }
 
 bool Timer::FromJson(const std::string& pText, Timer& pRecord, std::string& pReason) {
-    const json j = json::parse(pText, nullptr, false);
-    if (j.is_discarded()) {
-        pReason = "the text is not valid JSON";
+    platform::JsonReader read("", pReason);
+    json j;
+    if (!read.ParseObject(pText, j)) return false;
+    Timer r;
+    if (!read.Text(j, "", "dateTime", r.dateTime, false, false) ||
+        !read.Number(j, "", "duration", r.duration, false) ||
+        !read.Number(j, "", "startDuration", r.startDuration, false) ||
+        !read.Int(j, "", "skippedCoins", r.skippedCoins, false) ||
+        !read.Int(j, "", "skippedAds", r.skippedAds, false) || !read.Int(j, "", "counter", r.counter, false))
         return false;
-    }
-    if (!j.is_object()) {
-        pReason = "the text is " + Described(j) + ", expected an object";
-        return false;
-    }
-    Timer read;
-    if (!ReadString(j, "dateTime", read.dateTime, pReason) ||
-        !ReadDouble(j, "duration", read.duration, pReason) ||
-        !ReadDouble(j, "startDuration", read.startDuration, pReason) ||
-        !ReadInt(j, "skippedCoins", read.skippedCoins, pReason) ||
-        !ReadInt(j, "skippedAds", read.skippedAds, pReason) || !ReadInt(j, "counter", read.counter, pReason))
-        return false;
-    pRecord = std::move(read);
+    pRecord = std::move(r);
     return true;
 }
 
@@ -134,7 +76,9 @@ MyTimer::MyTimer(std::string pName, Action pCallBack, Action pUpdateCallBack)
     _isLoaded = true;
 }
 
-MyTimer::~MyTimer() { Unsubscribe(); }
+MyTimer::~MyTimer() {
+    Unsubscribe();
+}
 
 void MyTimer::SetTimer(double pMinutes, bool pAdd) {
     const platform::Clock& clock = core::App::Current()->clock();
@@ -177,7 +121,9 @@ void MyTimer::SetCounter(int pValue) {
     Save();
 }
 
-int MyTimer::GetCounter() const { return _timer ? _timer->counter : 0; }
+int MyTimer::GetCounter() const {
+    return _timer ? _timer->counter : 0;
+}
 
 void MyTimer::Delete() {
     ++generation_;
@@ -225,6 +171,8 @@ void MyTimer::Subscribe() {
     TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
 }
 
-void MyTimer::Unsubscribe() { TimerManager::Unsubscribe(subscription_); }
+void MyTimer::Unsubscribe() {
+    TimerManager::Unsubscribe(subscription_);
+}
 
 }  // namespace ferro::persistence

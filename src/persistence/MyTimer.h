@@ -12,7 +12,7 @@ namespace ferro::persistence {
 // A countdown in minutes measured on the device clock, so it keeps running while the game is
 // closed. The record under `_name` holds the start moment and the duration.
 class MyTimer {
-public:
+  public:
     using Action = std::function<void()>;
 
     // Loads the record under the key. A timer that ran out while the game was closed loads as
@@ -51,7 +51,7 @@ public:
     Action _callBack;
     Action _updateCallBack;
 
-private:
+  private:
     void Measure();
     void Save();
     void Subscribe();

@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/ToolCollection.h"
+#include "platform/JsonReader.h"
 
 namespace ferro::persistence {
 
@@ -12,26 +13,24 @@ namespace {
 
 using Json = RecordJson::Json;
 using OrderedJson = RecordJson::OrderedJson;
+using Reader = platform::JsonReader;
 
-bool ParseAmount(const char* pName, const std::string& pText, std::string& pError) {
+bool ParseAmount(Reader& pRead, const char* pName, const std::string& pText) {
     double ignored = 0;
     if (core::ToolCollection::TryParseGeneralDouble(pText, ignored)) return true;
-    pError = "member \"" + std::string(pName) + "\" is " + RecordJson::Quote(pText) + ", expected a number";
-    return false;
+    return pRead.Expected(Reader::Join("", pName), "a number", Json(pText));
 }
 
-bool ReadFlag(const Json& pObject, const char* pName, std::string& pValue, std::string& pError) {
+bool ReadFlag(Reader& pRead, const Json& pObject, const char* pName, std::string& pValue) {
     const std::string fallback = pValue;
-    if (!RecordJson::ReadString(pObject, pName, pValue, pError)) return false;
+    if (!pRead.RecordText(pObject, "", pName, pValue)) return false;
     if (pValue.empty()) {
         pValue = fallback;
         return true;
     }
     bool ignored = false;
     if (RecordJson::TryParseFlag(pValue, ignored)) return true;
-    pError = "member \"" + std::string(pName) + "\" is " + RecordJson::Quote(pValue) +
-             ", expected \"True\" or \"False\"";
-    return false;
+    return pRead.Expected(Reader::Join("", pName), "\"True\" or \"False\"", Json(pValue));
 }
 
 // A present int member below pMin (or above pMax) is set to the nearest bound and noted.
@@ -71,17 +70,17 @@ OrderedJson FactoryArea::ToJson() const {
     return j;
 }
 
-bool FactoryArea::ReadJson(const Json& pObject, std::string& pError, const std::string& pWhere,
-                           std::vector<ClampedValue>& pClamped) {
-    const bool read = RecordJson::ReadInt(pObject, "factoryID", factoryID, pError) &&
-                      RecordJson::ReadInt(pObject, "unlocked", unlocked, pError) &&
-                      RecordJson::ReadInt(pObject, "productionLevel", productionLevel, pError) &&
-                      RecordJson::ReadInt(pObject, "stockLevel", stockLevel, pError) &&
-                      RecordJson::ReadInt(pObject, "stockContent", stockContent, pError) &&
-                      RecordJson::ReadInt(pObject, "orderContent", orderContent, pError) &&
-                      RecordJson::ReadInt(pObject, "sellCostLevel", sellCostLevel, pError) &&
-                      RecordJson::ReadInt(pObject, "managerID", managerID, pError) &&
-                      RecordJson::ReadInt(pObject, "megaUpgradeLevel", megaUpgradeLevel, pError);
+bool FactoryArea::ReadJson(platform::JsonReader& pRead, const Json& pObject, const std::string& pPath,
+                           const std::string& pWhere, std::vector<ClampedValue>& pClamped) {
+    const bool read = pRead.RecordInt(pObject, pPath, "factoryID", factoryID) &&
+                      pRead.RecordInt(pObject, pPath, "unlocked", unlocked) &&
+                      pRead.RecordInt(pObject, pPath, "productionLevel", productionLevel) &&
+                      pRead.RecordInt(pObject, pPath, "stockLevel", stockLevel) &&
+                      pRead.RecordInt(pObject, pPath, "stockContent", stockContent) &&
+                      pRead.RecordInt(pObject, pPath, "orderContent", orderContent) &&
+                      pRead.RecordInt(pObject, pPath, "sellCostLevel", sellCostLevel) &&
+                      pRead.RecordInt(pObject, pPath, "managerID", managerID) &&
+                      pRead.RecordInt(pObject, pPath, "megaUpgradeLevel", megaUpgradeLevel);
     if (!read) return false;
     ClampInt(pObject, "unlocked", unlocked, kLocked, kUnlocked, pWhere, pClamped);
     ClampInt(pObject, "productionLevel", productionLevel, 1, kNoCeiling, pWhere, pClamped);
@@ -110,37 +109,27 @@ std::string SaveWorldClass::ToText() const {
 }
 
 bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError, std::vector<ClampedValue>& pClamped) {
+    Reader read("", pError);
     const Json* areas = nullptr;
-    if (!RecordJson::ReadArray(pObject, "allFactoryAreas", areas, pError)) return false;
-    std::vector<FactoryArea> read;
+    if (!read.RecordList(pObject, "", "allFactoryAreas", areas)) return false;
+    std::vector<FactoryArea> entries;
     if (areas != nullptr) {
-        read.reserve(areas->size());
+        entries.reserve(areas->size());
         for (std::size_t i = 0; i < areas->size(); ++i) {
             const Json& entry = (*areas)[i];
+            const std::string path = Reader::Join("/allFactoryAreas", i);
             const std::string where = "allFactoryAreas[" + std::to_string(i) + "]";
-            if (!entry.is_object()) {
-                pError = where + " is " + RecordJson::KindOf(entry) + ", expected an object";
-                return false;
-            }
             FactoryArea area;
-            if (!area.ReadJson(entry, pError, where, pClamped)) {
-                pError = where + ": " + pError;
-                return false;
-            }
-            read.push_back(area);
+            if (!read.Object(entry, path) || !area.ReadJson(read, entry, path, where, pClamped)) return false;
+            entries.push_back(area);
         }
     }
-    if (!RecordJson::ReadString(pObject, "cash", cash, pError) ||
-        !RecordJson::ReadInt(pObject, "prestige", prestige, pError) ||
-        !RecordJson::ReadInt(pObject, "order", order, pError) ||
-        !RecordJson::ReadInt(pObject, "medal", medal, pError) ||
-        !RecordJson::ReadInt(pObject, "currentWorker", currentWorker, pError))
+    if (!read.RecordText(pObject, "", "cash", cash) || !read.RecordInt(pObject, "", "prestige", prestige) ||
+        !read.RecordInt(pObject, "", "order", order) || !read.RecordInt(pObject, "", "medal", medal) ||
+        !read.RecordInt(pObject, "", "currentWorker", currentWorker))
         return false;
     double value = 0;
-    if (!TryParseCash(cash, value)) {
-        pError = "member \"cash\" is " + RecordJson::Quote(cash) + ", expected whole decimal digits";
-        return false;
-    }
+    if (!TryParseCash(cash, value)) return read.Expected("/cash", "whole decimal digits", Json(cash));
     // Cash is never below 0, and digits past the double range would read as infinity.
     if (value < 0 || !std::isfinite(value)) {
         const std::string used = value < 0 ? "0" : core::ToolCollection::GetIntStringFromDouble(value);
@@ -148,14 +137,14 @@ bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError, std::vec
         cash = used;
     }
     ClampInt(pObject, "medal", medal, 0, kNoCeiling, "", pClamped);
-    allFactoryAreas = std::move(read);
+    allFactoryAreas = std::move(entries);
     return true;
 }
 
 bool SaveWorldClass::ReadText(const std::string& pText, std::string& pError,
                               std::vector<ClampedValue>& pClamped) {
     Json object;
-    if (!RecordJson::ParseObject(pText, object, pError)) return false;
+    if (!Reader("", pError).ParseObject(pText, object)) return false;
     SaveWorldClass record;
     std::vector<ClampedValue> clamped;
     if (!record.ReadJson(object, pError, clamped)) return false;
@@ -203,16 +192,17 @@ bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError) {
 
 bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError,
                                 std::vector<ClampedValue>& pClamped) {
+    Reader read("", pError);
     Json object;
-    if (!RecordJson::ParseObject(pText, object, pError)) return false;
+    if (!read.ParseObject(pText, object)) return false;
     GeneralSaveClass record;
-    if (!RecordJson::ReadString(object, "megaCoins", record.megaCoins, pError) ||
-        !RecordJson::ReadString(object, "stars", record.stars, pError) ||
-        !RecordJson::ReadInt(object, "cWorld", record.cWorld, pError) ||
-        !RecordJson::ReadInt(object, "cLevel", record.cLevel, pError))
+    if (!read.RecordText(object, "", "megaCoins", record.megaCoins) ||
+        !read.RecordText(object, "", "stars", record.stars) ||
+        !read.RecordInt(object, "", "cWorld", record.cWorld) ||
+        !read.RecordInt(object, "", "cLevel", record.cLevel))
         return false;
     if (record.megaCoins.empty()) record.megaCoins = "0";
-    if (!ParseAmount("megaCoins", record.megaCoins, pError) || !ParseAmount("stars", record.stars, pError))
+    if (!ParseAmount(read, "megaCoins", record.megaCoins) || !ParseAmount(read, "stars", record.stars))
         return false;
     // Diamonds and stars are finite and never negative; "NaN" and "Infinity" read, but as nothing.
     std::vector<ClampedValue> clamped;
@@ -259,15 +249,15 @@ std::string SettingsSaveClass::ToText() const {
 }
 
 bool SettingsSaveClass::ReadText(const std::string& pText, std::string& pError) {
+    Reader read("", pError);
     Json object;
-    if (!RecordJson::ParseObject(pText, object, pError)) return false;
+    if (!read.ParseObject(pText, object)) return false;
     SettingsSaveClass record;
-    if (!ReadFlag(object, "music", record.music, pError) ||
-        !ReadFlag(object, "sound", record.sound, pError) ||
-        !ReadFlag(object, "notifications", record.notifications, pError) ||
-        !ReadFlag(object, "resourceMax", record.resourceMax, pError) ||
-        !ReadFlag(object, "productionMax", record.productionMax, pError) ||
-        !ReadFlag(object, "sellMax", record.sellMax, pError))
+    if (!ReadFlag(read, object, "music", record.music) || !ReadFlag(read, object, "sound", record.sound) ||
+        !ReadFlag(read, object, "notifications", record.notifications) ||
+        !ReadFlag(read, object, "resourceMax", record.resourceMax) ||
+        !ReadFlag(read, object, "productionMax", record.productionMax) ||
+        !ReadFlag(read, object, "sellMax", record.sellMax))
         return false;
     *this = std::move(record);
     return true;
@@ -300,31 +290,26 @@ std::string TutorialSaveClass::ToText() const {
 }
 
 bool TutorialSaveClass::ReadText(const std::string& pText, std::string& pError) {
+    Reader read("", pError);
     Json object;
-    if (!RecordJson::ParseObject(pText, object, pError)) return false;
+    if (!read.ParseObject(pText, object)) return false;
     TutorialSaveClass record;
     const Json* steps = nullptr;
-    if (!RecordJson::ReadArray(object, "tutorials", steps, pError)) return false;
+    if (!read.RecordList(object, "", "tutorials", steps)) return false;
     if (steps != nullptr) {
         for (std::size_t i = 0; i < steps->size(); ++i) {
             const Json& entry = (*steps)[i];
-            const std::string where = "tutorials[" + std::to_string(i) + "]";
-            if (!entry.is_object()) {
-                pError = where + " is " + RecordJson::KindOf(entry) + ", expected an object";
-                return false;
-            }
+            const std::string path = Reader::Join("/tutorials", i);
             TutorialStepSave step;
-            if (!RecordJson::ReadInt(entry, "id", step.id, pError) ||
-                !RecordJson::ReadBool(entry, "finished", step.finished, pError)) {
-                pError = where + ": " + pError;
+            if (!read.Object(entry, path) || !read.RecordInt(entry, path, "id", step.id) ||
+                !read.Bool(entry, path, "finished", step.finished, false))
                 return false;
-            }
             record.tutorials.push_back(step);
         }
     }
-    if (!RecordJson::ReadBool(object, "labTutorial", record.labTutorial, pError) ||
-        !RecordJson::ReadBool(object, "skillTutorial", record.skillTutorial, pError) ||
-        !RecordJson::ReadBool(object, "boosterTutorial", record.boosterTutorial, pError))
+    if (!read.Bool(object, "", "labTutorial", record.labTutorial, false) ||
+        !read.Bool(object, "", "skillTutorial", record.skillTutorial, false) ||
+        !read.Bool(object, "", "boosterTutorial", record.boosterTutorial, false))
         return false;
     *this = std::move(record);
     return true;

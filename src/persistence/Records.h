@@ -4,6 +4,10 @@
 
 #include "persistence/RecordJson.h"
 
+namespace ferro::platform {
+class JsonReader;
+}  // namespace ferro::platform
+
 namespace ferro::persistence {
 
 // The three central saved records. Each knows its own layout: `ToText` writes the members in
@@ -40,10 +44,10 @@ struct FactoryArea {
 
     RecordJson::OrderedJson ToJson() const;
     // Levels below 1, research outside 0..4 and negative counts are brought into range and noted
-    // (under pWhere + "." + member); absent members stay at 0. The levels' ceilings come from the
-    // world's curves, which the record does not know.
-    bool ReadJson(const RecordJson::Json& pObject, std::string& pError, const std::string& pWhere,
-                  std::vector<ClampedValue>& pClamped);
+    // (under pWhere + "." + member); absent members stay at 0. Errors name pPath, the entry's
+    // JSON path. The levels' ceilings come from the world's curves, which the record does not know.
+    bool ReadJson(platform::JsonReader& pRead, const RecordJson::Json& pObject, const std::string& pPath,
+                  const std::string& pWhere, std::vector<ClampedValue>& pClamped);
 };
 
 // The world record, one per world under "W_" + world number.

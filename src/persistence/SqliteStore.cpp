@@ -340,7 +340,8 @@ SqliteStore::~SqliteStore() {
         Step(commit_);
         sqlite3_reset(commit_);
     }
-    for (sqlite3_stmt* s : {select_, exists_, upsert_, delete_, keys_, begin_, commit_, rollback_, syncFull_, syncNormal_})
+    for (sqlite3_stmt* s :
+         {select_, exists_, upsert_, delete_, keys_, begin_, commit_, rollback_, syncFull_, syncNormal_})
         sqlite3_finalize(s);
     // Closing the last connection folds the log back into the file and removes it.
     sqlite3_close(db_);

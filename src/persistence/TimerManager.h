@@ -10,7 +10,7 @@ namespace ferro::persistence {
 // timers and the manager timers all listen to `OnUpdateTimer`, which carries the frame time in
 // seconds.
 class TimerManager {
-public:
+  public:
     static constexpr const char* kTypeName = "TimerManager";
     using Handler = std::function<void(float)>;
 
@@ -38,7 +38,7 @@ public:
 
     static inline platform::Event<float> OnUpdateTimer;
 
-private:
+  private:
     static inline float frameSeconds_ = 0;
     // Counts the world starts; round 0 is never a live one.
     static inline std::uint64_t round_ = 1;

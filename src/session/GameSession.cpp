@@ -167,8 +167,7 @@ void GameSession::PrepareWorld() {
     nextBalancing_ = economy::ValueLibrary();
     nextGeneral_ = core::GeneralLibrary();
     std::string error;
-    if (!economy::BalancingLoader::LoadWorld(next->world, nextBalancing_, &nextGeneral_, error) ||
-        !factories::WorldLoader::LoadWorldDefinition(next->world, *nextWorld_, error)) {
+    if (!factories::WorldLoader::LoadWorld(next->world, *nextWorld_, nextBalancing_, &nextGeneral_, error)) {
         loadError_ = error;
         app_->log().Error(error);
         intro_->ShowError(error);

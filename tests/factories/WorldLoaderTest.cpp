@@ -483,6 +483,40 @@ TEST(WorldLoader, MissingFilesAreReported) {
     economy::BalancingLoader::SetDataDir("");
 }
 
+// One read of the world file gives the same library, settings and world as its two readers alone,
+// and a file either reader refuses hands out nothing.
+TEST(WorldLoader, OneReadFeedsTheCurvesAndTheWorld) {
+    WorldDefinition world;
+    economy::ValueLibrary library;
+    core::GeneralLibrary general;
+    std::string error;
+    ASSERT_TRUE(WorldLoader::LoadWorld(1, world, library, &general, error)) << error;
+    economy::ValueLibrary alone;
+    core::GeneralLibrary generalAlone;
+    WorldDefinition worldAlone;
+    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, alone, &generalAlone, error)) << error;
+    ASSERT_TRUE(WorldLoader::LoadWorldDefinition(1, worldAlone, error)) << error;
+    EXPECT_EQ(library.worldNumber, alone.worldNumber);
+    EXPECT_EQ(library.allPrestige.size(), alone.allPrestige.size());
+    EXPECT_EQ(library.SegmentCount(), alone.SegmentCount());
+    EXPECT_EQ(general.idleCashMultiplier, generalAlone.idleCashMultiplier);
+    EXPECT_EQ(world.worldNumber, 1);
+    EXPECT_EQ(world.allFactoryConfigs.size(), worldAlone.allFactoryConfigs.size());
+
+    // 9.json claims to be world 8; 2.json does not exist.
+    economy::BalancingLoader::SetDataDir(FERRO_FIXTURES_DIR + std::string("/balancing"));
+    const std::size_t factories = world.allFactoryConfigs.size();
+    EXPECT_FALSE(WorldLoader::LoadWorld(9, world, library, &general, error));
+    EXPECT_NE(error.find("/worlds/9.json: /world: expected 9 (the file's own number), got 8"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(WorldLoader::LoadWorld(2, world, library, &general, error));
+    EXPECT_NE(error.find("/worlds/2.json: cannot be read"), std::string::npos) << error;
+    economy::BalancingLoader::SetDataDir("");
+    EXPECT_EQ(world.allFactoryConfigs.size(), factories);
+    EXPECT_EQ(library.worldNumber, 1);
+}
+
 // Sites that come after a factory in the list join the trunk behind that factory's split, so a
 // later consumer still sees them; the first sites enter at the head of the trunk.
 TEST(WorldBuilder, SitesJoinTheTrunkAfterTheLastStationBeforeThem) {

@@ -102,7 +102,7 @@ TEST(Records, IntMembersAcceptAnyWholeJsonNumber) {
         if (c.ok) {
             EXPECT_EQ(world.order, c.order) << c.text;
         } else {
-            EXPECT_NE(error.find("member \"order\""), std::string::npos) << error;
+            EXPECT_EQ(error.rfind("/order: expected an integer, got ", 0), 0u) << error;
         }
     }
 }
@@ -113,12 +113,12 @@ TEST(Records, UnreadableTextsNameWhatIsWrong) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"cWorld":"2"})", R"(member "cWorld" is a string, expected a number)"},
-        {R"({"stars":5})", R"(member "stars" is a number, expected a string)"},
-        {R"({"megaCoins":"lots"})", R"(member "megaCoins" is "lots", expected a number)"},
-        {R"({"stars":""})", R"(member "stars" is "", expected a number)"},
-        {R"([1,2])", "the record is a list, expected an object"},
-        {R"("General")", "the record is a string, expected an object"},
+        {R"({"cWorld":"2"})", R"(/cWorld: expected an integer, got "2")"},
+        {R"({"stars":5})", "/stars: expected a text, got 5"},
+        {R"({"megaCoins":"lots"})", R"(/megaCoins: expected a number, got "lots")"},
+        {R"({"stars":""})", R"(/stars: expected a number, got "")"},
+        {R"([1,2])", "/: expected an object, got an array"},
+        {R"("General")", R"(/: expected an object, got "General")"},
     };
     for (const auto& c : cases) {
         GeneralSaveClass general;
@@ -128,13 +128,13 @@ TEST(Records, UnreadableTextsNameWhatIsWrong) {
     }
 
     const Case worldCases[] = {
-        {R"({"cash":12})", R"(member "cash" is a number, expected a string)"},
-        {R"({"cash":"12.5"})", R"(member "cash" is "12.5", expected whole decimal digits)"},
-        {R"({"cash":""})", R"(member "cash" is "", expected whole decimal digits)"},
-        {R"({"allFactoryAreas":{}})", R"(member "allFactoryAreas" is an object, expected a list)"},
-        {R"({"allFactoryAreas":[{},3]})", "allFactoryAreas[1] is a number, expected an object"},
+        {R"({"cash":12})", "/cash: expected a text, got 12"},
+        {R"({"cash":"12.5"})", R"(/cash: expected whole decimal digits, got "12.5")"},
+        {R"({"cash":""})", R"(/cash: expected whole decimal digits, got "")"},
+        {R"({"allFactoryAreas":{}})", "/allFactoryAreas: expected an array, got an object"},
+        {R"({"allFactoryAreas":[{},3]})", "/allFactoryAreas/1: expected an object, got 3"},
         {R"({"allFactoryAreas":[{"unlocked":true}]})",
-         R"(allFactoryAreas[0]: member "unlocked" is a boolean, expected a number)"},
+         "/allFactoryAreas/0/unlocked: expected an integer, got true"},
     };
     for (const auto& c : worldCases) {
         SaveWorldClass world;
@@ -144,8 +144,8 @@ TEST(Records, UnreadableTextsNameWhatIsWrong) {
     }
 
     const Case settingsCases[] = {
-        {R"({"music":"yes"})", R"(member "music" is "yes", expected "True" or "False")"},
-        {R"({"sellMax":false})", R"(member "sellMax" is a boolean, expected a string)"},
+        {R"({"music":"yes"})", R"(/music: expected "True" or "False", got "yes")"},
+        {R"({"sellMax":false})", "/sellMax: expected a text, got false"},
     };
     for (const auto& c : settingsCases) {
         SettingsSaveClass settings;
@@ -346,27 +346,4 @@ TEST(RecordJson, FlagTexts) {
     }
     EXPECT_STREQ(RecordJson::FlagText(true), "True");
     EXPECT_STREQ(RecordJson::FlagText(false), "False");
-}
-
-TEST(RecordJson, ReadersLeaveAbsentMembersAndCheckKinds) {
-    RecordJson::Json object;
-    std::string error;
-    ASSERT_TRUE(RecordJson::ParseObject(R"({"d":1.25,"b":true,"s":null,"n":"x"})", object, error));
-    double d = 0;
-    bool b = false;
-    std::string s = "keep";
-    int missing = 42;
-    EXPECT_TRUE(RecordJson::ReadDouble(object, "d", d, error));
-    EXPECT_EQ(d, 1.25);
-    EXPECT_TRUE(RecordJson::ReadBool(object, "b", b, error));
-    EXPECT_TRUE(b);
-    EXPECT_TRUE(RecordJson::ReadString(object, "s", s, error));
-    EXPECT_EQ(s, "keep");
-    EXPECT_TRUE(RecordJson::ReadInt(object, "none", missing, error));
-    EXPECT_EQ(missing, 42);
-
-    EXPECT_FALSE(RecordJson::ReadDouble(object, "n", d, error));
-    EXPECT_EQ(error, R"(member "n" is a string, expected a number)");
-    EXPECT_FALSE(RecordJson::ReadBool(object, "d", b, error));
-    EXPECT_EQ(error, R"(member "d" is a number, expected true or false)");
 }

@@ -26,8 +26,16 @@ const char* const kLiveKey = "HarbourOrder_Harbour_W1";
 // 60/64 s: one frame takes exactly 1/64 minute off a play-time countdown, 1/32 with the speed booster.
 constexpr float kFrame = 0.9375f;
 
+// A reason in full; for a text that is no JSON, the parser's message up to the place it names.
+void ExpectReason(const std::string& pReason, const std::string& pExpected) {
+    if (pExpected.find("not valid JSON: ") != std::string::npos)
+        EXPECT_EQ(pReason.rfind(pExpected, 0), 0u) << pReason;
+    else
+        EXPECT_EQ(pReason, pExpected);
+}
+
 class FakeBoosters : public core::BoosterState {
-public:
+  public:
     bool speed = false;
     bool IsSpeedActive() const override { return speed; }
 };
@@ -38,7 +46,7 @@ struct Calls {
 };
 
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     TimerTest() {
         auto clock = std::make_unique<platform::FakeClock>(kNewYear2020, 0);
         clock_ = clock.get();
@@ -87,16 +95,15 @@ TEST(TimerRecordTest, WritesMembersInFieldOrder) {
     timer.duration = 2.5;
     timer.startDuration = 8;
     timer.counter = 7;
-    EXPECT_EQ(timer.ToJson(),
-              R"({"dateTime":"-8586237700854775808","duration":2.5,"startDuration":8.0,)"
-              R"("skippedCoins":0,"skippedAds":0,"counter":7})");
+    EXPECT_EQ(timer.ToJson(), R"({"dateTime":"-8586237700854775808","duration":2.5,"startDuration":8.0,)"
+                              R"("skippedCoins":0,"skippedAds":0,"counter":7})");
 
     struct Case {
         double minutes;
         const char* text;
     };
     const Case cases[] = {
-        {0.5, R"({"startDuration":0.5})"},          {2, R"({"startDuration":2.0})"},
+        {0.5, R"({"startDuration":0.5})"},           {2, R"({"startDuration":2.0})"},
         {0.484375, R"({"startDuration":0.484375})"}, {-0.1, R"({"startDuration":-0.1})"},
         {0.1, R"({"startDuration":0.1})"},           {1e-7, R"({"startDuration":1e-07})"},
     };
@@ -145,29 +152,30 @@ TEST(TimerRecordTest, CheckRecordAcceptsTheLayoutsAndNamesWhatIsWrong) {
          R"("skippedAds":0,"counter":0})",
          true, ""},
         {R"({"counter":3,"dateTime":"-8586237700854775808","extra":"x"})", true, ""},
-        {"", false, "the text is not valid JSON"},
-        {"{\"dateTime\":", false, "the text is not valid JSON"},
-        {"[1,2]", false, "the text is an array, expected an object"},
-        {"7", false, "the text is a number, expected an object"},
-        {R"({"duration":5})", false, "member \"dateTime\" is missing or empty"},
+        {"", false, "not valid JSON: parse error at line 1, column 1"},
+        {"{\"dateTime\":", false, "not valid JSON: parse error at line 1, column 13"},
+        {"[1,2]", false, "/: expected an object, got an array"},
+        {"7", false, "/: expected an object, got 7"},
+        {R"({"duration":5})", false, "/dateTime: missing or empty"},
         {R"({"dateTime":"-8586237700854775808","duration":"5"})", false,
-         "member \"duration\" is a string, expected a number"},
-        {R"({"dateTime":-8586237700854775808})", false, "member \"dateTime\" is a number, expected a string"},
+         R"(/duration: expected a number, got "5")"},
+        {R"({"dateTime":-8586237700854775808})", false,
+         "/dateTime: expected a text, got -8586237700854775808"},
         {R"({"dateTime":"-8586237700854775808","counter":1.5})", false,
-         "member \"counter\" is a number with a fraction, expected a whole number"},
+         "/counter: expected an integer, got 1.5"},
         {R"({"dateTime":"-8586237700854775808","skippedAds":true})", false,
-         "member \"skippedAds\" is a boolean, expected a whole number"},
+         "/skippedAds: expected an integer, got true"},
         {R"({"dateTime":"-8586237700854775808","skippedCoins":4294967296})", false,
-         "member \"skippedCoins\" is out of the range of a whole number"},
+         "/skippedCoins: expected an integer, got 4294967296"},
         {R"({"dateTime":"637134336000000000"})", false,
-         "member \"dateTime\" is not a date-time stamp: \"637134336000000000\""},
-        {R"({"dateTime":"tomorrow"})", false, "member \"dateTime\" is not a date-time stamp: \"tomorrow\""},
+         R"(/dateTime: expected a date-time stamp, got "637134336000000000")"},
+        {R"({"dateTime":"tomorrow"})", false, R"(/dateTime: expected a date-time stamp, got "tomorrow")"},
     };
     for (const auto& c : timerCases) {
         std::string reason;
         EXPECT_EQ(MyTimer::CheckRecord(c.text, reason), c.ok) << c.text;
         if (!c.ok) {
-            EXPECT_EQ(reason, c.reason) << c.text;
+            ExpectReason(reason, c.reason);
         }
     }
 
@@ -175,16 +183,16 @@ TEST(TimerRecordTest, CheckRecordAcceptsTheLayoutsAndNamesWhatIsWrong) {
         {R"({"startDuration":0.25})", true, ""},
         {R"({"startDuration":-3,"other":null})", true, ""},
         {"{}", true, ""},
-        {"null", false, "the text is null, expected an object"},
-        {"jlk", false, "the text is not valid JSON"},
-        {R"({"startDuration":"0.25"})", false, "member \"startDuration\" is a string, expected a number"},
-        {R"({"startDuration":null})", false, "member \"startDuration\" is null, expected a number"},
+        {"null", false, "/: expected an object, got null"},
+        {"jlk", false, "not valid JSON: parse error at line 1, column 1"},
+        {R"({"startDuration":"0.25"})", false, R"(/startDuration: expected a number, got "0.25")"},
+        {R"({"startDuration":null})", false, "/startDuration: expected a number, got null"},
     };
     for (const auto& c : liveCases) {
         std::string reason;
         EXPECT_EQ(MyLiveTimer::CheckRecord(c.text, reason), c.ok) << c.text;
         if (!c.ok) {
-            EXPECT_EQ(reason, c.reason) << c.text;
+            ExpectReason(reason, c.reason);
         }
     }
 }
@@ -517,13 +525,13 @@ TEST_F(TimerTest, UnreadableRecordIsDeletedAndLogged) {
         const char* line;
     };
     const Case cases[] = {
-        {"not json", "LoadTimer Exception: the text is not valid JSON"},
-        {"[]", "LoadTimer Exception: the text is an array, expected an object"},
+        {"not json", "LoadTimer Exception: not valid JSON: parse error at line 1, column 2"},
+        {"[]", "LoadTimer Exception: /: expected an object, got an array"},
         {R"({"dateTime":"-8586237700854775808","duration":"5"})",
-         "LoadTimer Exception: member \"duration\" is a string, expected a number"},
+         R"(LoadTimer Exception: /duration: expected a number, got "5")"},
         {R"({"dateTime":"yesterday","duration":5})",
-         "LoadTimer Exception: member \"dateTime\" is not a date-time stamp: \"yesterday\""},
-        {R"({"duration":5})", "LoadTimer Exception: member \"dateTime\" is missing or empty"},
+         R"(LoadTimer Exception: /dateTime: expected a date-time stamp, got "yesterday")"},
+        {R"({"duration":5})", "LoadTimer Exception: /dateTime: missing or empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -535,7 +543,7 @@ TEST_F(TimerTest, UnreadableRecordIsDeletedAndLogged) {
         EXPECT_FALSE(timer->IsRunning());
         EXPECT_FALSE(store_->HasKey(kKey));
         ASSERT_EQ(log_->lines.size(), 1u);
-        EXPECT_EQ(log_->lines[0].text, c.line);
+        ExpectReason(log_->lines[0].text, c.line);
         EXPECT_EQ(Subscribers(), 0u);
         Tick();
         EXPECT_EQ(calls.completed + calls.updated, 0);
