@@ -40,8 +40,8 @@ class LevelLimits {
         economy::ValueLibrary library;
         factories::WorldDefinition definition;
         std::string error;
-        if (!economy::BalancingLoader::LoadWorld(pWorld, library, nullptr, error) ||
-            !factories::WorldLoader::LoadWorldDefinition(pWorld, definition, error))
+        if (!economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, pWorld, library, nullptr, error) ||
+            !factories::WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, pWorld, definition, error))
             return world;
         library.InitValueLibrary(1);
         for (const factories::FactoryConfig& config : definition.allFactoryConfigs) {

@@ -546,11 +546,6 @@ bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath,
     return true;
 }
 
-std::string& DataDirOverride() {
-    static std::string dir;
-    return dir;
-}
-
 }  // namespace
 
 bool BalancingLoader::LoadBalancing(const json& pJson, const std::string& pSourceName, ValueLibrary& pLibrary,
@@ -638,9 +633,9 @@ bool BalancingLoader::LoadBalancingFile(const std::string& pPath, ValueLibrary& 
     return LoadBalancing(file, pPath, pLibrary, pError, "");
 }
 
-bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
-                                std::string& pError) {
-    const std::string path = WorldFilePath(pWorld);
+bool BalancingLoader::LoadWorld(const std::string& pDataFolder, int pWorld, ValueLibrary& pLibrary,
+                                core::GeneralLibrary* pGeneral, std::string& pError) {
+    const std::string path = WorldFilePath(pDataFolder, pWorld);
     ValueLibrary loaded = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
     if (!LoadWorldFile(path, loaded, &general, pError)) return false;
@@ -654,17 +649,8 @@ bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::Genera
     return true;
 }
 
-std::string BalancingLoader::WorldFilePath(int pWorld) {
-    return DataDir() + "/worlds/" + std::to_string(pWorld) + ".json";
-}
-
-void BalancingLoader::SetDataDir(const std::string& pDir) {
-    DataDirOverride() = pDir;
-}
-
-const std::string& BalancingLoader::DataDir() {
-    static const std::string builtIn = FERRO_DATA_DIR;
-    return DataDirOverride().empty() ? builtIn : DataDirOverride();
+std::string BalancingLoader::WorldFilePath(const std::string& pDataFolder, int pWorld) {
+    return pDataFolder + "/worlds/" + std::to_string(pWorld) + ".json";
 }
 
 }  // namespace ferro::economy

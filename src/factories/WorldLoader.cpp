@@ -21,8 +21,9 @@ bool WorldLoader::LoadWorldDefinition(const std::string& pPath, WorldDefinition&
     return LoadWorldJson(file, pPath, pOut, pError);
 }
 
-bool WorldLoader::LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError) {
-    const std::string path = economy::BalancingLoader::WorldFilePath(pWorld);
+bool WorldLoader::LoadWorldDefinition(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                                      std::string& pError) {
+    const std::string path = economy::BalancingLoader::WorldFilePath(pDataFolder, pWorld);
     WorldDefinition loaded;
     if (!LoadWorldDefinition(path, loaded, pError)) return false;
     if (loaded.worldNumber != pWorld) {

@@ -23,9 +23,10 @@ namespace ferro::factories {
 class WorldLoader {
   public:
     static bool LoadWorldDefinition(const std::string& pPath, WorldDefinition& pOut, std::string& pError);
-    // The world file of world pWorld in the data folder (see economy::BalancingLoader::DataDir);
-    // its own "world" number must agree.
-    static bool LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError);
+    // The world file of world pWorld in the data folder pDataFolder (see
+    // economy::BalancingLoader::WorldFilePath); its own "world" number must agree.
+    static bool LoadWorldDefinition(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                                    std::string& pError);
     // A parsed world file; pSourceName starts every error message.
     static bool LoadWorldJson(const nlohmann::json& pJson, const std::string& pSourceName,
                               WorldDefinition& pOut, std::string& pError);

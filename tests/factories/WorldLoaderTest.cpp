@@ -73,7 +73,7 @@ class WorldOne : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         world_ = new WorldDefinition();
-        ASSERT_TRUE(WorldLoader::LoadWorldDefinition(1, *world_, error_)) << error_;
+        ASSERT_TRUE(WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, 1, *world_, error_)) << error_;
     }
     static void TearDownTestSuite() {
         delete world_;
@@ -97,7 +97,7 @@ TEST_F(WorldOne, HoldsTheTechChainInProductionOrderWithTheHarbourLast) {
 
     economy::ValueLibrary balancing;
     std::string error;
-    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, balancing, nullptr, error)) << error;
+    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, balancing, nullptr, error)) << error;
     ASSERT_EQ(balancing.SegmentCount(), static_cast<int>(names.size()));
 
     std::set<int> produced;
@@ -477,10 +477,8 @@ TEST(WorldLoader, MissingFilesAreReported) {
     EXPECT_FALSE(WorldLoader::LoadWorldDefinition(kWorlds + "missing.json", world, error));
     EXPECT_NE(error.find("missing.json: cannot be read"), std::string::npos) << error;
 
-    economy::BalancingLoader::SetDataDir(FERRO_FIXTURES_DIR);
-    EXPECT_FALSE(WorldLoader::LoadWorldDefinition(2, world, error));
+    EXPECT_FALSE(WorldLoader::LoadWorldDefinition(FERRO_FIXTURES_DIR, 2, world, error));
     EXPECT_NE(error.find("/worlds/2.json: cannot be read"), std::string::npos) << error;
-    economy::BalancingLoader::SetDataDir("");
 }
 
 // Sites that come after a factory in the list join the trunk behind that factory's split, so a

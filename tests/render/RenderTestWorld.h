@@ -29,8 +29,8 @@ public:
         economy::ValueLibrary balancing;
         core::GeneralLibrary general;
         factories::WorldDefinition world;
-        if (!economy::BalancingLoader::LoadWorld(pWorld, balancing, &general, pError) ||
-            !factories::WorldLoader::LoadWorldDefinition(pWorld, world, pError))
+        if (!economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, pWorld, balancing, &general, pError) ||
+            !factories::WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, pWorld, world, pError))
             return false;
         auto clock = std::make_unique<platform::FakeClock>();
         clock_ = clock.get();

@@ -10,7 +10,6 @@
 #include "Commands.h"
 #include "PlayReport.h"
 #include "TempFolder.h"
-#include "economy/BalancingLoader.h"
 #include "logistics/GamePool.h"
 #include "sim/CommandOutcome.h"
 
@@ -25,7 +24,6 @@ using ferro::test_support::Outcome;
 using ferro::test_support::TempFolder;
 
 Outcome Play(const Args& pArgs) {
-    ferro::economy::BalancingLoader::SetDataDir("");
     return ferro::test_support::RunCommand(RunPlay, pArgs);
 }
 
