@@ -310,6 +310,7 @@ void WorldScene::Teardown() {
     core::GameManager::OnStarUpdate.Clear();
     goals::AchievementManager::ClearReportEvents();
     logistics::HarbourStock::OnStockUpdate.Clear();
+    services::AdsManager::OnAdsAvailableUpdate.Clear();
     timers_->Init();
 }
 
