@@ -63,8 +63,8 @@ class BusyWorld {
         ferro::economy::ValueLibrary balancing;
         ferro::core::GeneralLibrary general;
         ferro::factories::WorldDefinition world;
-        if (!ferro::economy::BalancingLoader::LoadWorld(1, balancing, &general, error_) ||
-            !ferro::factories::WorldLoader::LoadWorldDefinition(1, world, error_))
+        if (!ferro::economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, balancing, &general, error_) ||
+            !ferro::factories::WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, 1, world, error_))
             return;
         scene_ = &ferro::scene::WorldScene::Load(app_, std::move(world), std::move(balancing), general);
 

@@ -16,7 +16,8 @@ bool Whole(const std::string& pText, int pMin, int pMax, int& pOut) {
 }  // namespace
 
 const char* DesktopOptions::Usage() {
-    return "usage: ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail]\n"
+    return "usage: ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail] [--data "
+           "DIR]\n"
            "                 [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size "
            "WxH]]\n"
            "A first start shows the consent dialog; a screenshot presses its buttons only when told,\n"
@@ -40,8 +41,8 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
             pOut.printLayout = true;
             continue;
         }
-        if (arg != "--save" && arg != "--world" && arg != "--ads" && arg != "--screenshot" &&
-            arg != "--frames" && arg != "--press" && arg != "--size")
+        if (arg != "--save" && arg != "--world" && arg != "--ads" && arg != "--data" &&
+            arg != "--screenshot" && arg != "--frames" && arg != "--press" && arg != "--size")
             return "unknown argument '" + arg + "'";
         if (i + 1 >= pArgs.size()) return arg + " needs a value";
         const std::string& value = pArgs[++i];
@@ -56,6 +57,9 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
             if (value != "instant" && value != "normal" && value != "never" && value != "fail")
                 return "--ads needs instant, normal, never or fail, got '" + value + "'";
             pOut.driver.ads = value;
+        } else if (arg == "--data") {
+            if (value.empty()) return "--data needs a folder";
+            pOut.driver.dataFolder = value;
         } else if (arg == "--screenshot") {
             if (value.empty()) return "--screenshot needs a file name";
             pOut.screenshot = value;

@@ -7,7 +7,7 @@
 namespace ferro::desktop {
 
 // The command line:
-//   ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail]
+//   ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail] [--data DIR]
 //             [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size WxH]]
 struct DesktopOptions {
     DriverOptions driver;

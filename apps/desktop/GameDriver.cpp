@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/App.h"
-#include "session/GameSession.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "session/GameSession.h"
 #include "ui/Camera.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
@@ -19,8 +19,6 @@ namespace ferro::desktop {
 
 namespace {
 
-constexpr float kTapTravel = 24;  // canvas units a finger may wander and still tap
-constexpr float kTapSeconds = 0.6f;
 constexpr float kWheelStep = 0.25f;  // scene units of view width per wheel notch
 
 void ReportPressable(const ui::Node& pNode, std::string& pOut) {
@@ -52,6 +50,7 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
     options.world = pOptions.world;
     options.systemClock = !pOptions.offscreen;
     options.log = std::make_unique<platform::StderrLog>();
+    if (!pOptions.dataFolder.empty()) options.dataFolder = pOptions.dataFolder;
     options.adsMode = services::LOCALADMODE::NORMAL;
     if (pOptions.ads == "instant") options.adsMode = services::LOCALADMODE::INSTANT;
     if (pOptions.ads == "never") options.adsMode = services::LOCALADMODE::NEVER;
@@ -67,8 +66,6 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
         mixer_ = mixer.get();
         session_->app().SetAudio(std::move(mixer));
     }
-    touches_.screenWidth = ui::kCanvasWidth;
-    touches_.screenHeight = ui::kCanvasHeight;
     session_->Start();
     ReportScene();
     if (!session_->loadError().empty()) {
@@ -80,42 +77,12 @@ bool GameDriver::Start(const DriverOptions& pOptions, std::string& pError) {
 
 void GameDriver::Frame(float pFrameSeconds) {
     if (session_ == nullptr || quit_) return;
-    // A quick click can go down and up between two frames; its touch then first shows as ended.
-    for (int i = 0; i < touches_.touchCount; ++i) {
-        const int id = touches_.touches[i].id;
-        if (std::none_of(presses_.begin(), presses_.end(), [id](const Press& p) { return p.id == id; }))
-            presses_.push_back(Press{id});
-    }
-    // Taps hit the tree as it was last laid out, which is the picture the player saw.
-    HandleTaps();
-    if (ui::WorldUi* worldUi = session_->Ui()) {
-        // The HUD drags and pinches the camera; the back key takes its own way.
-        worldUi->touch() = touches_;
-        worldUi->touch().backKey = false;
-    }
     session_->Frame(pFrameSeconds);
     ReportScene();
-    touches_.NextFrame();
-    for (Press& p : presses_) p.seconds += pFrameSeconds;
 }
 
-void GameDriver::HandleTaps() {
-    int down = 0;
-    for (int i = 0; i < touches_.touchCount; ++i)
-        if (touches_.touches[i].phase != ui::TOUCHPHASE::ENDED) ++down;
-    for (int i = 0; i < touches_.touchCount; ++i) {
-        const ui::Touch& t = touches_.touches[i];
-        auto it =
-            std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.id == t.id; });
-        if (it == presses_.end()) continue;
-        it->travelled += std::hypot(t.movement.x, t.movement.y);
-        // A finger that took part in a pinch never taps.
-        if (down >= 2) it->cancelled = true;
-        if (t.phase != ui::TOUCHPHASE::ENDED) continue;
-        if (!it->cancelled && it->travelled < kTapTravel && it->seconds < kTapSeconds)
-            if (ui::Node* root = session_->Root()) root->Tap(t.position);
-        presses_.erase(it);
-    }
+ui::TouchInput& GameDriver::touches() {
+    return session_->touches();
 }
 
 // One line on stderr per scene change, so that whoever watches the game knows where it is.
@@ -147,7 +114,7 @@ void GameDriver::SetMinimised(bool pMinimised) {
 
 void GameDriver::BackKey() {
     if (session_ == nullptr || quit_) return;
-    if (ui::WorldUi* worldUi = session_->Ui()) worldUi->BackKey();
+    session_->BackKey();
 }
 
 // The wheel zooms as a pinch does: within the controller's range, and not while a popup is open

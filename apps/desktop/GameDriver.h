@@ -1,9 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/Vec.h"
 #include "ui/TouchInput.h"
 
 namespace ferro::session {
@@ -22,9 +20,11 @@ struct DriverOptions {
     std::string ads = "normal";
     // Screenshots run on a fake clock that follows the frames, without sound.
     bool offscreen = false;
+    // Empty: the built-in data folder.
+    std::string dataFolder;
 };
 
-// Everything between the window and the game: the session (intro, then the world with its
+// Everything between the desktop and the game: the session (intro, then the world with its
 // interface) and the sound. The window, or the screenshot loop, feeds it fingers in canvas
 // units and frame times; it never draws.
 class GameDriver {
@@ -36,7 +36,7 @@ class GameDriver {
 
     bool Start(const DriverOptions& pOptions, std::string& pError);
 
-    // One frame: the taps of this frame's fingers, the session's frame, then the next touches.
+    // The session's frame, and a line on stderr when the scene changed.
     void Frame(float pFrameSeconds);
 
     // The window lost or regained the keyboard focus, or was minimised or restored.
@@ -59,13 +59,12 @@ class GameDriver {
     std::string LayoutReport();
 
     // Fingers in canvas units; the mouse is finger 0.
-    ui::TouchInput& touches() { return touches_; }
+    ui::TouchInput& touches();
 
     session::GameSession& session() { return *session_; }
     platform::Mixer* mixer() { return mixer_; }
 
   private:
-    void HandleTaps();
     void ReportScene();
 
     std::unique_ptr<session::GameSession> session_;
@@ -74,15 +73,6 @@ class GameDriver {
     bool minimised_ = false;
     bool quit_ = false;
     std::string sceneName_;
-
-    ui::TouchInput touches_;
-    struct Press {
-        int id = -1;
-        float travelled = 0;
-        float seconds = 0;
-        bool cancelled = false;
-    };
-    std::vector<Press> presses_;
 };
 
 }  // namespace ferro::desktop

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "GameDriver.h"
-#include "session/GameSession.h"
-#include "session/IntroManager.h"
 #include "render/Atlas.h"
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -71,7 +71,7 @@ int RunScreenshot(const DesktopOptions& pOptions) {
             // playing, the world still loading) is tried again next frame.
             if (driver.PressByName(pOptions.presses[next])) ++next;
         }
-        frames.Render(session.World(), session.Camera(), session.Root(), dt);
+        session.Render(frames, dt);
     }
     if (pOptions.printLayout) std::fputs(driver.LayoutReport().c_str(), stdout);
     if (next < pOptions.presses.size()) {

@@ -166,7 +166,7 @@ int RunCurves(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     std::string error;
     const bool loaded =
         options.world > 0
-            ? economy::BalancingLoader::LoadWorld(options.world, library, nullptr, error)
+            ? economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, options.world, library, nullptr, error)
             : economy::BalancingLoader::LoadBalancingFile(options.balancingFile, library, error);
     if (!loaded) {
         pErr << "ferrodale-sim curves: " << error << "\n";

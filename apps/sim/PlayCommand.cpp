@@ -18,15 +18,15 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "scene/WorldScene.h"
 #include "persistence/DateTimeStamp.h"
-#include "session/GameSession.h"
 #include "persistence/TimerRecords.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "scene/WorldScene.h"
 #include "services/LocalAdNetwork.h"
+#include "session/GameSession.h"
 
 namespace ferro::sim {
 
@@ -41,6 +41,7 @@ struct PlayOptions {
     bool greedy = true;
     std::uint64_t seed = 1;
     std::string savePath;
+    std::string dataFolder;
     bool fresh = false;
     double awayMinutes = 0;
     bool awayGiven = false;
@@ -63,7 +64,7 @@ std::string ParseArgs(const Args& pArgs, PlayOptions& pOptions) {
             continue;
         }
         if (arg != "--world" && arg != "--minutes" && arg != "--bot" && arg != "--seed" && arg != "--save" &&
-            arg != "--away")
+            arg != "--away" && arg != "--data")
             return "unknown argument '" + arg + "'";
         if (i + 1 >= pArgs.size()) return arg + " needs a value";
         const std::string& value = pArgs[++i];
@@ -88,6 +89,9 @@ std::string ParseArgs(const Args& pArgs, PlayOptions& pOptions) {
             if (value.empty()) return "--save needs a path";
             pOptions.savePath = value;
             haveSave = true;
+        } else if (arg == "--data") {
+            if (value.empty()) return "--data needs a folder";
+            pOptions.dataFolder = value;
         } else {
             if (!ParseDecimal(value, pOptions.awayMinutes))
                 return "--away needs a number of minutes, got '" + value + "'";
@@ -124,7 +128,7 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     }
 
     session::GameSessionOptions sessionOptions =
-        SimSessionOptions(options.world, options.seed, options.fresh, options.savePath);
+        SimSessionOptions(options.world, options.seed, options.fresh, options.savePath, options.dataFolder);
     // The bot presses buttons by name and nothing is drawn.
     sessionOptions.layoutInterface = false;
     session::GameSession session(std::move(sessionOptions));

@@ -35,8 +35,9 @@ bool ParseDecimal(const std::string& pText, double& pOut) {
 }
 
 session::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, bool pFresh,
-                                                  const std::string& pSavePath) {
+                                              const std::string& pSavePath, const std::string& pDataFolder) {
     session::GameSessionOptions options;
+    if (!pDataFolder.empty()) options.dataFolder = pDataFolder;
     options.world = pWorld;
     options.seed = pSeed;
     options.systemClock = false;

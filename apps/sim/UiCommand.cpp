@@ -24,10 +24,10 @@
 #include "Commands.h"
 #include "SimSession.h"
 #include "core/App.h"
-#include "session/GameSession.h"
-#include "session/IntroManager.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "ui/Camera.h"
 #include "ui/Node.h"
 #include "ui/RichText.h"
@@ -47,6 +47,7 @@ struct UiOptions {
     double minutes = 0;
     std::vector<std::string> presses;
     std::string savePath;
+    std::string dataFolder;
     bool fresh = false;
     bool json = false;
 };
@@ -79,7 +80,7 @@ std::string ParseArgs(const Args& pArgs, UiOptions& pOptions) {
             pOptions.fresh = true;
             continue;
         }
-        if (arg != "--world" && arg != "--minutes" && arg != "--press" && arg != "--save")
+        if (arg != "--world" && arg != "--minutes" && arg != "--press" && arg != "--save" && arg != "--data")
             return "unknown argument '" + arg + "'";
         if (i + 1 >= pArgs.size()) return arg + " needs a value";
         const std::string& value = pArgs[++i];
@@ -93,6 +94,9 @@ std::string ParseArgs(const Args& pArgs, UiOptions& pOptions) {
         } else if (arg == "--press") {
             if (value.empty()) return "--press needs a node name";
             pOptions.presses.push_back(value);
+        } else if (arg == "--data") {
+            if (value.empty()) return "--data needs a folder";
+            pOptions.dataFolder = value;
         } else {
             if (value.empty()) return "--save needs a path";
             pOptions.savePath = value;
@@ -200,7 +204,8 @@ int RunUi(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         return 2;
     }
 
-    session::GameSession session(SimSessionOptions(options.world, 1, options.fresh, options.savePath));
+    session::GameSession session(
+        SimSessionOptions(options.world, 1, options.fresh, options.savePath, options.dataFolder));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;

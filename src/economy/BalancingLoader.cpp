@@ -408,11 +408,6 @@ bool ReadBalancing(Checker& pCheck, const json& pJson, const std::string& pPath,
     return true;
 }
 
-std::string& DataDirOverride() {
-    static std::string dir;
-    return dir;
-}
-
 }  // namespace
 
 bool BalancingLoader::LoadBalancing(const json& pJson, const std::string& pSourceName, ValueLibrary& pLibrary,
@@ -493,21 +488,20 @@ bool BalancingLoader::LoadBalancingFile(const std::string& pPath, ValueLibrary& 
     return LoadBalancing(file, pPath, pLibrary, pError, "");
 }
 
-bool BalancingLoader::LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
-                                std::string& pError) {
+bool BalancingLoader::LoadWorld(const std::string& pDataFolder, int pWorld, ValueLibrary& pLibrary,
+                                core::GeneralLibrary* pGeneral, std::string& pError) {
+    const std::string path = WorldFilePath(pDataFolder, pWorld);
     json file;
-    return ReadJsonFile(WorldFilePath(pWorld), file, pError) &&
-           LoadWorldJson(pWorld, file, pLibrary, pGeneral, pError);
+    return ReadJsonFile(path, file, pError) && LoadWorldJson(pWorld, path, file, pLibrary, pGeneral, pError);
 }
 
-bool BalancingLoader::LoadWorldJson(int pWorld, const json& pFile, ValueLibrary& pLibrary,
-                                    core::GeneralLibrary* pGeneral, std::string& pError) {
-    const std::string path = WorldFilePath(pWorld);
+bool BalancingLoader::LoadWorldJson(int pWorld, const std::string& pPath, const json& pFile,
+                                    ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError) {
     ValueLibrary loaded = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
-    if (!LoadWorldJson(pFile, path, loaded, &general, pError)) return false;
+    if (!LoadWorldJson(pFile, pPath, loaded, &general, pError)) return false;
     if (loaded.worldNumber != pWorld) {
-        pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
+        pError = pPath + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
                  std::to_string(loaded.worldNumber);
         return false;
     }
@@ -516,17 +510,8 @@ bool BalancingLoader::LoadWorldJson(int pWorld, const json& pFile, ValueLibrary&
     return true;
 }
 
-std::string BalancingLoader::WorldFilePath(int pWorld) {
-    return DataDir() + "/worlds/" + std::to_string(pWorld) + ".json";
-}
-
-void BalancingLoader::SetDataDir(const std::string& pDir) {
-    DataDirOverride() = pDir;
-}
-
-const std::string& BalancingLoader::DataDir() {
-    static const std::string builtIn = FERRO_DATA_DIR;
-    return DataDirOverride().empty() ? builtIn : DataDirOverride();
+std::string BalancingLoader::WorldFilePath(const std::string& pDataFolder, int pWorld) {
+    return pDataFolder + "/worlds/" + std::to_string(pWorld) + ".json";
 }
 
 }  // namespace ferro::economy

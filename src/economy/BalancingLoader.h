@@ -34,18 +34,15 @@ class BalancingLoader {
                               ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError);
     // A file holding one balancing object at its top level (a designer's experiment).
     static bool LoadBalancingFile(const std::string& pPath, ValueLibrary& pLibrary, std::string& pError);
-    // The world file of world pWorld in the data folder; its own "world" number must agree.
-    static bool LoadWorld(int pWorld, ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
-                          std::string& pError);
-    // The same for world pWorld's file already parsed.
-    static bool LoadWorldJson(int pWorld, const nlohmann::json& pFile, ValueLibrary& pLibrary,
-                              core::GeneralLibrary* pGeneral, std::string& pError);
+    // The world file of world pWorld in the data folder pDataFolder (the game's is the session's
+    // option); its own "world" number must agree.
+    static bool LoadWorld(const std::string& pDataFolder, int pWorld, ValueLibrary& pLibrary,
+                          core::GeneralLibrary* pGeneral, std::string& pError);
+    // The same for world pWorld's file, read from pPath and already parsed.
+    static bool LoadWorldJson(int pWorld, const std::string& pPath, const nlohmann::json& pFile,
+                              ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError);
 
-    static std::string WorldFilePath(int pWorld);
-    // The folder holding the authored data; tests point it at their fixtures. An empty text
-    // restores the built-in folder.
-    static void SetDataDir(const std::string& pDir);
-    static const std::string& DataDir();
+    static std::string WorldFilePath(const std::string& pDataFolder, int pWorld);
 
     // Reads and parses a JSON file without throwing; on failure pError names the file and why.
     static bool ReadJsonFile(const std::string& pPath, nlohmann::json& pOut, std::string& pError);

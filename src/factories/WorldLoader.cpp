@@ -21,20 +21,20 @@ bool WorldLoader::LoadWorldDefinition(const std::string& pPath, WorldDefinition&
     return LoadWorldJson(file, pPath, pOut, pError);
 }
 
-bool WorldLoader::LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError) {
+bool WorldLoader::LoadWorldDefinition(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                                      std::string& pError) {
+    const std::string path = economy::BalancingLoader::WorldFilePath(pDataFolder, pWorld);
     json file;
-    return economy::BalancingLoader::ReadJsonFile(economy::BalancingLoader::WorldFilePath(pWorld), file,
-                                                  pError) &&
-           LoadWorldDefinitionJson(pWorld, file, pOut, pError);
+    return economy::BalancingLoader::ReadJsonFile(path, file, pError) &&
+           LoadWorldDefinitionJson(pWorld, path, file, pOut, pError);
 }
 
-bool WorldLoader::LoadWorldDefinitionJson(int pWorld, const json& pFile, WorldDefinition& pOut,
-                                          std::string& pError) {
-    const std::string path = economy::BalancingLoader::WorldFilePath(pWorld);
+bool WorldLoader::LoadWorldDefinitionJson(int pWorld, const std::string& pPath, const json& pFile,
+                                          WorldDefinition& pOut, std::string& pError) {
     WorldDefinition loaded;
-    if (!LoadWorldJson(pFile, path, loaded, pError)) return false;
+    if (!LoadWorldJson(pFile, pPath, loaded, pError)) return false;
     if (loaded.worldNumber != pWorld) {
-        pError = path + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
+        pError = pPath + ": /world: expected " + std::to_string(pWorld) + " (the file's own number), got " +
                  std::to_string(loaded.worldNumber);
         return false;
     }
@@ -42,17 +42,16 @@ bool WorldLoader::LoadWorldDefinitionJson(int pWorld, const json& pFile, WorldDe
     return true;
 }
 
-bool WorldLoader::LoadWorld(int pWorld, WorldDefinition& pOut, economy::ValueLibrary& pLibrary,
-                            core::GeneralLibrary* pGeneral, std::string& pError) {
+bool WorldLoader::LoadWorld(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                            economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError) {
+    const std::string path = economy::BalancingLoader::WorldFilePath(pDataFolder, pWorld);
     json file;
-    if (!economy::BalancingLoader::ReadJsonFile(economy::BalancingLoader::WorldFilePath(pWorld), file,
-                                                pError))
-        return false;
+    if (!economy::BalancingLoader::ReadJsonFile(path, file, pError)) return false;
     economy::ValueLibrary library = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
     WorldDefinition world;
-    if (!economy::BalancingLoader::LoadWorldJson(pWorld, file, library, &general, pError) ||
-        !LoadWorldDefinitionJson(pWorld, file, world, pError))
+    if (!economy::BalancingLoader::LoadWorldJson(pWorld, path, file, library, &general, pError) ||
+        !LoadWorldDefinitionJson(pWorld, path, file, world, pError))
         return false;
     pLibrary = std::move(library);
     if (pGeneral != nullptr) *pGeneral = general;

@@ -25,16 +25,18 @@ namespace ferro::factories {
 class WorldLoader {
   public:
     static bool LoadWorldDefinition(const std::string& pPath, WorldDefinition& pOut, std::string& pError);
-    // The world file of world pWorld in the data folder (see economy::BalancingLoader::DataDir);
-    // its own "world" number must agree.
-    static bool LoadWorldDefinition(int pWorld, WorldDefinition& pOut, std::string& pError);
-    static bool LoadWorldDefinitionJson(int pWorld, const nlohmann::json& pFile, WorldDefinition& pOut,
-                                        std::string& pError);
+    // The world file of world pWorld in the data folder pDataFolder (see
+    // economy::BalancingLoader::WorldFilePath); its own "world" number must agree.
+    static bool LoadWorldDefinition(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                                    std::string& pError);
+    // The same for world pWorld's file, read from pPath and already parsed.
+    static bool LoadWorldDefinitionJson(int pWorld, const std::string& pPath, const nlohmann::json& pFile,
+                                        WorldDefinition& pOut, std::string& pError);
     // World pWorld's file read and parsed once, for both its readers: the value library and
     // general settings (see economy::BalancingLoader) and the world definition. Nothing is handed
     // out unless both read.
-    static bool LoadWorld(int pWorld, WorldDefinition& pOut, economy::ValueLibrary& pLibrary,
-                          core::GeneralLibrary* pGeneral, std::string& pError);
+    static bool LoadWorld(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
+                          economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError);
     // A parsed world file; pSourceName starts every error message.
     static bool LoadWorldJson(const nlohmann::json& pJson, const std::string& pSourceName,
                               WorldDefinition& pOut, std::string& pError);

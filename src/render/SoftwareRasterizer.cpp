@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/Letterbox.h"
+
 namespace ferro::render {
 
 namespace {
@@ -51,9 +53,11 @@ void SoftwareRasterizer::Resize(int pWidth, int pHeight, float pCanvasWidth, flo
     width_ = std::max(1, pWidth);
     height_ = std::max(1, pHeight);
     pixels_.assign(static_cast<std::size_t>(width_ * height_ * 4), 0);
-    scale_ = std::min(static_cast<float>(width_) / pCanvasWidth, static_cast<float>(height_) / pCanvasHeight);
-    offsetX_ = (static_cast<float>(width_) - pCanvasWidth * scale_) * 0.5f;
-    offsetY_ = (static_cast<float>(height_) - pCanvasHeight * scale_) * 0.5f;
+    const Letterbox box =
+        Letterbox::Fit(static_cast<float>(width_), static_cast<float>(height_), pCanvasWidth, pCanvasHeight);
+    scale_ = box.scale;
+    offsetX_ = box.offsetX;
+    offsetY_ = box.offsetY;
 }
 
 void SoftwareRasterizer::Clear(ui::Color pColor) {

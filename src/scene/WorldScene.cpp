@@ -37,22 +37,22 @@ using factories::CheckTutorial;
 using factories::POPUPANIMATION;
 
 using factories::FactoryAreaManager;
+using factories::FactoryConfig;
+using factories::FactoryController;
+using factories::FACTORYSTATE;
+using factories::OverlayRequest;
 using factories::PendingPopups;
 using factories::IdleEarnings;
 using factories::TutorialGates;
-using factories::WorldManager;
 using factories::WorldDefinition;
-using factories::FactoryConfig;
-using factories::OverlayRequest;
-using factories::FactoryController;
-using factories::FACTORYSTATE;
+using factories::WorldManager;
 
 std::string WorldScene::SceneName(int pWorld, int pLevel) {
     return "World_" + std::to_string(pWorld) + "_Level_" + std::to_string(pLevel);
 }
 
-WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral,
-                       WorldSceneOptions pOptions)
+WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+                       core::GeneralLibrary pGeneral, WorldSceneOptions pOptions)
     : core::Scene(SceneName(pWorld.worldNumber, pOptions.level)), options(pOptions) {
     const int number = pWorld.worldNumber;
     // The world data goes first so that it outlives every manager that points into it.
@@ -80,12 +80,15 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
 
     const std::string vehicleName = "Car_W" + std::to_string(number);
     if (world_->vehicleKind == "trailer")
-        pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
+        pool_->RegisterVehicleKind(vehicleName,
+                                   [] { return std::make_unique<logistics::VehicleWithTrailer>(); });
     else if (world_->vehicleKind == "boat")
         pool_->RegisterVehicleKind(vehicleName, [] { return std::make_unique<logistics::VehicleShip>(); });
 }
 
-WorldScene::~WorldScene() { Teardown(); }
+WorldScene::~WorldScene() {
+    Teardown();
+}
 
 WorldScene& WorldScene::Load(core::App& pApp, WorldDefinition pWorld, economy::ValueLibrary pBalancing,
                              core::GeneralLibrary pGeneral, WorldSceneOptions pOptions) {
@@ -155,7 +158,8 @@ void WorldScene::Start() {
     // 7. The managers load here once they exist.
     // 8. Unlock looks.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
-        if (config.factoryController != nullptr) config.factoryController->SetUnlockState(config.factoryController->state);
+        if (config.factoryController != nullptr)
+            config.factoryController->SetUnlockState(config.factoryController->state);
     // 9. Timing records again, roads, the next factory.
     area_->CalculateIdleFactories(true);
     area_->UpdateAllUnlockTransitions();
@@ -219,19 +223,45 @@ void WorldScene::Frame(float pFrameSeconds) {
     // Paused or out of focus the whole world stands still, as on a phone where the game gets no
     // frames at all: the idle panel pays for the time away, and nothing else may earn it again.
     if (!(timeScale > 0)) return;
+    StepClock(pFrameSeconds);
+    TickTimers(pFrameSeconds);
+    RunDelays(pFrameSeconds);
+    AnimateVehicles(pFrameSeconds);
+    UpdateAdverts(pFrameSeconds);
+    UpdateDesignerFlags();
+}
+
+void WorldScene::StepClock(float pFrameSeconds) {
     game_->Update(pFrameSeconds);
+}
+
+void WorldScene::TickTimers(float pFrameSeconds) {
     timers_->Tick(pFrameSeconds, timeScale);
+}
+
+void WorldScene::RunDelays(float pFrameSeconds) {
     scheduler_->Update(pFrameSeconds);
+}
+
+void WorldScene::AnimateVehicles(float pFrameSeconds) {
     frameVehicles_.assign(pool_->VehiclesInUse().begin(), pool_->VehiclesInUse().end());
     for (logistics::Vehicle* vehicle : frameVehicles_) vehicle->UpdateFrame(pFrameSeconds);
+}
+
+void WorldScene::UpdateAdverts(float pFrameSeconds) {
     if (services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance())
         ads->Update(pFrameSeconds);
+}
+
+void WorldScene::UpdateDesignerFlags() {
     values_->Update();
     SendForFirstShip();
 }
 
 void WorldScene::SetIdleTimer() {
-    if (!idleTimer_) idleTimer_ = std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
+    if (!idleTimer_)
+        idleTimer_ =
+            std::make_unique<persistence::MyTimer>("IdleTimer_W" + std::to_string(world_->worldNumber));
     idleTimer_->SetTimer(0, false);
 }
 
@@ -283,6 +313,7 @@ void WorldScene::Teardown() {
     core::GameManager::OnStarUpdate.Clear();
     goals::AchievementManager::ClearReportEvents();
     harbour::HarbourStock::OnStockUpdate.Clear();
+    services::AdsManager::OnAdsAvailableUpdate.Clear();
     timers_->Init();
 }
 

@@ -63,22 +63,37 @@ class WorldScene : public core::Scene {
   public:
     // Builds the scene's managers around the world data; the balancing is the world's value
     // library before its curves are built.
-    WorldScene(factories::WorldDefinition pWorld, economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
-               WorldSceneOptions pOptions = {});
+    WorldScene(factories::WorldDefinition pWorld, economy::ValueLibrary pBalancing,
+               core::GeneralLibrary pGeneral = {}, WorldSceneOptions pOptions = {});
     ~WorldScene() override;
 
     // Makes the scene the app's active one and runs both start-up phases.
-    static WorldScene& Load(core::App& pApp, factories::WorldDefinition pWorld, economy::ValueLibrary pBalancing,
-                            core::GeneralLibrary pGeneral = {}, WorldSceneOptions pOptions = {});
+    static WorldScene& Load(core::App& pApp, factories::WorldDefinition pWorld,
+                            economy::ValueLibrary pBalancing, core::GeneralLibrary pGeneral = {},
+                            WorldSceneOptions pOptions = {});
 
     // The two start-up phases; the scene must be active.
     void Awake();
     void Start();
 
-    // One rendered frame, in the game's fixed order: game state step (and with it the step
-    // clock), timers, frame-time delays, vehicles' drawing, adverts, designer flags. Nothing of
-    // it runs while `timeScale` is 0.
+    // The world's part of one rendered frame, for tests and tools that drive a world without its
+    // session: the steps below in the order session::GameSession::Frame runs them. Nothing of it
+    // runs while `timeScale` is 0.
     void Frame(float pFrameSeconds);
+
+    // The steps of the world's frame, each called once per frame while the world runs.
+    // The game state hands the frame time (doubled by the speed booster) to the step clock.
+    void StepClock(float pFrameSeconds);
+    // The wall-clock and play-time timers of boosters, managers, research and the next order.
+    void TickTimers(float pFrameSeconds);
+    // Short visual delays on frame time (the cash credit, a popup's close).
+    void RunDelays(float pFrameSeconds);
+    // The vehicles' drawing state between their steps.
+    void AnimateVehicles(float pFrameSeconds);
+    // The advert network and the availability poll.
+    void UpdateAdverts(float pFrameSeconds);
+    // Curves a designer flagged for rebuilding, and the first ship's stand-in.
+    void UpdateDesignerFlags();
 
     // Marks the moment of leaving (save-all does this first).
     void SetIdleTimer();

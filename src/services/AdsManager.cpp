@@ -7,6 +7,10 @@
 
 namespace ferro::services {
 
+AdsManager::~AdsManager() {
+    OnAdsAvailableUpdate.Clear();
+}
+
 void AdsManager::Update(float pFrameSeconds) {
     AdNetworkAdapter* adapter = core::SingletonPermanent<AdNetworkAdapter>::Instance();
     if (adapter != nullptr) adapter->Update(pFrameSeconds);

@@ -10,20 +10,22 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
-#include "scene/WorldScene.h"
-#include "session/GameStateManager.h"
-#include "session/IntroManager.h"
 #include "persistence/SaveLocation.h"
-#include "session/SwitchSceneManager.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "render/FrameRenderer.h"
+#include "scene/WorldScene.h"
 #include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
+#include "session/GameStateManager.h"
+#include "session/IntroManager.h"
+#include "session/SwitchSceneManager.h"
 #include "ui/AddressOpener.h"
 #include "ui/Hud.h"
+#include "ui/Node.h"
 #include "ui/NotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
@@ -65,7 +67,10 @@ class SessionAddressOpener : public ui::AddressOpener {
 GameSession::GameSession(GameSessionOptions pOptions)
     : app_(std::make_unique<core::App>()),
       worldOverride_(pOptions.world),
-      layoutInterface_(pOptions.layoutInterface) {
+      layoutInterface_(pOptions.layoutInterface),
+      dataFolder_(std::move(pOptions.dataFolder)) {
+    touches_.screenWidth = ui::kCanvasWidth;
+    touches_.screenHeight = ui::kCanvasHeight;
     if (pOptions.log) app_->SetLog(std::move(pOptions.log));
     if (!pOptions.systemClock) {
         auto clock = std::make_unique<platform::FakeClock>();
@@ -135,21 +140,68 @@ void GameSession::Start() {
 }
 
 void GameSession::Frame(float pFrameSeconds) {
+    // Input: fingers that lifted as taps hit the tree as it was last laid out, the picture the
+    // player saw.
+    TapFingers(pFrameSeconds);
     // The fake clock walks with the frames, so that timers and frame time agree in the sim.
     if (fakeClock_ != nullptr) fakeClock_->AdvanceSeconds(pFrameSeconds);
     if (intro_ != nullptr) {
-        intro_->Frame(pFrameSeconds);
-        if (worldReady_)
-            ActivateWorld();
-        else if (intro_->LoadRequested() && loadError_.empty())
-            PrepareWorld();
-        return;
-    }
-    if (world_ != nullptr) {
-        world_->Frame(pFrameSeconds);
+        // The intro's delays and loading bar; the world opens between two frames.
+        IntroFrame(pFrameSeconds);
+    } else if (world_ != nullptr) {
+        // Paused or out of focus the whole world stands still, as on a phone where the game gets
+        // no frames at all: the idle panel pays for the time away, and nothing else may earn it.
+        if (world_->timeScale > 0) {
+            // Step clock: production, container flights, vehicles, ships and the seaplane.
+            world_->StepClock(pFrameSeconds);
+            // Timers: boosters, managers, research and the harbour's next order.
+            world_->TickTimers(pFrameSeconds);
+            // Scheduler: the short delays on frame time.
+            world_->RunDelays(pFrameSeconds);
+            // Vehicles: their drawing state between steps.
+            world_->AnimateVehicles(pFrameSeconds);
+            // Adverts: the network and the availability poll.
+            world_->UpdateAdverts(pFrameSeconds);
+            // Curves a designer flagged, and the first ship's stand-in.
+            world_->UpdateDesignerFlags();
+        }
         // Away from the game the interface's clocks stand still with the world.
-        if (ui_) ui_->Frame(world_->timeScale > 0 ? pFrameSeconds : 0.0f);
+        const float uiSeconds = world_->timeScale > 0 ? pFrameSeconds : 0.0f;
+        if (ui_) {
+            // Interface: the fingers drag and pinch the camera (the back key takes its own way).
+            ui_->touch() = touches_;
+            ui_->touch().backKey = false;
+            ui_->HandleInput(uiSeconds);
+            // Interface: texts, badges, popups, panels and vehicle buttons follow the rules.
+            ui_->Refresh(uiSeconds);
+            // Layout: for the picture and the next frame's taps.
+            ui_->LayOut();
+        }
     }
+    // Ended fingers leave the list, the others stand still until they move again.
+    touches_.NextFrame();
+}
+
+void GameSession::TapFingers(float pFrameSeconds) {
+    const std::vector<platform::Vec2>& taps = taps_.Recognize(touches_, pFrameSeconds);
+    for (const platform::Vec2& tap : taps)
+        if (ui::Node* root = Root()) root->Tap(tap);
+}
+
+void GameSession::IntroFrame(float pFrameSeconds) {
+    intro_->Frame(pFrameSeconds);
+    if (worldReady_)
+        ActivateWorld();
+    else if (intro_->LoadRequested() && loadError_.empty())
+        PrepareWorld();
+}
+
+const render::DrawList& GameSession::Render(render::FrameRenderer& pRenderer, float pFrameSeconds) {
+    return pRenderer.Render(world_, Camera(), Root(), pFrameSeconds);
+}
+
+void GameSession::BackKey() {
+    if (ui_) ui_->BackKey();
 }
 
 // The "background" part of the load: the world's files are read and checked. The progress
@@ -167,7 +219,8 @@ void GameSession::PrepareWorld() {
     nextBalancing_ = economy::ValueLibrary();
     nextGeneral_ = core::GeneralLibrary();
     std::string error;
-    if (!factories::WorldLoader::LoadWorld(next->world, *nextWorld_, nextBalancing_, &nextGeneral_, error)) {
+    if (!factories::WorldLoader::LoadWorld(dataFolder_, next->world, *nextWorld_, nextBalancing_, &nextGeneral_,
+                                           error)) {
         loadError_ = error;
         app_->log().Error(error);
         intro_->ShowError(error);
@@ -188,7 +241,7 @@ void GameSession::ActivateWorld() {
 
     ui_.reset();
     auto scene = std::make_unique<scene::WorldScene>(std::move(*nextWorld_), std::move(nextBalancing_),
-                                                         nextGeneral_, options);
+                                                     nextGeneral_, options);
     nextWorld_.reset();
     scene::WorldScene& world = *scene;
     intro_ = nullptr;

@@ -8,10 +8,16 @@
 #include "economy/ValueLibrary.h"
 #include "factories/WorldDefinition.h"
 #include "services/LocalAdNetwork.h"
+#include "ui/TapRecognizer.h"
+#include "ui/TouchInput.h"
 
 namespace ferro::core {
 class App;
 }
+namespace ferro::render {
+class DrawList;
+class FrameRenderer;
+}  // namespace ferro::render
 namespace ferro::scene {
 class WorldScene;
 }
@@ -48,6 +54,8 @@ struct GameSessionOptions {
     // Lay the interface out after every frame, for drawing and touches. A headless run that only
     // presses buttons by name has no use for it, and it is a third of such a run's time.
     bool layoutInterface = true;
+    // The folder holding the authored world data (worlds/<n>.json).
+    std::string dataFolder = FERRO_DATA_DIR;
 };
 
 // The application as the apps drive it: the App with its services and permanent managers, the
@@ -61,8 +69,18 @@ class GameSession {
 
     // Opens the intro scene.
     void Start();
-    // One rendered frame of the active scene: the intro, or the world and then its interface.
+    // The game's one frame, for every frontend: this frame's fingers (written to touches()
+    // before) tap and drag, then the active scene runs, the intro or the world and then its
+    // interface, which is laid out last for the picture and the next frame's taps.
     void Frame(float pFrameSeconds);
+    // The picture of the frame just run: the world under the camera, the active scene's tree over it.
+    const render::DrawList& Render(render::FrameRenderer& pRenderer, float pFrameSeconds);
+
+    // Fingers in canvas units, written by the app between frames; the mouse counts as one.
+    ui::TouchInput& touches() { return touches_; }
+    // The back key: the world's interface decides (close a popup, ask to quit); the intro
+    // ignores it.
+    void BackKey();
 
     // The operating system's notices; they reach the world's game state.
     void OnPause(bool pPaused);
@@ -102,6 +120,8 @@ class GameSession {
 
   private:
     void OpenStore(GameSessionOptions& pOptions);
+    void TapFingers(float pFrameSeconds);
+    void IntroFrame(float pFrameSeconds);
     void PrepareWorld();
     void ActivateWorld();
 
@@ -111,6 +131,9 @@ class GameSession {
     std::string freshFolder_;
     int worldOverride_ = 0;
     bool layoutInterface_ = true;
+    std::string dataFolder_;
+    ui::TouchInput touches_;
+    ui::TapRecognizer taps_;
 
     IntroManager* intro_ = nullptr;
     scene::WorldScene* world_ = nullptr;

@@ -83,11 +83,23 @@ Node& WorldUi::layer(const char* pName) {
 }
 
 void WorldUi::Frame(float pFrameSeconds) {
+    HandleInput(pFrameSeconds);
+    Refresh(pFrameSeconds);
+    LayOut();
+}
+
+void WorldUi::HandleInput(float pFrameSeconds) {
     hud_->HandleInput(touch_, pFrameSeconds);
+}
+
+void WorldUi::Refresh(float pFrameSeconds) {
     hud_->Frame(pFrameSeconds);
     catalogue_->Frame(pFrameSeconds);
     panels_->Frame(pFrameSeconds);
     vehicleButtons_->Frame();
+}
+
+void WorldUi::LayOut() {
     // Without a layout per frame the tree is laid out when a press by name needs it.
     if (layoutEachFrame)
         root_->Layout(&camera_);

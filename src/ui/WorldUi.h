@@ -35,9 +35,17 @@ class WorldUi {
     WorldUi(const WorldUi&) = delete;
     WorldUi& operator=(const WorldUi&) = delete;
 
-    // Per frame: HUD texts and badges, panels, the bridge from the rules' pending popups to
-    // the popup manager, the camera, then the layout.
+    // The interface's part of one rendered frame, for tests that drive a world without its
+    // session: the steps below in the order session::GameSession::Frame runs them.
     void Frame(float pFrameSeconds);
+
+    // The steps of the interface's frame, after the world's.
+    // This frame's touches move and pinch the camera and show where a finger went down.
+    void HandleInput(float pFrameSeconds);
+    // HUD texts and badges, popups, panels and vehicle buttons follow the rules' state.
+    void Refresh(float pFrameSeconds);
+    // The tree is laid out for the picture and the next frame's taps.
+    void LayOut();
     // Off for headless runs: the tree is then laid out only when built and when a press by name
     // comes, at most once per frame unless a press changed it.
     bool layoutEachFrame = true;
@@ -49,7 +57,7 @@ class WorldUi {
     Node& root() { return *root_; }
     Node& layer(const char* pName);
     Camera& camera() { return camera_; }
-    // The apps write this frame's touches here (canvas units) before calling Frame.
+    // This frame's touches (canvas units); the session writes them before the interface's steps.
     TouchInput& touch() { return touch_; }
     PopUpManager& popups() { return *popups_; }
     Hud& hud() { return *hud_; }

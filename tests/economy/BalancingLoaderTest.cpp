@@ -176,16 +176,13 @@ TEST(BalancingLoader, FileProblemsNameTheFile) {
 }
 
 TEST(BalancingLoader, WorldsAreFoundByNumberInTheDataFolder) {
-    BalancingLoader::SetDataDir(kFixtures);
     ValueLibrary lib;
     std::string error;
-    EXPECT_EQ(BalancingLoader::WorldFilePath(7), kFixtures + "/worlds/7.json");
-    EXPECT_TRUE(BalancingLoader::LoadWorld(7, lib, nullptr, error)) << error;
+    EXPECT_EQ(BalancingLoader::WorldFilePath(kFixtures, 7), kFixtures + "/worlds/7.json");
+    EXPECT_TRUE(BalancingLoader::LoadWorld(kFixtures, 7, lib, nullptr, error)) << error;
     // 9.json claims to be world 8.
-    EXPECT_FALSE(BalancingLoader::LoadWorld(9, lib, nullptr, error));
+    EXPECT_FALSE(BalancingLoader::LoadWorld(kFixtures, 9, lib, nullptr, error));
     EXPECT_EQ(error, kFixtures + "/worlds/9.json: /world: expected 9 (the file's own number), got 8");
-    BalancingLoader::SetDataDir("");
-    EXPECT_EQ(BalancingLoader::DataDir(), FERRO_DATA_DIR);
 }
 
 // The shipped first world: every rank has levels to buy and a price, prestige rows exist, and
@@ -193,7 +190,7 @@ TEST(BalancingLoader, WorldsAreFoundByNumberInTheDataFolder) {
 TEST(BalancingLoader, WorldOneBuildsPlayableCurves) {
     ValueLibrary lib;
     std::string error;
-    ASSERT_TRUE(BalancingLoader::LoadWorld(1, lib, nullptr, error)) << error;
+    ASSERT_TRUE(BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, lib, nullptr, error)) << error;
     ASSERT_GE(lib.SegmentCount(), 14);
     ASSERT_GE(lib.allPrestige.size(), 3u);
     for (std::size_t p = 1; p <= lib.allPrestige.size(); ++p) {

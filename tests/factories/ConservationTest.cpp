@@ -12,7 +12,6 @@
 
 #include "GreedyBot.h"
 #include "PlayReport.h"
-#include "economy/BalancingLoader.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "harbour/HarbourController.h"
@@ -113,7 +112,6 @@ class ConservationTest : public ::testing::Test {
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        economy::BalancingLoader::SetDataDir("");
         session::GameSessionOptions options;
         options.world = 1;
         options.seed = 7;

@@ -73,7 +73,7 @@ class WorldOne : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         world_ = new WorldDefinition();
-        ASSERT_TRUE(WorldLoader::LoadWorldDefinition(1, *world_, error_)) << error_;
+        ASSERT_TRUE(WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, 1, *world_, error_)) << error_;
     }
     static void TearDownTestSuite() {
         delete world_;
@@ -97,7 +97,7 @@ TEST_F(WorldOne, HoldsTheTechChainInProductionOrderWithTheHarbourLast) {
 
     economy::ValueLibrary balancing;
     std::string error;
-    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, balancing, nullptr, error)) << error;
+    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, balancing, nullptr, error)) << error;
     ASSERT_EQ(balancing.SegmentCount(), static_cast<int>(names.size()));
 
     std::set<int> produced;
@@ -477,10 +477,8 @@ TEST(WorldLoader, MissingFilesAreReported) {
     EXPECT_FALSE(WorldLoader::LoadWorldDefinition(kWorlds + "missing.json", world, error));
     EXPECT_NE(error.find("missing.json: cannot be read"), std::string::npos) << error;
 
-    economy::BalancingLoader::SetDataDir(FERRO_FIXTURES_DIR);
-    EXPECT_FALSE(WorldLoader::LoadWorldDefinition(2, world, error));
+    EXPECT_FALSE(WorldLoader::LoadWorldDefinition(FERRO_FIXTURES_DIR, 2, world, error));
     EXPECT_NE(error.find("/worlds/2.json: cannot be read"), std::string::npos) << error;
-    economy::BalancingLoader::SetDataDir("");
 }
 
 // One read of the world file gives the same library, settings and world as its two readers alone,
@@ -490,12 +488,12 @@ TEST(WorldLoader, OneReadFeedsTheCurvesAndTheWorld) {
     economy::ValueLibrary library;
     core::GeneralLibrary general;
     std::string error;
-    ASSERT_TRUE(WorldLoader::LoadWorld(1, world, library, &general, error)) << error;
+    ASSERT_TRUE(WorldLoader::LoadWorld(FERRO_DATA_DIR, 1, world, library, &general, error)) << error;
     economy::ValueLibrary alone;
     core::GeneralLibrary generalAlone;
     WorldDefinition worldAlone;
-    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, alone, &generalAlone, error)) << error;
-    ASSERT_TRUE(WorldLoader::LoadWorldDefinition(1, worldAlone, error)) << error;
+    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, alone, &generalAlone, error)) << error;
+    ASSERT_TRUE(WorldLoader::LoadWorldDefinition(FERRO_DATA_DIR, 1, worldAlone, error)) << error;
     EXPECT_EQ(library.worldNumber, alone.worldNumber);
     EXPECT_EQ(library.allPrestige.size(), alone.allPrestige.size());
     EXPECT_EQ(library.SegmentCount(), alone.SegmentCount());
@@ -504,15 +502,14 @@ TEST(WorldLoader, OneReadFeedsTheCurvesAndTheWorld) {
     EXPECT_EQ(world.allFactoryConfigs.size(), worldAlone.allFactoryConfigs.size());
 
     // 9.json claims to be world 8; 2.json does not exist.
-    economy::BalancingLoader::SetDataDir(FERRO_FIXTURES_DIR + std::string("/balancing"));
+    const std::string fixtures = FERRO_FIXTURES_DIR + std::string("/balancing");
     const std::size_t factories = world.allFactoryConfigs.size();
-    EXPECT_FALSE(WorldLoader::LoadWorld(9, world, library, &general, error));
+    EXPECT_FALSE(WorldLoader::LoadWorld(fixtures, 9, world, library, &general, error));
     EXPECT_NE(error.find("/worlds/9.json: /world: expected 9 (the file's own number), got 8"),
               std::string::npos)
         << error;
-    EXPECT_FALSE(WorldLoader::LoadWorld(2, world, library, &general, error));
+    EXPECT_FALSE(WorldLoader::LoadWorld(fixtures, 2, world, library, &general, error));
     EXPECT_NE(error.find("/worlds/2.json: cannot be read"), std::string::npos) << error;
-    economy::BalancingLoader::SetDataDir("");
     EXPECT_EQ(world.allFactoryConfigs.size(), factories);
     EXPECT_EQ(library.worldNumber, 1);
 }

@@ -168,7 +168,7 @@ TEST(HarbourStock, SaleEvaluatesPricesWhenItStartsAndNeverPaysTwice) {
 TEST(HarbourStock, ContainerValueIsTheFirstProducersPriceAndNothingForNoProducer) {
     economy::ValueLibrary library;
     std::string error;
-    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(1, library, nullptr, error)) << error;
+    ASSERT_TRUE(economy::BalancingLoader::LoadWorld(FERRO_DATA_DIR, 1, library, nullptr, error)) << error;
     library.InitValueLibrary(1);
 
     HarbourWorld w;

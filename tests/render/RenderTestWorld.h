@@ -29,7 +29,7 @@ public:
         economy::ValueLibrary balancing;
         core::GeneralLibrary general;
         factories::WorldDefinition world;
-        if (!factories::WorldLoader::LoadWorld(pWorld, world, balancing, &general, pError)) return false;
+        if (!factories::WorldLoader::LoadWorld(FERRO_DATA_DIR, pWorld, world, balancing, &general, pError)) return false;
         auto clock = std::make_unique<platform::FakeClock>();
         clock_ = clock.get();
         app.SetClock(std::move(clock));

@@ -59,7 +59,6 @@ protected:
         adapter_->SetNetwork(std::move(network));
         adapter_->Start();
     }
-    void TearDown() override { AdsManager::OnAdsAvailableUpdate.Clear(); }
 
     // Frames of `pFrame` seconds for `pSeconds` in all.
     void RunFrames(float pFrame, double pSeconds) {
@@ -135,7 +134,6 @@ TEST_F(AdsManagerTest, AvailabilityTurningTrueIsAnnouncedOnceWithinHalfASecond) 
         SCOPED_TRACE("frame " + std::to_string(c.frame) + ", change after " + std::to_string(c.framesBeforeChange));
         AdsManager ads;
         std::vector<bool> heard;
-        AdsManager::OnAdsAvailableUpdate.Clear();
         AdsManager::OnAdsAvailableUpdate.Subscribe([&](bool v) { heard.push_back(v); });
         network_->ready = false;
 
@@ -266,6 +264,21 @@ TEST_F(AdsManagerTest, PauseIsForwardedToTheNetwork) {
     EXPECT_TRUE(network_->paused);
     adapter_->OnApplicationPause(false);
     EXPECT_FALSE(network_->paused);
+}
+
+// A popup that never unsubscribed must not be called by the next run: its listener goes with
+// the App that owned the advert manager.
+TEST(AdsManagerLifetime, ListenersLeftBehindGoWithTheApp) {
+    bool heard = false;
+    {
+        core::App app;
+        app.permanent().Add<AdsManager>();
+        AdsManager::OnAdsAvailableUpdate.Subscribe([&](bool) { heard = true; });
+        EXPECT_EQ(AdsManager::OnAdsAvailableUpdate.SubscriberCount(), 1u);
+    }
+    EXPECT_EQ(AdsManager::OnAdsAvailableUpdate.SubscriberCount(), 0u);
+    AdsManager::OnAdsAvailableUpdate.Raise(true);
+    EXPECT_FALSE(heard);
 }
 
 TEST(AdNetworkAdapterBanner, HeightFollowsTheRoundedDensityAndTheScreenHeight) {

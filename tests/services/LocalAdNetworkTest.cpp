@@ -190,7 +190,6 @@ TEST(LocalAdNetworkInGame, EachModeGrantsOrRefusesThroughTheAdsManager) {
             EXPECT_TRUE(showingAfterAsking);
             EXPECT_TRUE(enabled) << "the next advert has loaded again";
         }
-        AdsManager::OnAdsAvailableUpdate.Clear();
     }
 }
 

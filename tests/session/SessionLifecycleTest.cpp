@@ -10,7 +10,6 @@
 #include "GreedyBot.h"
 #include "TempFolder.h"
 #include "core/GameManager.h"
-#include "economy/BalancingLoader.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "factories/PendingPopups.h"
@@ -102,10 +101,7 @@ struct WorldPicture {
     }
 };
 
-class SessionLifecycleTest : public ::testing::Test {
-  protected:
-    void SetUp() override { economy::BalancingLoader::SetDataDir(""); }
-};
+class SessionLifecycleTest : public ::testing::Test {};
 
 // Two minutes away, by focus loss or by minimising: nothing of the world moves meanwhile, and on
 // return the idle panel pays those two minutes once.

@@ -18,7 +18,11 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "scene/WorldScene.h"
 #include "services/AdsManager.h"
+#include "session/GameSession.h"
+#include "session/GameStateManager.h"
+#include "session/IntroManager.h"
 #include "ui/Node.h"
 
 using namespace ferro;
@@ -32,7 +36,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A memory store that writes down every write and every batch boundary, in order.
 class JournalStore : public platform::MemoryStore {
-public:
+  public:
     std::vector<std::string>& journal;
     explicit JournalStore(std::vector<std::string>& pJournal) : journal(pJournal) {}
     void SetString(const std::string& pKey, const std::string& pValue) override {
@@ -80,13 +84,16 @@ struct Session {
     scene::WorldScene* OpenWorld() {
         for (int i = 0; i < 600 && session->World() == nullptr; ++i) {
             session->Frame(kFrame);
-            if (session->Intro() != nullptr && session->Intro()->ConsentShown()) session->Press("AcceptButton");
+            if (session->Intro() != nullptr && session->Intro()->ConsentShown())
+                session->Press("AcceptButton");
         }
         return session->World();
     }
     session::GameStateManager& state() { return *session->GameState(); }
     platform::FakeClock& clock() { return *session->fakeClock(); }
-    platform::RecordingAudio& audio() { return static_cast<platform::RecordingAudio&>(session->app().audio()); }
+    platform::RecordingAudio& audio() {
+        return static_cast<platform::RecordingAudio&>(session->app().audio());
+    }
     bool IdleOpen() { return session->World()->popups().IsOpen(factories::IdleEarnings::kPopUpName); }
     void CloseIdle() { session->World()->popups().Close(factories::IdleEarnings::kPopUpName); }
 };
@@ -103,8 +110,9 @@ TEST(SessionSaveAll, WritesTheRecordsInOrderInsideOneBatchWithTheIdleTimerFirst)
 
     gsm.SaveAll();
 
-    const std::vector<std::string> expected = {"<begin>",      "IdleTimer_W1", "W_1",      "General",   "Settings",
-                                               "achievements", "skills",       "managers", "tutorials", "<commit>"};
+    const std::vector<std::string> expected = {"<begin>",   "IdleTimer_W1", "W_1",    "General",
+                                               "Settings",  "achievements", "skills", "managers",
+                                               "tutorials", "<commit>"};
     EXPECT_EQ(s.journal, expected);
     // The idle timer now marks this moment.
     ASSERT_NE(s.session->World()->idleTimer(), nullptr);
@@ -201,7 +209,8 @@ TEST(SessionResume, SettingsDecideNotificationsAndUnmuting) {
     struct Case {
         bool music, sound, notifications;
     };
-    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, true}, {false, false, false}};
+    const Case cases[] = {
+        {true, true, true}, {false, true, false}, {true, false, true}, {false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.music << c.sound << c.notifications);
         Session s;
@@ -273,7 +282,8 @@ TEST(SessionIntro, TheGeneralRecordChoosesTheWorld) {
         {"saved world", "{\"megaCoins\":\"0\",\"stars\":\"0\",\"cWorld\":3,\"cLevel\":2}", 3, 2, false},
         {"zeros read as one", "{\"megaCoins\":\"0\",\"stars\":\"0\",\"cWorld\":0,\"cLevel\":0}", 1, 1, false},
         {"not JSON", "{cWorld:", 1, 1, true},
-        {"wrong member type", "{\"megaCoins\":\"0\",\"stars\":\"0\",\"cWorld\":\"two\",\"cLevel\":1}", 1, 1, true},
+        {"wrong member type", "{\"megaCoins\":\"0\",\"stars\":\"0\",\"cWorld\":\"two\",\"cLevel\":1}", 1, 1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,8 +311,8 @@ TEST(SessionIntro, LoadingProgressFillsTheBarAndThePercentText) {
         const char* text;
         float fill;
     };
-    const Case cases[] = {{0, "0%", 0}, {0.45f, "50%", 0.5f}, {0.3f, "33%", 1.0f / 3.0f},
-                          {0.9f, "100%", 1}, {1, "100%", 1}, {-0.2f, "0%", 0}};
+    const Case cases[] = {{0, "0%", 0},      {0.45f, "50%", 0.5f}, {0.3f, "33%", 1.0f / 3.0f},
+                          {0.9f, "100%", 1}, {1, "100%", 1},       {-0.2f, "0%", 0}};
     IntroManager intro;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -339,3 +349,14 @@ TEST(SessionIntro, AWorldThatCannotBeReadStaysInTheIntroWithTheMessage) {
 }
 
 }  // namespace
+
+// A listener the world left behind is never called once the world has ended.
+TEST(SessionWorldEnd, AdvertListenersLeftByTheWorldAreDropped) {
+    Session s;
+    ASSERT_NE(s.OpenWorld(), nullptr);
+    bool heard = false;
+    services::AdsManager::OnAdsAvailableUpdate.Subscribe([&](bool) { heard = true; });
+    s.session->Start();
+    services::AdsManager::OnAdsAvailableUpdate.Raise(true);
+    EXPECT_FALSE(heard);
+}

@@ -10,7 +10,6 @@
 #include "Commands.h"
 #include "PlayReport.h"
 #include "TempFolder.h"
-#include "economy/BalancingLoader.h"
 #include "logistics/GamePool.h"
 #include "sim/CommandOutcome.h"
 
@@ -25,7 +24,6 @@ using ferro::test_support::Outcome;
 using ferro::test_support::TempFolder;
 
 Outcome Play(const Args& pArgs) {
-    ferro::economy::BalancingLoader::SetDataDir("");
     return ferro::test_support::RunCommand(RunPlay, pArgs);
 }
 
@@ -64,6 +62,9 @@ TEST(PlayCommand, BadArgumentsExitWithTwoAndOneLine) {
         {{"--world", "1", "--minutes", "1", "--speed", "2"}, "'--speed'"},
         // A world without a data file is bad data, reported the same way.
         {{"--world", "99", "--minutes", "1"}, "99"},
+        {{"--world", "1", "--minutes", "1", "--data"}, "--data needs a value"},
+        // The world is looked for in the folder given.
+        {{"--world", "1", "--minutes", "1", "--data", FERRO_FIXTURES_DIR}, FERRO_FIXTURES_DIR "/worlds/1.json"},
     };
     for (const Case& c : cases) {
         std::string joined;

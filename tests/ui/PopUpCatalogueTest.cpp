@@ -61,7 +61,6 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
     ~CatalogueTest() override {
         catalogue.reset();
         manager.reset();
-        services::AdsManager::OnAdsAvailableUpdate.Clear();
         harbour::HarbourStock::OnStockUpdate.Clear();
     }
 
