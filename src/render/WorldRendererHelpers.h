@@ -5,7 +5,7 @@
 
 #include "factories/WorldDefinition.h"
 #include "platform/Vec.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
 
 // Colour and scatter helpers the world renderer's parts share.
 namespace ferro::render::world {

@@ -24,7 +24,7 @@
 #include "services/AdsManager.h"
 #include "ui/AddressOpener.h"
 #include "ui/Hud.h"
-#include "ui/NotificationsDevice.h"
+#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
 #include "ui/PopUpCatalogue.h"

@@ -10,7 +10,7 @@
 #include "logistics/CashPirate.h"
 #include "logistics/HarbourController.h"
 #include "logistics/StockPopUpModel.h"
-#include "ui/AddressOpener.h"
+#include "ui/RecordingAddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
 #include "ui/PopUpIdle.h"

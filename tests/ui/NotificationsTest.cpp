@@ -6,7 +6,7 @@
 #include "HudFixture.h"
 #include "core/GameManager.h"
 #include "factories/PopUpIdle.h"
-#include "ui/NotificationsDevice.h"
+#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
 
