@@ -228,11 +228,11 @@ class Hud {
         platform::Vec2 offset;
         platform::Vec2 size;
         ICON icon;
-        void (*press)(Hud& pHud);  // null: not pressable
+        void (Hud::*press)();  // null: not pressable
         Node* Hud::*keep;
         const char* badge;  // null: none
         Node* Hud::*keepBadge;
-        void (*contents)(Hud& pHud, Node& pButton);
+        void (Hud::*contents)(Node& pButton);
     };
     static const ButtonRecipe kTopButtons[];
     static const ButtonRecipe kBottomButtons[];
@@ -250,6 +250,18 @@ class Hud {
 
     Node& Layer(const char* pName);
     void MakeButtons(Node& pParent, const ButtonRecipe* pRecipes, std::size_t pCount);
+    // What the buttons hold, and where the notices' buttons are handed over.
+    void FillCashButton(Node& pButton);
+    void FillIdleCashButton(Node& pButton);
+    void FillDiamondsButton(Node& pButton);
+    void FillBoosterButton(Node& pButton);
+    void FillSkillButton(Node& pButton);
+    void FillPrestigeButton(Node& pButton);
+    void KeepFactoryUnlockButton(Node& pButton);
+    void KeepStockFullButton(Node& pButton);
+    void KeepCashPirateButton(Node& pButton);
+    void FactoryUnlockButton();
+    void StockFullButton();
     void BuildHarbourButton();
     void BuildTouchLayer();
     void SubscribeToUpdates();

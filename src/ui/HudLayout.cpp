@@ -73,200 +73,120 @@ constexpr platform::Vec2 kNoticeButton{130, 130};
 
 // ---- The buttons -------------------------------------------------------------------------------
 
+// Columns: name, anchor, offset, size, icon, press, kept as, badge, badge kept as, contents.
+// clang-format off
+
 // Currencies along the top.
 const Hud::ButtonRecipe Hud::kTopButtons[] = {
-    // The cash text brings its own icon ("<sprite=0>"), so "CashIcon" draws nothing itself: it
-    // holds the text and bounces it, icon and all, and is where cash fly-ins land.
-    {"CashButton",
-     {0.5f, 0},
-     {0, 40},
-     {420, 110},
-     ICON::NONE,
-     nullptr,
-     &Hud::buttonVisCash,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pHud.cashIcon_ = &MakeIcon(pButton, "CashIcon", {0.5f, 0.5f}, ICON::NONE);
-         pHud.cashIcon_->size = {380, 90};
-         pHud.cashText = &MakeText(*pHud.cashIcon_, "CashText", {0.5f, 0.5f}, {380, 90}, 56);
-     }},
-    {"IdleCashButton",
-     {0.5f, 0},
-     {0, 160},
-     {320, 80},
-     ICON::NONE,
-     nullptr,
-     &Hud::buttonVisIdle,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pHud.idleCashIcon_ = &MakeIcon(pButton, "IdleCashIcon", {0.12f, 0.5f}, ICON::CLOCK);
-         pHud.idleCashText = &MakeText(pButton, "IdleCashText", {0.58f, 0.5f}, {240, 70}, 40);
-     }},
-    {"DiamondsButton",
-     {1, 0},
-     {-30, 40},
-     {260, 100},
-     ICON::NONE,
-     [](Hud& pHud) { pHud.ShopButton(); },
-     &Hud::buttonVizMegaCoins,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pHud.diamondIcon_ = &MakeIcon(pButton, "DiamondIcon", {0.18f, 0.5f}, ICON::DIAMOND);
-         pHud.megaCashText = &MakeText(pButton, "DiamondText", {0.62f, 0.5f}, {170, 80}, 48);
-     }},
-    {"SettingsButton",
-     {0, 0},
-     {30, 40},
-     {110, 110},
-     ICON::SETTINGS,
-     [](Hud& pHud) { pHud.SettingsButton(); },
-     &Hud::buttonVizSettings,
-     nullptr,
-     nullptr,
-     nullptr},
+    {"CashButton",     {0.5f, 0}, {0, 40},   {420, 110}, ICON::NONE,     nullptr,
+     &Hud::buttonVisCash,      nullptr, nullptr, &Hud::FillCashButton},
+    {"IdleCashButton", {0.5f, 0}, {0, 160},  {320, 80},  ICON::NONE,     nullptr,
+     &Hud::buttonVisIdle,      nullptr, nullptr, &Hud::FillIdleCashButton},
+    {"DiamondsButton", {1, 0},    {-30, 40}, {260, 100}, ICON::NONE,     &Hud::ShopButton,
+     &Hud::buttonVizMegaCoins, nullptr, nullptr, &Hud::FillDiamondsButton},
+    {"SettingsButton", {0, 0},    {30, 40},  {110, 110}, ICON::SETTINGS, &Hud::SettingsButton,
+     &Hud::buttonVizSettings,  nullptr, nullptr, nullptr},
 };
 
-// The button row along the bottom.
+// The button row along the bottom. The skill button shows the stars to spend: their icon stands
+// for the button's own.
 const Hud::ButtonRecipe Hud::kBottomButtons[] = {
-    {"ShopButton",
-     {0, 1},
-     {30, -30},
-     kRowButton,
-     ICON::SHOP,
-     [](Hud& pHud) { pHud.ShopButton(); },
-     &Hud::buttonVizShop,
-     "ShopBadge",
-     &Hud::shopNotificationIcon,
-     nullptr},
-    {"BoosterButton",
-     {0.2f, 1},
-     {0, -30},
-     kRowButton,
-     ICON::BOOSTER,
-     [](Hud& pHud) { pHud.BoostButton(); },
-     &Hud::buttonVizBooster,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         // Over the booster button's right edge, clear of the row's other buttons.
-         Node& boosterShop = MakeButton(pButton, "BoosterShopButton", {1, 0}, {0, -10}, {70, 70}, ICON::PLUS,
-                                        [&pHud]() { pHud.BoosterShopButton(); });
-         boosterShop.pivot = {1, 1};
-     }},
-    // The skill button shows the stars to spend: their icon stands for the button's own.
-    {"SkillButton",
-     {0.4f, 1},
-     {0, -30},
-     kRowButton,
-     ICON::NONE,
-     [](Hud& pHud) { pHud.SkillButton(); },
-     &Hud::buttonVizSkill,
-     "SkillBadge",
-     &Hud::skillNoticationIcon,
-     [](Hud& pHud, Node& pButton) {
-         pHud.starIcon_ = &MakeIcon(pButton, "StarIcon", {0.5f, 0.35f}, ICON::STAR);
-         pHud.starText = &MakeText(pButton, "StarText", {0.5f, 0.8f}, {150, 50}, 36);
-     }},
-    {"LabButton",
-     {0.6f, 1},
-     {0, -30},
-     kRowButton,
-     ICON::LAB,
-     [](Hud& pHud) { pHud.LabButton(); },
-     &Hud::buttonVizLab,
-     "LabBadge",
-     &Hud::labNotificationIcon,
-     nullptr},
-    {"MedalsButton",
-     {0.8f, 1},
-     {0, -30},
-     kRowButton,
-     ICON::MEDAL,
-     [](Hud& pHud) { pHud.MedalsButton(); },
-     &Hud::buttonVizMedals,
-     "MedalAlert",
-     &Hud::medalAlert,
-     nullptr},
-    {"WorldButton",
-     {1, 1},
-     {-30, -30},
-     kRowButton,
-     ICON::WORLD,
-     [](Hud& pHud) { pHud.WorldButton(); },
-     &Hud::buttonVizWorldMap,
-     "WorldBadge",
-     &Hud::worldNotificationIcon,
-     nullptr},
-    {"PrestigeButton",
-     {1, 1},
-     {-30, -210},
-     kRowButton,
-     ICON::PRESTIGE,
-     [](Hud& pHud) { pHud.PrestigeButton(); },
-     &Hud::buttonVizPrestige,
-     "PrestigeBadge",
-     &Hud::prestigeNotificationIcon,
-     [](Hud& pHud, Node& pButton) {
-         pHud.prestigeText = &MakeText(pButton, "PrestigeText", {0.5f, 0.8f}, {150, 50}, 36);
-     }},
+    {"ShopButton",     {0, 1},    {30, -30},   kRowButton, ICON::SHOP,     &Hud::ShopButton,
+     &Hud::buttonVizShop,     "ShopBadge",     &Hud::shopNotificationIcon,     nullptr},
+    {"BoosterButton",  {0.2f, 1}, {0, -30},    kRowButton, ICON::BOOSTER,  &Hud::BoostButton,
+     &Hud::buttonVizBooster,  nullptr,         nullptr,                        &Hud::FillBoosterButton},
+    {"SkillButton",    {0.4f, 1}, {0, -30},    kRowButton, ICON::NONE,     &Hud::SkillButton,
+     &Hud::buttonVizSkill,    "SkillBadge",    &Hud::skillNoticationIcon,      &Hud::FillSkillButton},
+    {"LabButton",      {0.6f, 1}, {0, -30},    kRowButton, ICON::LAB,      &Hud::LabButton,
+     &Hud::buttonVizLab,      "LabBadge",      &Hud::labNotificationIcon,      nullptr},
+    {"MedalsButton",   {0.8f, 1}, {0, -30},    kRowButton, ICON::MEDAL,    &Hud::MedalsButton,
+     &Hud::buttonVizMedals,   "MedalAlert",    &Hud::medalAlert,               nullptr},
+    {"WorldButton",    {1, 1},    {-30, -30},  kRowButton, ICON::WORLD,    &Hud::WorldButton,
+     &Hud::buttonVizWorldMap, "WorldBadge",    &Hud::worldNotificationIcon,    nullptr},
+    {"PrestigeButton", {1, 1},    {-30, -210}, kRowButton, ICON::PRESTIGE, &Hud::PrestigeButton,
+     &Hud::buttonVizPrestige, "PrestigeBadge", &Hud::prestigeNotificationIcon, &Hud::FillPrestigeButton},
 };
 
 // Notices down the left side, shown when there is something to notice.
 const Hud::ButtonRecipe Hud::kNoticeButtons[] = {
-    {"FactoryUnlockButton",
-     {0, 0},
-     {30, 520},
-     kNoticeButton,
-     ICON::FACTORY,
-     [](Hud& pHud) { pHud.notifications_.FactoryUnlockButton(); },
-     nullptr,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pButton.visible = false;
-         pHud.notifications_.factoryUnlockButton = &pButton;
-     }},
-    {"StockFullButton",
-     {0, 0},
-     {30, 670},
-     kNoticeButton,
-     ICON::STOCK,
-     [](Hud& pHud) { pHud.notifications_.StockFullButton(); },
-     nullptr,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pButton.visible = false;
-         pHud.notifications_.stockFullButton = &pButton;
-     }},
-    {"CashPirateButton",
-     {0, 0},
-     {30, 820},
-     kNoticeButton,
-     ICON::ADVERT,
-     [](Hud& pHud) { pHud.CashPirateButton(); },
-     &Hud::cashPirateButton,
-     nullptr,
-     nullptr,
-     [](Hud& pHud, Node& pButton) {
-         pButton.visible = false;
-         pHud.notifications_.cashPirateButton = &pButton;
-     }},
+    {"FactoryUnlockButton", {0, 0}, {30, 520}, kNoticeButton, ICON::FACTORY, &Hud::FactoryUnlockButton,
+     nullptr,                nullptr, nullptr, &Hud::KeepFactoryUnlockButton},
+    {"StockFullButton",     {0, 0}, {30, 670}, kNoticeButton, ICON::STOCK,   &Hud::StockFullButton,
+     nullptr,                nullptr, nullptr, &Hud::KeepStockFullButton},
+    {"CashPirateButton",    {0, 0}, {30, 820}, kNoticeButton, ICON::ADVERT,  &Hud::CashPirateButton,
+     &Hud::cashPirateButton, nullptr, nullptr, &Hud::KeepCashPirateButton},
 };
+
+// clang-format on
+
+// The cash text brings its own icon ("<sprite=0>"), so "CashIcon" draws nothing itself: it holds
+// the text and bounces it, icon and all, and is where cash fly-ins land.
+void Hud::FillCashButton(Node& pButton) {
+    cashIcon_ = &MakeIcon(pButton, "CashIcon", {0.5f, 0.5f}, ICON::NONE);
+    cashIcon_->size = {380, 90};
+    cashText = &MakeText(*cashIcon_, "CashText", {0.5f, 0.5f}, {380, 90}, 56);
+}
+
+void Hud::FillIdleCashButton(Node& pButton) {
+    idleCashIcon_ = &MakeIcon(pButton, "IdleCashIcon", {0.12f, 0.5f}, ICON::CLOCK);
+    idleCashText = &MakeText(pButton, "IdleCashText", {0.58f, 0.5f}, {240, 70}, 40);
+}
+
+void Hud::FillDiamondsButton(Node& pButton) {
+    diamondIcon_ = &MakeIcon(pButton, "DiamondIcon", {0.18f, 0.5f}, ICON::DIAMOND);
+    megaCashText = &MakeText(pButton, "DiamondText", {0.62f, 0.5f}, {170, 80}, 48);
+}
+
+void Hud::FillBoosterButton(Node& pButton) {
+    // Over the booster button's right edge, clear of the row's other buttons.
+    Node& boosterShop = MakeButton(pButton, "BoosterShopButton", {1, 0}, {0, -10}, {70, 70}, ICON::PLUS,
+                                   [this]() { BoosterShopButton(); });
+    boosterShop.pivot = {1, 1};
+}
+
+void Hud::FillSkillButton(Node& pButton) {
+    starIcon_ = &MakeIcon(pButton, "StarIcon", {0.5f, 0.35f}, ICON::STAR);
+    starText = &MakeText(pButton, "StarText", {0.5f, 0.8f}, {150, 50}, 36);
+}
+
+void Hud::FillPrestigeButton(Node& pButton) {
+    prestigeText = &MakeText(pButton, "PrestigeText", {0.5f, 0.8f}, {150, 50}, 36);
+}
+
+// The notices' buttons start hidden and belong to the notices once made.
+void Hud::KeepFactoryUnlockButton(Node& pButton) {
+    pButton.visible = false;
+    notifications_.factoryUnlockButton = &pButton;
+}
+
+void Hud::KeepStockFullButton(Node& pButton) {
+    pButton.visible = false;
+    notifications_.stockFullButton = &pButton;
+}
+
+void Hud::KeepCashPirateButton(Node& pButton) {
+    pButton.visible = false;
+    notifications_.cashPirateButton = &pButton;
+}
+
+void Hud::FactoryUnlockButton() {
+    notifications_.FactoryUnlockButton();
+}
+
+void Hud::StockFullButton() {
+    notifications_.StockFullButton();
+}
 
 void Hud::MakeButtons(Node& pParent, const ButtonRecipe* pRecipes, std::size_t pCount) {
     for (std::size_t i = 0; i < pCount; ++i) {
         const ButtonRecipe& recipe = pRecipes[i];
         std::function<void()> press;
-        if (recipe.press != nullptr) press = [this, handler = recipe.press]() { handler(*this); };
+        if (recipe.press != nullptr) press = [this, handler = recipe.press]() { (this->*handler)(); };
         Node& button = MakeButton(pParent, recipe.name, recipe.anchor, recipe.offset, recipe.size,
                                   recipe.icon, std::move(press));
         if (recipe.keep != nullptr) this->*recipe.keep = &button;
         // What the button holds goes in before its badge, so that the badge draws on top.
-        if (recipe.contents != nullptr) recipe.contents(*this, button);
+        if (recipe.contents != nullptr) (this->*recipe.contents)(button);
         if (recipe.badge != nullptr) {
             Node& badge = MakeBadge(button, recipe.badge);
             if (recipe.keepBadge != nullptr) this->*recipe.keepBadge = &badge;
