@@ -1,3 +1,5 @@
+#include "render/WorldRenderer.h"
+
 #include <algorithm>
 
 #include "factories/FactoryController.h"
@@ -5,7 +7,6 @@
 #include "logistics/HarbourController.h"
 #include "logistics/TrackElement.h"
 #include "platform/Isometric.h"
-#include "render/WorldRenderer.h"
 #include "render/WorldRendererHelpers.h"
 
 namespace ferro::render {

@@ -1,10 +1,11 @@
+#include "render/WorldRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "core/ToolCollection.h"
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
-#include "render/WorldRenderer.h"
 #include "render/WorldRendererHelpers.h"
 
 namespace ferro::render {

@@ -1,3 +1,5 @@
+#include "render/WorldRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/WaterPlaneController.h"
-#include "render/WorldRenderer.h"
 #include "render/WorldRendererHelpers.h"
 
 namespace ferro::render {

@@ -1,6 +1,7 @@
+#include "render/WorldRenderer.h"
+
 #include <cmath>
 
-#include "render/WorldRenderer.h"
 #include "render/WorldRendererHelpers.h"
 
 namespace ferro::render {

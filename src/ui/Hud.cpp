@@ -1,3 +1,5 @@
+#include "ui/Hud.h"
+
 #include <utility>
 #include <vector>
 
@@ -10,7 +12,6 @@
 #include "factories/WorldManager.h"
 #include "logistics/CashPirate.h"
 #include "logistics/HarbourController.h"
-#include "ui/Hud.h"
 #include "ui/PopUpManager.h"
 #include "ui/SceneHelpers.h"
 #include "ui/TouchInput.h"

@@ -1,6 +1,7 @@
+#include "ui/Hud.h"
+
 #include "core/GameManager.h"
 #include "factories/TutorialGates.h"
-#include "ui/Hud.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {

@@ -1,8 +1,9 @@
+#include "ui/Hud.h"
+
 #include <array>
 
 #include "factories/TutorialGates.h"
 #include "logistics/CashPirate.h"
-#include "ui/Hud.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayConfirm.h"
 #include "ui/SceneHelpers.h"

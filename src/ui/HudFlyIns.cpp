@@ -1,10 +1,11 @@
+#include "ui/Hud.h"
+
 #include <string>
 #include <utility>
 
 #include "core/App.h"
 #include "core/ToolCollection.h"
 #include "ui/Camera.h"
-#include "ui/Hud.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {

@@ -1,3 +1,5 @@
+#include "ui/Hud.h"
+
 #include <iterator>
 #include <string>
 #include <utility>
@@ -9,7 +11,6 @@
 #include "logistics/HarbourController.h"
 #include "logistics/HarbourStock.h"
 #include "ui/Camera.h"
-#include "ui/Hud.h"
 #include "ui/PopUpManager.h"
 #include "ui/SceneHelpers.h"
 

@@ -1,9 +1,10 @@
+#include "ui/Hud.h"
+
 #include <cmath>
 #include <string>
 
 #include "core/GameManager.h"
 #include "core/ToolCollection.h"
-#include "ui/Hud.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
