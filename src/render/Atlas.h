@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/DrawList.h"
-#include "ui/UiTypes.h"
+#include "ui/Icon.h"
 
 namespace ferro::render {
 
@@ -30,7 +30,7 @@ struct Glyph {
 // The one texture every frame is drawn from: the glyphs of two fonts, the icons and a few
 // shapes (a solid white texel, a smooth disc, a soft blurred disc), packed at start-up.
 class Atlas {
-public:
+  public:
     static constexpr int kWidth = 2048;
     static constexpr int kIconPixels = 96;
     static constexpr int kDiscPixels = 128;
@@ -62,7 +62,7 @@ public:
     // The code points rasterised for each font.
     static std::vector<char32_t> Charset();
 
-private:
+  private:
     struct Font {
         std::vector<unsigned char> data;
         std::vector<Glyph> direct;  // code points 0..255

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/Vec.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Rect.h"
 
 namespace ferro::render {
 
@@ -32,7 +33,7 @@ struct UvRect {
 // One frame's drawing: coloured, textured triangles into the one atlas texture, grouped by clip
 // rectangle. Cleared and refilled every frame; the buffers keep their capacity.
 class DrawList {
-public:
+  public:
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     std::vector<DrawCommand> commands;
@@ -50,7 +51,7 @@ public:
 
     std::size_t TriangleCount() const { return indices.size() / 3; }
 
-private:
+  private:
     DrawCommand& Current();
 
     ui::Rect canvas_{0, 0, ui::kCanvasWidth, ui::kCanvasHeight};

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/Vec.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Icon.h"
 
 namespace ferro::render {
 

@@ -9,26 +9,6 @@ using platform::Vec2;
 using ui::Color;
 using ui::Rect;
 
-Affine Affine::Then(const Affine& f) const {
-    return {a * f.a + c * f.b, b * f.a + d * f.b, a * f.c + c * f.d, b * f.c + d * f.d, a * f.tx + c * f.ty + tx,
-            b * f.tx + d * f.ty + ty};
-}
-
-Affine Affine::Rotation(float pDegrees, Vec2 pCenter) {
-    // Counter-clockwise as seen on a y-down screen is a negative angle in y-down coordinates.
-    const float r = -pDegrees * 3.14159265358979f / 180.0f;
-    const float cs = std::cos(r);
-    const float sn = std::sin(r);
-    Affine m;
-    m.a = cs;
-    m.b = sn;
-    m.c = -sn;
-    m.d = cs;
-    m.tx = pCenter.x - (cs * pCenter.x - sn * pCenter.y);
-    m.ty = pCenter.y - (sn * pCenter.x + cs * pCenter.y);
-    return m;
-}
-
 Color Painter::Faded(Color pColor) const {
     if (opacity >= 1) return pColor;
     const float o = std::max(0.0f, opacity);
@@ -37,7 +17,8 @@ Color Painter::Faded(Color pColor) const {
 }
 
 void Painter::Emit(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, const UvRect& uv, Color color) {
-    const Vec2 q0 = transform.Apply(p0), q1 = transform.Apply(p1), q2 = transform.Apply(p2), q3 = transform.Apply(p3);
+    const Vec2 q0 = transform.Apply(p0), q1 = transform.Apply(p1), q2 = transform.Apply(p2),
+               q3 = transform.Apply(p3);
     list.AddQuad(DrawVertex{q0.x, q0.y, color, uv.u0, uv.v0}, DrawVertex{q1.x, q1.y, color, uv.u1, uv.v0},
                  DrawVertex{q2.x, q2.y, color, uv.u1, uv.v1}, DrawVertex{q3.x, q3.y, color, uv.u0, uv.v1});
 }
@@ -48,7 +29,9 @@ void Painter::Image(const UvRect& pUv, const Rect& r, Color pColor) {
     Emit({r.x, r.y}, {r.Right(), r.y}, {r.Right(), r.Bottom()}, {r.x, r.Bottom()}, pUv, c);
 }
 
-void Painter::FillRect(const Rect& r, Color pColor) { Image(atlas.Solid(), r, pColor); }
+void Painter::FillRect(const Rect& r, Color pColor) {
+    Image(atlas.Solid(), r, pColor);
+}
 
 void Painter::NineSlice(const Rect& r, float radius, const UvRect& disc, Color color) {
     const float cu = disc.CenterU();
@@ -92,10 +75,12 @@ void Painter::StrokeRoundedRect(const Rect& r, float pRadius, float pWidth, Colo
     const UvRect& s = atlas.Solid();
     // Straight sides between the corners, then each corner as a ring strip.
     const float side = std::max(radius, w);
-    Emit({r.x + side, r.y}, {r.Right() - side, r.y}, {r.Right() - side, r.y + w}, {r.x + side, r.y + w}, s, c);
+    Emit({r.x + side, r.y}, {r.Right() - side, r.y}, {r.Right() - side, r.y + w}, {r.x + side, r.y + w}, s,
+         c);
     Emit({r.x + side, r.Bottom() - w}, {r.Right() - side, r.Bottom() - w}, {r.Right() - side, r.Bottom()},
          {r.x + side, r.Bottom()}, s, c);
-    Emit({r.x, r.y + side}, {r.x + w, r.y + side}, {r.x + w, r.Bottom() - side}, {r.x, r.Bottom() - side}, s, c);
+    Emit({r.x, r.y + side}, {r.x + w, r.y + side}, {r.x + w, r.Bottom() - side}, {r.x, r.Bottom() - side}, s,
+         c);
     Emit({r.Right() - w, r.y + side}, {r.Right(), r.y + side}, {r.Right(), r.Bottom() - side},
          {r.Right() - w, r.Bottom() - side}, s, c);
     const Vec2 centers[4] = {{r.x + side, r.y + side},
@@ -108,8 +93,10 @@ void Painter::StrokeRoundedRect(const Rect& r, float pRadius, float pWidth, Colo
         const float outerR = side;
         const float innerR = side - w;
         for (int i = 0; i < segments; ++i) {
-            const float a0 = starts[k] + 0.5f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
-            const float a1 = starts[k] + 0.5f * 3.14159265f * static_cast<float>(i + 1) / static_cast<float>(segments);
+            const float a0 =
+                starts[k] + 0.5f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+            const float a1 =
+                starts[k] + 0.5f * 3.14159265f * static_cast<float>(i + 1) / static_cast<float>(segments);
             const Vec2 o0{centers[k].x + std::cos(a0) * outerR, centers[k].y + std::sin(a0) * outerR};
             const Vec2 o1{centers[k].x + std::cos(a1) * outerR, centers[k].y + std::sin(a1) * outerR};
             const Vec2 i0{centers[k].x + std::cos(a0) * innerR, centers[k].y + std::sin(a0) * innerR};

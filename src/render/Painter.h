@@ -1,26 +1,18 @@
 #pragma once
 #include "platform/Vec.h"
+#include "render/Affine.h"
 #include "render/Atlas.h"
 #include "render/DrawList.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Icon.h"
+#include "ui/Rect.h"
 
 namespace ferro::render {
-
-// A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    platform::Vec2 Apply(platform::Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // This map after pFirst.
-    Affine Then(const Affine& pFirst) const;
-    // A turn by pDegrees counter-clockwise on screen (y down) about pCenter.
-    static Affine Rotation(float pDegrees, platform::Vec2 pCenter);
-};
 
 // Shapes into a draw list from the atlas: rectangles, rounded rectangles with smooth corners,
 // outlines, soft shadows, discs, icons and free quads, all through one transform and one opacity.
 class Painter {
-public:
+  public:
     Painter(DrawList& pList, const Atlas& pAtlas) : list(pList), atlas(pAtlas) {}
 
     DrawList& list;
@@ -48,7 +40,7 @@ public:
     // A quad whose corners take the texture rectangle's corners in order.
     void TexturedQuad(const platform::Vec2 pCorners[4], const UvRect& pUv, ui::Color pColor);
 
-private:
+  private:
     void NineSlice(const ui::Rect& pRect, float pRadius, const UvRect& pDisc, ui::Color pColor);
     void Emit(platform::Vec2 p0, platform::Vec2 p1, platform::Vec2 p2, platform::Vec2 p3, const UvRect& pUv,
               ui::Color pColor);

@@ -4,7 +4,8 @@
 
 #include "render/Atlas.h"
 #include "render/DrawList.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Rect.h"
 
 namespace ferro::render {
 
@@ -13,7 +14,7 @@ namespace ferro::render {
 // is painted once), colours and texture points are interpolated across them, the atlas is
 // sampled bilinearly and every pixel is blended over what is there ("source over").
 class SoftwareRasterizer {
-public:
+  public:
     // The picture is pWidth x pHeight pixels showing the canvas scaled to fit, letterboxed
     // with the clear colour like the window.
     void Resize(int pWidth, int pHeight, float pCanvasWidth = ui::kCanvasWidth,
@@ -31,9 +32,9 @@ public:
     float offsetX() const { return offsetX_; }
     float offsetY() const { return offsetY_; }
 
-private:
-    void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const Atlas& pAtlas, int pClipX0,
-                  int pClipY0, int pClipX1, int pClipY1);
+  private:
+    void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const Atlas& pAtlas,
+                  int pClipX0, int pClipY0, int pClipX1, int pClipY1);
 
     int width_ = 0;
     int height_ = 0;

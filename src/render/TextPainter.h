@@ -5,8 +5,11 @@
 #include "platform/Vec.h"
 #include "render/Atlas.h"
 #include "render/Painter.h"
+#include "ui/Color.h"
+#include "ui/Icon.h"
+#include "ui/Rect.h"
 #include "ui/RichText.h"
-#include "ui/UiTypes.h"
+#include "ui/TextStyle.h"
 
 namespace ferro::render {
 
@@ -15,20 +18,20 @@ namespace ferro::render {
 // width, horizontal alignment by the text style and vertical centring. Buffers are kept between
 // calls, so painting the same texts every frame allocates nothing.
 class TextPainter {
-public:
+  public:
     explicit TextPainter(const Atlas& pAtlas) : atlas_(pAtlas) {}
 
     // pScale multiplies every size (the node's scale on the canvas). Returns the laid-out size.
     platform::Vec2 Draw(Painter& pPainter, const std::vector<ui::RichTextRun>& pRuns, const ui::Rect& pRect,
                         const ui::TextStyle& pStyle, float pScale, bool pWrap = true);
     // The same layout without painting.
-    platform::Vec2 Measure(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle, float pScale,
-                           float pMaxWidth);
+    platform::Vec2 Measure(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle,
+                           float pScale, float pMaxWidth);
 
     // Reads one UTF-8 code point at pIndex and moves past it; malformed bytes read as U+FFFD.
     static char32_t NextCodepoint(std::string_view pText, std::size_t& pIndex);
 
-private:
+  private:
     struct Item {
         const Glyph* glyph = nullptr;  // null for icons and breaks
         ui::ICON icon = ui::ICON::NONE;
@@ -45,7 +48,8 @@ private:
         float size = 0;
     };
 
-    void Layout(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle, float pScale, float pMaxWidth);
+    void Layout(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle, float pScale,
+                float pMaxWidth);
     float LineHeight(float pSize) const;
 
     const Atlas& atlas_;

@@ -30,13 +30,14 @@ namespace ferro::render {
 // presentation effects (money rising from a paid factory, smoke puffs, chimney smoke). It only
 // reads the game; the effects are its own.
 class WorldRenderer {
-public:
+  public:
     explicit WorldRenderer(const Atlas& pAtlas);
 
     // Frame-time presentation: notices paid boxes and boosts and moves the effects on.
-    void Update(const factories::WorldDefinition& pWorld, const logistics::GamePool* pPool, float pFrameSeconds);
-    void Draw(const factories::WorldDefinition& pWorld, const logistics::GamePool* pPool, const ui::Camera& pCamera,
-              DrawList& pList);
+    void Update(const factories::WorldDefinition& pWorld, const logistics::GamePool* pPool,
+                float pFrameSeconds);
+    void Draw(const factories::WorldDefinition& pWorld, const logistics::GamePool* pPool,
+              const ui::Camera& pCamera, DrawList& pList);
 
     // Centres the camera on the world's buildings, showing the given width in scene units.
     static void FitCamera(const factories::WorldDefinition& pWorld, ui::Camera& pCamera, float pVisibleWidth);
@@ -56,7 +57,7 @@ public:
     // What a paid box shows when its factory has no text of its own: "+" cash icon and amount.
     static std::string MoneyText(double pAmount);
 
-private:
+  private:
     enum class KIND : std::uint8_t { FACTORY, VEHICLE, TRAILER, CONTAINER, TREE, SHIP, PLANE, PUFF };
     struct Item {
         float depth = 0;
@@ -69,7 +70,7 @@ private:
         const logistics::TrackElement* element = nullptr;
         std::size_t first = 0;
         std::size_t count = 0;
-        int transition = -1;                                // index into the world's transitions
+        int transition = -1;                                  // index into the world's transitions
         const factories::FactoryController* owner = nullptr;  // the factory whose output road it is
     };
     struct RoadSample {
@@ -100,21 +101,23 @@ private:
     void Prepare(const factories::WorldDefinition& pWorld);
     void Project(const ui::Camera& pCamera);
     platform::Vec2 ToCanvas(platform::Vec3 p) const {
-        return {m_[0] * p.x + m_[1] * p.y + m_[2] * p.z + m_[3], m_[4] * p.x + m_[5] * p.y + m_[6] * p.z + m_[7]};
+        return {m_[0] * p.x + m_[1] * p.y + m_[2] * p.z + m_[3],
+                m_[4] * p.x + m_[5] * p.y + m_[6] * p.z + m_[7]};
     }
     bool OnScreen(platform::Vec3 p, float pMargin) const;
 
     void DrawGround(Painter& pPainter, const factories::WorldDefinition& pWorld);
     void DrawRoads(Painter& pPainter, const factories::WorldDefinition& pWorld);
     void DrawGroundDecals(Painter& pPainter, const factories::WorldDefinition& pWorld);
-    void DrawFactory(Painter& pPainter, const factories::WorldDefinition& pWorld, const factories::FactoryController& f);
+    void DrawFactory(Painter& pPainter, const factories::WorldDefinition& pWorld,
+                     const factories::FactoryController& f);
     void DrawMarkers(Painter& pPainter, const factories::WorldDefinition& pWorld);
     void DrawItem(Painter& pPainter, const factories::WorldDefinition& pWorld, const Item& pItem);
     void SpawnPuff(platform::Vec3 pPoint, float pLife, float pSize, bool pDark);
 
     // Shapes on the map.
-    void Box(Painter& pPainter, platform::Vec3 pBase, platform::Vec2 pAxis, float pHalfLength, float pHalfWidth,
-             float pHeight, ui::Color pColor, ui::Color pTop);
+    void Box(Painter& pPainter, platform::Vec3 pBase, platform::Vec2 pAxis, float pHalfLength,
+             float pHalfWidth, float pHeight, ui::Color pColor, ui::Color pTop);
     void Pyramid(Painter& pPainter, platform::Vec3 pBase, float pHalf, float pHeight, ui::Color pColor);
     void GroundQuad(Painter& pPainter, platform::Vec3 pCenter, float pHalfX, float pHalfY, ui::Color pColor);
     void GroundShadow(Painter& pPainter, platform::Vec3 pCenter, float pRadius, float pAlpha);

@@ -27,6 +27,7 @@
 #include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/NotificationsDevice.h"
+#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
 #include "ui/PopUpCatalogue.h"

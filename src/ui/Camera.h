@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Isometric.h"
 #include "platform/Vec.h"
-#include "ui/UiTypes.h"
+#include "ui/Rect.h"
 
 namespace ferro::ui {
 

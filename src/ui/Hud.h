@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 #include "ui/PopUpBase.h"
 #include "ui/XPButton.h"
 
+namespace ferro::core {
+class GameManager;
+}
 namespace ferro::factories {
 class FactoryController;
 }
@@ -216,13 +220,51 @@ class Hud {
     PopUpManager& popUps() { return popUps_; }
 
   private:
+    // One HUD button as the build makes it. `contents` adds what the button holds besides its
+    // badge; `keep` and `keepBadge` say where the HUD keeps the nodes (null: nowhere).
+    struct ButtonRecipe {
+        const char* name;
+        platform::Vec2 anchor;
+        platform::Vec2 offset;
+        platform::Vec2 size;
+        ICON icon;
+        void (Hud::*press)();  // null: not pressable
+        Node* Hud::*keep;
+        const char* badge;  // null: none
+        Node* Hud::*keepBadge;
+        void (Hud::*contents)(Node& pButton);
+    };
+    static const ButtonRecipe kTopButtons[];
+    static const ButtonRecipe kBottomButtons[];
+    static const ButtonRecipe kNoticeButtons[];
+
     struct FlyIn {
         Node* node = nullptr;
         platform::Scheduler::Id tween = 0;
         bool busy = false;
     };
 
+    static core::GameManager* Game();
+    // An empty hook answers no.
+    static bool Ask(const std::function<bool()>& pHook);
+
     Node& Layer(const char* pName);
+    void MakeButtons(Node& pParent, const ButtonRecipe* pRecipes, std::size_t pCount);
+    // What the buttons hold, and where the notices' buttons are handed over.
+    void FillCashButton(Node& pButton);
+    void FillIdleCashButton(Node& pButton);
+    void FillDiamondsButton(Node& pButton);
+    void FillBoosterButton(Node& pButton);
+    void FillSkillButton(Node& pButton);
+    void FillPrestigeButton(Node& pButton);
+    void KeepFactoryUnlockButton(Node& pButton);
+    void KeepStockFullButton(Node& pButton);
+    void KeepCashPirateButton(Node& pButton);
+    void FactoryUnlockButton();
+    void StockFullButton();
+    void BuildHarbourButton();
+    void BuildTouchLayer();
+    void SubscribeToUpdates();
     std::array<Node*, 14> VisibilityButtons() const;
     void OpenPopUp(const char* pName, POPUPANIMATION pAnimation, bool pBackground, const char* pAnchor = "");
     void Bounce(Node* pNode, platform::Scheduler::Id& pTween);

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/Vec.h"
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Icon.h"
+#include "ui/Rect.h"
+#include "ui/TextStyle.h"
 
 namespace ferro::ui {
 

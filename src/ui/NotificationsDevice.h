@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "core/TimeSpan.h"
 
@@ -12,7 +11,7 @@ namespace ferro::ui {
 // This base delivers nothing, asks for no permission and cancels nothing; a phone frontend
 // derives from it to reach the real service.
 class NotificationsDevice {
-public:
+  public:
     static constexpr const char* kTypeName = "MobileNotificationsManager";
 
     virtual ~NotificationsDevice() = default;
@@ -24,27 +23,6 @@ public:
     // `pDelay` counts from now.
     virtual void MakeNotification(const std::string& /*pTitle*/, const std::string& /*pText*/,
                                   core::TimeSpan /*pDelay*/) {}
-};
-
-// Keeps what was scheduled, for the sim and the tests; a cancel drops everything pending.
-class RecordingNotificationsDevice : public NotificationsDevice {
-public:
-    struct Scheduled {
-        std::string title;
-        std::string text;
-        core::TimeSpan delay;
-    };
-
-    void CancelAll() override {
-        pending.clear();
-        ++cancelCount;
-    }
-    void MakeNotification(const std::string& pTitle, const std::string& pText, core::TimeSpan pDelay) override {
-        pending.push_back({pTitle, pText, pDelay});
-    }
-
-    std::vector<Scheduled> pending;
-    int cancelCount = 0;
 };
 
 }  // namespace ferro::ui

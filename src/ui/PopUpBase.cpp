@@ -5,8 +5,8 @@
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "ui/PopUpManager.h"
+#include "ui/Rect.h"
 #include "ui/SceneHelpers.h"
-#include "ui/UiTypes.h"
 
 namespace ferro::ui {
 

@@ -12,6 +12,7 @@
 #include "harbour/StockPopUpModel.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
+#include "ui/RecordingAddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
 #include "ui/PopUpIdle.h"

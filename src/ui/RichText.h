@@ -3,7 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/UiTypes.h"
+#include "ui/Color.h"
+#include "ui/Icon.h"
 
 namespace ferro::ui {
 

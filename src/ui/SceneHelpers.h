@@ -21,6 +21,10 @@ inline void CancelEntry(platform::Scheduler::Id& pId) {
     pId = 0;
 }
 
+inline void SetVisible(Node* pNode, bool pVisible) {
+    if (pNode != nullptr) pNode->visible = pVisible;
+}
+
 // Frame by frame the texts seldom change; comparing first keeps their buffers untouched.
 inline void SetText(Node* pNode, const std::string& pText) {
     if (pNode != nullptr && pNode->text != pText) pNode->text = pText;

@@ -41,6 +41,9 @@ void XPButton::Build(Node& pParent) {
 
     Node& order = inner.AddChild("Order");
     order.fillParent = true;
+    // The harbour slides the content to xOrder while an order shows; the order part makes up for
+    // that slide, so that once there it lies within the button and the ship stays on the canvas.
+    order.offset = {-xOrder, 0};
     orderPart = &order;
     Node& face = order.AddChild("Captain");
     face.anchor = {0.2f, 0.5f};

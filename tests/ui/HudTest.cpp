@@ -571,6 +571,37 @@ TEST(HudOrderButton, ShowsTheWaitThenTheOrder) {
     EXPECT_FLOAT_EQ(h.Find("Captain").scale.x, 1);
 }
 
+// Every shown part of the order button that draws lies within the button, and so on the canvas, both
+// while the next ship is awaited and once its order shows.
+void ExpectInside(const Node& pNode, const Rect& pButton, const std::string& pWhen) {
+    if (!pNode.visible) return;
+    // Only what draws counts: the holders that slide are bare.
+    const bool draws = pNode.icon != ICON::NONE || !pNode.text.empty() || pNode.fill.a > 0 || pNode.showBar;
+    if (draws && pNode.rect.width > 0 && pNode.rect.height > 0) {
+        EXPECT_GE(pNode.rect.x, pButton.x) << pNode.name << " " << pWhen;
+        EXPECT_LE(pNode.rect.Right(), pButton.Right()) << pNode.name << " " << pWhen;
+        EXPECT_GE(pNode.rect.x, 0) << pNode.name << " " << pWhen;
+    }
+    for (const auto& child : pNode.Children()) ExpectInside(*child, pButton, pWhen);
+}
+
+TEST(HudOrderButton, ItsPartsStayWithinTheButton) {
+    HudWorld h;
+    h.Frame(0.01f);
+    const Node& button = h.Find("OrderButton");
+    ASSERT_TRUE(h.Find("Order").visible);
+    ExpectInside(button, button.rect, "with the order");
+
+    h.w.harbour->harbourOrderTimer->SetTimer(12);
+    h.Frame(0.01f);
+    ASSERT_TRUE(h.Find("Wait").visible);
+    ExpectInside(button, button.rect, "while waiting");
+
+    h.Run(12 * 60 + 1, 0.5f);
+    ASSERT_TRUE(h.Find("Order").visible);
+    ExpectInside(button, button.rect, "with the next order");
+}
+
 // What a player reads or presses on the HUD, with every notice and badge that can show shown.
 void CollectReadable(const Node& pNode, std::vector<const Node*>& pOut) {
     if (!pNode.visible || pNode.name == "TouchLayer") return;

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
+#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
 

@@ -20,7 +20,7 @@
 #include "persistence/Records.h"
 #include "platform/Audio.h"
 #include "services/AdsManager.h"
-#include "ui/AddressOpener.h"
+#include "ui/RecordingAddressOpener.h"
 #include "ui/Camera.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpIdle.h"
