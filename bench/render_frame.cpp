@@ -63,7 +63,8 @@ void BM_RenderFrameWorld1(benchmark::State& pState) {
     if (static_cast<double>(allocations) >= n) {
         gFailed = true;
         std::fprintf(stderr, "FrameRenderer::Render: %llu heap allocations over %lld frames\n",
-                     static_cast<unsigned long long>(allocations), static_cast<long long>(pState.iterations()));
+                     static_cast<unsigned long long>(allocations),
+                     static_cast<long long>(pState.iterations()));
     }
 }
 BENCHMARK(BM_RenderFrameWorld1)->Unit(benchmark::kMicrosecond);

@@ -23,7 +23,6 @@
 #include "factories/PendingPopups.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
-#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
@@ -31,6 +30,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "scene/WorldScene.h"
 #include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
 #include "services/LocalAdNetwork.h"
@@ -183,8 +183,8 @@ bool SteadyStateAllocatesNothing() {
         if (made == 0) continue;
         total += made;
         if (++framesThatAllocated <= 10)
-            std::fprintf(stderr, "steady state: frame %d after the warm-up made %llu heap allocations\n", frame,
-                         static_cast<unsigned long long>(made));
+            std::fprintf(stderr, "steady state: frame %d after the warm-up made %llu heap allocations\n",
+                         frame, static_cast<unsigned long long>(made));
     }
     std::printf("steady state: %d frames (%d game minutes), %llu heap allocations in %d frames\n", kFrames,
                 kCheckedMinutes, static_cast<unsigned long long>(total), framesThatAllocated);

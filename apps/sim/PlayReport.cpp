@@ -7,8 +7,8 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
-#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
+#include "scene/WorldScene.h"
 
 namespace ferro::sim {
 

@@ -40,7 +40,8 @@ class LevelLimits {
         economy::ValueLibrary library;
         factories::WorldDefinition definition;
         std::string error;
-        if (!factories::WorldLoader::LoadWorld(FERRO_DATA_DIR, pWorld, definition, library, nullptr, error)) return world;
+        if (!factories::WorldLoader::LoadWorld(FERRO_DATA_DIR, pWorld, definition, library, nullptr, error))
+            return world;
         library.InitValueLibrary(1);
         for (const factories::FactoryConfig& config : definition.allFactoryConfigs) {
             // The harbour keeps no levels of its own.

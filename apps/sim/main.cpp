@@ -13,13 +13,16 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"curves", ferro::sim::RunCurves, "curves (--world N | --balancing FILE) [--prestige P] [--levels L] [--json]"},
+    {"curves", ferro::sim::RunCurves,
+     "curves (--world N | --balancing FILE) [--prestige P] [--levels L] [--json]"},
     {"notation", ferro::sim::RunNotation, "notation VALUE..."},
     {"save", ferro::sim::RunSave, "save keys|get KEY|check [--save PATH]"},
     {"play", ferro::sim::RunPlay,
-     "play --world N --minutes M [--bot none|greedy] [--seed S] [--save PATH [--away MIN] | --fresh] [--data DIR] "
+     "play --world N --minutes M [--bot none|greedy] [--seed S] [--save PATH [--away MIN] | --fresh] [--data "
+     "DIR] "
      "[--json]"},
-    {"ui", ferro::sim::RunUi, "ui --world N [--minutes M] [--press NAME]... [--save PATH | --fresh] [--data DIR] [--json]"},
+    {"ui", ferro::sim::RunUi,
+     "ui --world N [--minutes M] [--press NAME]... [--save PATH | --fresh] [--data DIR] [--json]"},
 };
 
 void PrintUsage(std::ostream& pOut) {

@@ -26,7 +26,9 @@ App::~App() {
     gCurrent = previous_;
 }
 
-App* App::Current() { return gCurrent; }
+App* App::Current() {
+    return gCurrent;
+}
 
 Scene& App::SetActiveScene(std::unique_ptr<Scene> pScene) {
     active_.reset();

@@ -16,7 +16,7 @@ namespace ferro::core {
 // Lives for the whole run: owns the platform services, the permanent managers and the active
 // scene. Exactly one App is current at a time; tests make their own and leave nothing behind.
 class App {
-public:
+  public:
     App();
     ~App();
     App(const App&) = delete;
@@ -52,7 +52,7 @@ public:
     Scene& SetActiveScene(std::unique_ptr<Scene> pScene);
     void ClearActiveScene() { active_.reset(); }
 
-private:
+  private:
     std::unique_ptr<platform::Log> log_;
     std::unique_ptr<platform::KeyValueStore> store_;
     std::unique_ptr<platform::Clock> clock_;

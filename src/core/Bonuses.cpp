@@ -15,8 +15,14 @@ const T& Provided() {
 }
 }  // namespace
 
-const BoosterState& Boosters() { return Provided<BoosterState>(); }
-const ManagerFactors& Managers() { return Provided<ManagerFactors>(); }
-const SkillFactors& Skills() { return Provided<SkillFactors>(); }
+const BoosterState& Boosters() {
+    return Provided<BoosterState>();
+}
+const ManagerFactors& Managers() {
+    return Provided<ManagerFactors>();
+}
+const SkillFactors& Skills() {
+    return Provided<SkillFactors>();
+}
 
 }  // namespace ferro::core

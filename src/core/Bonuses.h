@@ -8,7 +8,7 @@ namespace ferro::core {
 // placed the neutral values apply: factors of 1, every booster off.
 
 class BoosterState {
-public:
+  public:
     virtual ~BoosterState() = default;
     // Multiplier on cash earned with boosters (income booster).
     virtual double boostMultiplicatorSell() const { return 1.0; }
@@ -21,7 +21,7 @@ public:
 };
 
 class ManagerFactors {
-public:
+  public:
     virtual ~ManagerFactors() = default;
     // The `upgradeCost` factor of a manager while its assignment runs, else 1.
     virtual float GetUpgradePriceBonus(int pManagerID) const {
@@ -31,7 +31,7 @@ public:
 };
 
 class SkillFactors {
-public:
+  public:
     virtual ~SkillFactors() = default;
     virtual float SellPriceUpgCost_23() const { return 1.0f; }
     virtual float productionUpgCost_21() const { return 1.0f; }

@@ -10,7 +10,7 @@ struct BoostInfo {
 
 // Global balancing settings; world data may override them.
 class GeneralLibrary {
-public:
+  public:
     static constexpr const char* kTypeName = "GeneralLibrary";
 
     float idleCashMultiplier = 0.05f;

@@ -9,7 +9,7 @@ namespace ferro::core {
 
 // Application-wide data that survives scene switches.
 class GlobalDataManager {
-public:
+  public:
     static constexpr const char* kTypeName = "GlobalDataManager";
 
     std::string appVersion = "1.0.5-12 (Beta)";

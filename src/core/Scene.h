@@ -16,7 +16,7 @@ const void* TypeKey() {
 // A scene (intro, world, switch) owns its per-scene managers and lets them find each other.
 // Managers are registered in their start-up order and destroyed in reverse order with the scene.
 class Scene {
-public:
+  public:
     explicit Scene(std::string pName = "") : name_(std::move(pName)) {}
     virtual ~Scene();
     Scene(const Scene&) = delete;
@@ -57,7 +57,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     struct HolderBase {
         virtual ~HolderBase() = default;
     };

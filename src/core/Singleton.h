@@ -19,7 +19,7 @@ inline std::string MissingInstanceMessage(const std::string& pTypeName) {
 // One instance per scene, found in the active scene. Missing is an error, answered with null.
 template <typename T>
 class Singleton {
-public:
+  public:
     static T* Instance() {
         App* app = App::Current();
         if (app == nullptr) return nullptr;
@@ -40,7 +40,7 @@ public:
 // noting that with an informational line.
 template <typename T>
 class SingletonPermanent {
-public:
+  public:
     static T* Instance() {
         App* app = App::Current();
         if (app == nullptr) return nullptr;

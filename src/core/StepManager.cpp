@@ -7,6 +7,8 @@ void StepManager::MakeStep(float pSteps) {
     OnStepperUpdate.Raise(pSteps);
 }
 
-void StepManager::Reset() { OnStepperUpdate.Clear(); }
+void StepManager::Reset() {
+    OnStepperUpdate.Clear();
+}
 
 }  // namespace ferro::core

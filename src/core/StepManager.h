@@ -6,7 +6,7 @@ namespace ferro::core {
 // The step clock of the loaded world: one tick per frame, carrying the elapsed game time in
 // seconds, forwarded to every running stepper in subscription order.
 class StepManager {
-public:
+  public:
     static constexpr const char* kTypeName = "StepManager";
 
     void MakeStep(float pSteps);

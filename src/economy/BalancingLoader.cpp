@@ -496,7 +496,8 @@ bool BalancingLoader::LoadWorld(const std::string& pDataFolder, int pWorld, Valu
 }
 
 bool BalancingLoader::LoadWorldJson(int pWorld, const std::string& pPath, const json& pFile,
-                                    ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError) {
+                                    ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
+                                    std::string& pError) {
     ValueLibrary loaded = pLibrary;
     core::GeneralLibrary general = pGeneral != nullptr ? *pGeneral : core::GeneralLibrary{};
     if (!LoadWorldJson(pFile, pPath, loaded, &general, pError)) return false;

@@ -13,7 +13,7 @@ namespace ferro::factories {
 // away, collected plainly or multiplied after a rewarded advert. It keeps the panel's state and
 // texts; the interface draws them and calls Close or CollectDouble.
 class IdleEarnings {
-public:
+  public:
     static constexpr const char* kTypeName = "IdleEarnings";
     static constexpr const char* kPopUpName = "IdlePopUp";
 
@@ -53,7 +53,7 @@ public:
     // The shortest decimal text that reads back as the same float ("2", "2.5").
     static std::string ShortestFloatText(float pValue);
 
-private:
+  private:
     void Pay(double pAmount, bool pDoubled);
     void Unsubscribe();
 

@@ -5,7 +5,9 @@
 
 namespace ferro::factories {
 
-bool PendingPopups::HasOverlay(const std::string& pName) const { return FindOverlay(pName) != nullptr; }
+bool PendingPopups::HasOverlay(const std::string& pName) const {
+    return FindOverlay(pName) != nullptr;
+}
 
 const OverlayRequest* PendingPopups::FindOverlay(const std::string& pName) const {
     for (const auto& request : overlays)
@@ -51,10 +53,13 @@ bool PendingPopups::IsOpen(const std::string& pName) const {
 }
 
 void PendingPopups::Close(const std::string& pName) {
-    popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const OpenPopUp& p) { return p.name == pName; }),
-                 popups.end());
+    popups.erase(
+        std::remove_if(popups.begin(), popups.end(), [&](const OpenPopUp& p) { return p.name == pName; }),
+        popups.end());
 }
 
-void PendingPopups::CloseAll() { popups.clear(); }
+void PendingPopups::CloseAll() {
+    popups.clear();
+}
 
 }  // namespace ferro::factories

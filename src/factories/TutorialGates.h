@@ -9,7 +9,7 @@ namespace ferro::factories {
 // tutorial engine takes this place every gate is open; a scene may place one with some gates
 // closed (`scene.Place<TutorialGates>(gates)`).
 class TutorialGates {
-public:
+  public:
     static constexpr const char* kTypeName = "TutorialGates";
 
     virtual ~TutorialGates() = default;

@@ -5,7 +5,7 @@ namespace ferro::factories {
 
 // One world of the world list: its authored identity and what the player has done in it.
 class World {
-public:
+  public:
     // World data.
     bool isAvailable = true;
     std::string name;

@@ -43,7 +43,8 @@ bool WorldLoader::LoadWorldDefinitionJson(int pWorld, const std::string& pPath, 
 }
 
 bool WorldLoader::LoadWorld(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
-                            economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError) {
+                            economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
+                            std::string& pError) {
     const std::string path = economy::BalancingLoader::WorldFilePath(pDataFolder, pWorld);
     json file;
     if (!economy::BalancingLoader::ReadJsonFile(path, file, pError)) return false;

@@ -36,7 +36,8 @@ class WorldLoader {
     // general settings (see economy::BalancingLoader) and the world definition. Nothing is handed
     // out unless both read.
     static bool LoadWorld(const std::string& pDataFolder, int pWorld, WorldDefinition& pOut,
-                          economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral, std::string& pError);
+                          economy::ValueLibrary& pLibrary, core::GeneralLibrary* pGeneral,
+                          std::string& pError);
     // A parsed world file; pSourceName starts every error message.
     static bool LoadWorldJson(const nlohmann::json& pJson, const std::string& pSourceName,
                               WorldDefinition& pOut, std::string& pError);

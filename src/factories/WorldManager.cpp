@@ -25,7 +25,8 @@ void WorldManager::SetWorlds(const std::vector<WorldInfo>& pWorlds, int pCurrent
         world.totalFactories = info.totalFactories;
         allWorlds.push_back(world);
     }
-    std::stable_sort(allWorlds.begin(), allWorlds.end(), [](const World& a, const World& b) { return a.id < b.id; });
+    std::stable_sort(allWorlds.begin(), allWorlds.end(),
+                     [](const World& a, const World& b) { return a.id < b.id; });
 }
 
 void WorldManager::Init() {
@@ -126,7 +127,8 @@ bool WorldManager::IsLastWorld() const {
 }
 
 int WorldManager::GetMaxWorldNumber() const {
-    return static_cast<int>(std::count_if(allWorlds.begin(), allWorlds.end(), [](const World& w) { return w.isAvailable; }));
+    return static_cast<int>(
+        std::count_if(allWorlds.begin(), allWorlds.end(), [](const World& w) { return w.isAvailable; }));
 }
 
 }  // namespace ferro::factories

@@ -9,7 +9,7 @@ namespace ferro::factories {
 
 // The list of all worlds: which are unlocked, what each holds, and which comes next.
 class WorldManager {
-public:
+  public:
     static constexpr const char* kTypeName = "WorldManager";
 
     std::vector<World> allWorlds;

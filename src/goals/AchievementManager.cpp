@@ -7,11 +7,17 @@
 namespace ferro::goals {
 
 namespace {
-std::string B(bool p) { return p ? "True" : "False"; }
-std::string N(double p) { return core::ToolCollection::DoubleToString(p); }
+std::string B(bool p) {
+    return p ? "True" : "False";
+}
+std::string N(double p) {
+    return core::ToolCollection::DoubleToString(p);
+}
 }  // namespace
 
-AchievementManager* Reports() { return core::Singleton<AchievementManager>::Find(); }
+AchievementManager* Reports() {
+    return core::Singleton<AchievementManager>::Find();
+}
 
 void AchievementManager::ClearReportEvents() {
     OnVehicleStarted.Clear();
@@ -82,17 +88,21 @@ void AchievementManager::ReportShipInput(int pProductID, int pBoxSize) {
     OnShipInput.Raise(pProductID, pBoxSize);
 }
 void AchievementManager::ReportFactoryUnlockHighlight(int pFactoryID, int pLevel, bool pActive) {
-    if (debugLog) Trace("ReportFactoryUnlockHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
-          B(pActive));
+    if (debugLog)
+        Trace("ReportFactoryUnlockHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) +
+              " " + B(pActive));
     OnFactoryUnlockHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportSellCostHighlight(int pFactoryID, int pLevel, bool pActive) {
-    if (debugLog) Trace("ReportSellCostHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " + B(pActive));
+    if (debugLog)
+        Trace("ReportSellCostHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
+              B(pActive));
     OnSellCostHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportProductionHighlight(int pFactoryID, int pLevel, bool pActive) {
-    if (debugLog) Trace("ReportProductionHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
-          B(pActive));
+    if (debugLog)
+        Trace("ReportProductionHighlight " + std::to_string(pFactoryID) + " " + std::to_string(pLevel) + " " +
+              B(pActive));
     OnProductionHighlight.Raise(pFactoryID, pLevel, pActive);
 }
 void AchievementManager::ReportSellStock(int pBoxCount) {
@@ -101,13 +111,15 @@ void AchievementManager::ReportSellStock(int pBoxCount) {
 }
 void AchievementManager::ReportProduced(int pFactoryID, int pProductID, double pCashTotal, int pAmountTotal,
                                         bool pStockFull) {
-    if (debugLog) Trace("ReportProduced " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " + N(pCashTotal) +
-          " " + std::to_string(pAmountTotal) + " " + B(pStockFull));
+    if (debugLog)
+        Trace("ReportProduced " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+              N(pCashTotal) + " " + std::to_string(pAmountTotal) + " " + B(pStockFull));
     OnProduced.Raise(pFactoryID, pProductID, pCashTotal, pAmountTotal, pStockFull);
 }
 void AchievementManager::ReportProductionLevel(int pFactoryID, int pProductID, int pLevel, bool pIsResource) {
-    if (debugLog) Trace("ReportProductionLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
-          std::to_string(pLevel) + " " + B(pIsResource));
+    if (debugLog)
+        Trace("ReportProductionLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+              std::to_string(pLevel) + " " + B(pIsResource));
     OnProductionLevel.Raise(pFactoryID, pProductID, pLevel, pIsResource);
 }
 void AchievementManager::ReportIdleCashCollect(double pAmountTotal, bool pDoubled, double pDuration) {
@@ -115,8 +127,9 @@ void AchievementManager::ReportIdleCashCollect(double pAmountTotal, bool pDouble
     OnIdleCashCollect.Raise(pAmountTotal, pDoubled, pDuration);
 }
 void AchievementManager::ReportSellLevel(int pFactoryID, int pProductID, int pLevel, bool pMegaUpgrade) {
-    if (debugLog) Trace("ReportSellLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
-          std::to_string(pLevel) + " " + B(pMegaUpgrade));
+    if (debugLog)
+        Trace("ReportSellLevel " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+              std::to_string(pLevel) + " " + B(pMegaUpgrade));
     OnSellLevel.Raise(pFactoryID, pProductID, pLevel, pMegaUpgrade);
 }
 void AchievementManager::ReportBoostButton() {
@@ -136,8 +149,9 @@ void AchievementManager::ReportSkillLevel(int pSkillID, int pLevel) {
     OnSkillLevel.Raise(pSkillID, pLevel);
 }
 void AchievementManager::ReportInputProduct(int pFactoryID, int pProductID, int pAmountTotal) {
-    if (debugLog) Trace("ReportInputProduct " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
-          std::to_string(pAmountTotal));
+    if (debugLog)
+        Trace("ReportInputProduct " + std::to_string(pFactoryID) + " " + std::to_string(pProductID) + " " +
+              std::to_string(pAmountTotal));
     OnInputProduct.Raise(pFactoryID, pProductID, pAmountTotal);
 }
 

@@ -16,7 +16,7 @@ namespace ferro::goals {
 // achievements and tutorials listen. Every report raises its event with its own arguments, and
 // with nobody listening nothing happens.
 class AchievementManager {
-public:
+  public:
     static constexpr const char* kTypeName = "AchievementManager";
     using Factory = factories::FactoryController*;
     using Vehicle = logistics::Vehicle*;
@@ -75,7 +75,7 @@ public:
     void ReportSkillLevel(int pSkillID, int pLevel);
     void ReportInputProduct(int pFactoryID, int pProductID, int pAmountTotal);
 
-private:
+  private:
     void Trace(const std::string& pLine) const;
 };
 

@@ -12,7 +12,7 @@ inline constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
 // The device clock. Nothing in the game reads the system time any other way.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t UtcNowTicks() const = 0;
     // The device's current offset of local time from UTC.
@@ -22,14 +22,14 @@ public:
 
 // The real clock of the machine, with the local zone's offset in force now.
 class SystemClock : public Clock {
-public:
+  public:
     std::int64_t UtcNowTicks() const override;
     std::int64_t UtcOffsetTicks() const override;
 };
 
 // A clock that only moves when told to; every time-dependent test uses it.
 class FakeClock : public Clock {
-public:
+  public:
     explicit FakeClock(std::int64_t pUtcTicks = kUnixEpochTicks + 1'800'000'000LL * kTicksPerSecond,
                        std::int64_t pOffsetTicks = 0)
         : utc_(pUtcTicks), offset_(pOffsetTicks) {}
@@ -41,7 +41,7 @@ public:
     void AdvanceSeconds(double pSeconds) { utc_ += static_cast<std::int64_t>(pSeconds * kTicksPerSecond); }
     void AdvanceMinutes(double pMinutes) { AdvanceSeconds(pMinutes * 60.0); }
 
-private:
+  private:
     std::int64_t utc_;
     std::int64_t offset_;
 };

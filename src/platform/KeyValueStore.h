@@ -6,7 +6,7 @@ namespace ferro::platform {
 
 // The persistent key-value store every record lives in. Strings and integers share one key space.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
 
     virtual bool HasKey(const std::string& pKey) const = 0;
@@ -32,13 +32,13 @@ public:
 
 // Opens a batch on construction and commits it when leaving the scope.
 class StoreBatch {
-public:
+  public:
     explicit StoreBatch(KeyValueStore& pStore) : store_(pStore) { store_.BeginBatch(); }
     ~StoreBatch() { store_.CommitBatch(); }
     StoreBatch(const StoreBatch&) = delete;
     StoreBatch& operator=(const StoreBatch&) = delete;
 
-private:
+  private:
     KeyValueStore& store_;
 };
 

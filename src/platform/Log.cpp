@@ -7,9 +7,12 @@ namespace ferro::platform {
 namespace {
 const char* Prefix(LogLevel pLevel) {
     switch (pLevel) {
-        case LogLevel::INFO: return "info: ";
-        case LogLevel::WARNING: return "warning: ";
-        case LogLevel::ERROR: return "error: ";
+        case LogLevel::INFO:
+            return "info: ";
+        case LogLevel::WARNING:
+            return "warning: ";
+        case LogLevel::ERROR:
+            return "error: ";
     }
     return "";
 }

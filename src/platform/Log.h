@@ -8,7 +8,7 @@ enum class LogLevel { INFO, WARNING, ERROR };
 
 // Plain text log lines. The game writes the lines its rules name; tests read them back.
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     virtual void Write(LogLevel pLevel, const std::string& pLine) = 0;
     void Info(const std::string& pLine) { Write(LogLevel::INFO, pLine); }
@@ -18,7 +18,7 @@ public:
 
 // Keeps every line; optionally echoes them to stderr.
 class MemoryLog : public Log {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -29,17 +29,17 @@ public:
     bool Contains(const std::string& pText) const;
     std::vector<Line> lines;
 
-private:
+  private:
     bool echo_;
 };
 
 // Writes to stderr, dropping informational lines unless asked for them.
 class StderrLog : public Log {
-public:
+  public:
     explicit StderrLog(bool pVerbose = false) : verbose_(pVerbose) {}
     void Write(LogLevel pLevel, const std::string& pLine) override;
 
-private:
+  private:
     bool verbose_;
 };
 

@@ -2,9 +2,13 @@
 
 namespace ferro::platform {
 
-bool MemoryStore::HasKey(const std::string& pKey) const { return values_.count(pKey) != 0; }
+bool MemoryStore::HasKey(const std::string& pKey) const {
+    return values_.count(pKey) != 0;
+}
 
-std::string MemoryStore::GetString(const std::string& pKey) const { return GetString(pKey, std::string()); }
+std::string MemoryStore::GetString(const std::string& pKey) const {
+    return GetString(pKey, std::string());
+}
 
 std::string MemoryStore::GetString(const std::string& pKey, const std::string& pDefault) const {
     auto it = values_.find(pKey);

@@ -9,7 +9,7 @@ namespace ferro::platform {
 
 // A store that keeps everything in memory: tests, and the fallback when no save can be written.
 class MemoryStore : public KeyValueStore {
-public:
+  public:
     bool HasKey(const std::string& pKey) const override;
     std::string GetString(const std::string& pKey) const override;
     std::string GetString(const std::string& pKey, const std::string& pDefault) const override;
@@ -22,7 +22,7 @@ public:
     // Number of set and delete calls so far; lets tests see what a step wrote.
     int writeCount = 0;
 
-private:
+  private:
     std::map<std::string, std::variant<std::string, int>> values_;
 };
 

@@ -6,7 +6,7 @@ namespace ferro::platform {
 // A seeded uniform random source. Its own generator and mappings, so the same seed gives the
 // same game on every compiler and standard library.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t pSeed = 0x5EED5EEDULL) { Seed(pSeed); }
     void Seed(std::uint64_t pSeed);
 
@@ -18,7 +18,7 @@ public:
     // Uniform float in [pMin, pMax].
     float Range(float pMin, float pMax);
 
-private:
+  private:
     std::uint64_t state_[4] = {};
 };
 

@@ -16,7 +16,7 @@ enum class LOOPTYPE { RESTART, PINGPONG };
 // game. Entries run in the order they were made. Room for `pCapacity` entries is taken up front
 // so that a steady-state Update allocates nothing.
 class Scheduler {
-public:
+  public:
     static constexpr const char* kTypeName = "Scheduler";
     static constexpr std::size_t kDefaultCapacity = 3000;
 
@@ -50,7 +50,7 @@ public:
     std::size_t ActiveCount() const { return active_; }
     std::size_t Capacity() const { return capacity_; }
 
-private:
+  private:
     enum class KIND { DELAY, TWEEN, LOOP_RESTART, LOOP_PINGPONG };
 
     struct Entry {

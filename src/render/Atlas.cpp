@@ -38,7 +38,8 @@ bool ReadFile(const std::string& pPath, std::vector<unsigned char>& pOut) {
     pOut.clear();
     unsigned char buffer[16384];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) pOut.insert(pOut.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        pOut.insert(pOut.end(), buffer, buffer + got);
     std::fclose(file);
     return !pOut.empty();
 }
@@ -72,7 +73,8 @@ bool Atlas::Pack(int pWidth, int pHeight, int& pX, int& pY) {
 
 void Atlas::Blit(const std::uint8_t* pRgba, int pWidth, int pHeight, int pX, int pY) {
     for (int y = 0; y < pHeight; ++y)
-        std::copy(pRgba + static_cast<std::size_t>(y * pWidth * 4), pRgba + static_cast<std::size_t>((y + 1) * pWidth * 4),
+        std::copy(pRgba + static_cast<std::size_t>(y * pWidth * 4),
+                  pRgba + static_cast<std::size_t>((y + 1) * pWidth * 4),
                   pixels.begin() + static_cast<std::ptrdiff_t>(((pY + y) * width + pX) * 4));
 }
 
@@ -132,7 +134,8 @@ void Atlas::AddGlyphs(Font& pFont, bool pBold) {
             mask.assign(static_cast<std::size_t>(pw * ph), 0);
             stbtt_MakeGlyphBitmap(&info, mask.data() + pw + 1, w, h, pw, scale, scale, index);
             rgba.assign(static_cast<std::size_t>(pw * ph * 4), 255);
-            for (int i = 0; i < pw * ph; ++i) rgba[static_cast<std::size_t>(i * 4 + 3)] = mask[static_cast<std::size_t>(i)];
+            for (int i = 0; i < pw * ph; ++i)
+                rgba[static_cast<std::size_t>(i * 4 + 3)] = mask[static_cast<std::size_t>(i)];
             Blit(rgba.data(), pw, ph, px, py);
             glyph.uv = UvOf(px, py, pw, ph);
             glyph.x0 = static_cast<float>(x0 - 1);
@@ -177,7 +180,8 @@ void Atlas::PaintIcons(const Font& pFont) {
                 mask.assign(static_cast<std::size_t>(w * h), 0);
                 stbtt_MakeCodepointBitmap(&info, mask.data(), w, h, w, scale, scale, cp);
                 painter.Mask(mask.data(), w, h, w,
-                             {letter.center.x - static_cast<float>(w) * 0.5f, letter.center.y - static_cast<float>(h) * 0.5f},
+                             {letter.center.x - static_cast<float>(w) * 0.5f,
+                              letter.center.y - static_cast<float>(h) * 0.5f},
                              letter.color);
             }
         }
@@ -229,7 +233,8 @@ bool Atlas::Build(const AtlasSettings& pSettings, std::string& pError) {
                     a = (1 - t) * (1 - t) * (1 + 2 * t) * 1.0f;  // smooth fall-off to the rim
                     a = std::min(1.0f, std::max(0.0f, a));
                 }
-                disc[static_cast<std::size_t>((yy * n + xx) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * 255));
+                disc[static_cast<std::size_t>((yy * n + xx) * 4 + 3)] =
+                    static_cast<std::uint8_t>(std::lround(a * 255));
             }
         int x = 0, y = 0;
         Pack(n, n, x, y);
@@ -272,14 +277,18 @@ bool Atlas::HasGlyph(char32_t pCodepoint, bool pBold) const {
 const Glyph& Atlas::GetGlyph(char32_t pCodepoint, bool pBold) const {
     const Font& font = fonts_[pBold ? 1 : 0];
     if (pCodepoint < 256) {
-        if (pCodepoint < font.directPresent.size() && font.directPresent[pCodepoint]) return font.direct[pCodepoint];
-        if (font.directPresent.size() > static_cast<std::size_t>('?')) return font.direct[static_cast<std::size_t>('?')];
+        if (pCodepoint < font.directPresent.size() && font.directPresent[pCodepoint])
+            return font.direct[pCodepoint];
+        if (font.directPresent.size() > static_cast<std::size_t>('?'))
+            return font.direct[static_cast<std::size_t>('?')];
         return missing_;
     }
     const auto it = std::lower_bound(font.extra.begin(), font.extra.end(), pCodepoint,
                                      [](const auto& e, char32_t c) { return e.first < c; });
     if (it != font.extra.end() && it->first == pCodepoint) return it->second;
-    return font.directPresent.size() > static_cast<std::size_t>('?') ? font.direct[static_cast<std::size_t>('?')] : missing_;
+    return font.directPresent.size() > static_cast<std::size_t>('?')
+               ? font.direct[static_cast<std::size_t>('?')]
+               : missing_;
 }
 
 const UvRect& Atlas::Icon(ui::ICON pIcon) const {

@@ -16,7 +16,9 @@ void DrawList::Clear(float pCanvasWidth, float pCanvasHeight) {
     clip_ = canvas_;
 }
 
-void DrawList::SetClip(const ui::Rect& pClip) { clip_ = pClip; }
+void DrawList::SetClip(const ui::Rect& pClip) {
+    clip_ = pClip;
+}
 
 DrawCommand& DrawList::Current() {
     // A new command only when the clip really changes; an empty last command is simply retargeted.
@@ -47,7 +49,8 @@ void DrawList::AddTriangle(const DrawVertex& p0, const DrawVertex& p1, const Dra
     command.indexCount += 3;
 }
 
-void DrawList::AddQuad(const DrawVertex& p0, const DrawVertex& p1, const DrawVertex& p2, const DrawVertex& p3) {
+void DrawList::AddQuad(const DrawVertex& p0, const DrawVertex& p1, const DrawVertex& p2,
+                       const DrawVertex& p3) {
     DrawCommand& command = Current();
     const int base = static_cast<int>(vertices.size());
     vertices.push_back(p0);

@@ -6,8 +6,8 @@
 
 namespace ferro::render {
 
-const DrawList& FrameRenderer::Render(scene::WorldScene* pWorld, const ui::Camera* pCamera, const ui::Node* pUi,
-                                      float pFrameSeconds) {
+const DrawList& FrameRenderer::Render(scene::WorldScene* pWorld, const ui::Camera* pCamera,
+                                      const ui::Node* pUi, float pFrameSeconds) {
     const float width = pCamera != nullptr ? pCamera->canvasWidth : ui::kCanvasWidth;
     const float height = pCamera != nullptr ? pCamera->canvasHeight : ui::kCanvasHeight;
     list_.Clear(width, height);

@@ -17,7 +17,7 @@ namespace ferro::render {
 // One draw list per frame: the world under the camera, then the interface tree over it. The
 // list, the sort buffers and the text caches are kept from frame to frame.
 class FrameRenderer {
-public:
+  public:
     explicit FrameRenderer(const Atlas& pAtlas) : atlas_(pAtlas), world_(pAtlas), ui_(pAtlas) {}
 
     // Either part may be missing (no world yet, no interface yet). The tree must have been laid
@@ -30,7 +30,7 @@ public:
     UiRenderer& ui() { return ui_; }
     const Atlas& atlas() const { return atlas_; }
 
-private:
+  private:
     const Atlas& atlas_;
     DrawList list_;
     WorldRenderer world_;

@@ -45,7 +45,9 @@ Texel Sample(const Atlas& pAtlas, float u, float v) {
 
 // Triangles are turned so that the inside lies where every edge function is positive (y down):
 // then a top edge runs in +x with the inside below it, and a left edge runs upwards.
-bool IsTopLeft(float ex, float ey) { return (ey == 0 && ex > 0) || ey < 0; }
+bool IsTopLeft(float ex, float ey) {
+    return (ey == 0 && ex > 0) || ey < 0;
+}
 
 }  // namespace
 
@@ -98,8 +100,8 @@ void SoftwareRasterizer::Draw(const DrawList& pList, const Atlas& pAtlas) {
     }
 }
 
-void SoftwareRasterizer::Triangle(const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0, const Atlas& pAtlas,
-                                  int pClipX0, int pClipY0, int pClipX1, int pClipY1) {
+void SoftwareRasterizer::Triangle(const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0,
+                                  const Atlas& pAtlas, int pClipX0, int pClipY0, int pClipX1, int pClipY1) {
     // Orient every triangle the same way so one edge rule fits all.
     float area = (b0.x - a.x) * (c0.y - a.y) - (b0.y - a.y) * (c0.x - a.x);
     if (area == 0 || !std::isfinite(area)) return;
@@ -146,7 +148,9 @@ void SoftwareRasterizer::Triangle(const DrawVertex& a, const DrawVertex& b0, con
                 bl = l0 * a.color.b + l1 * b.color.b + l2 * c.color.b;
                 al = l0 * a.color.a + l1 * b.color.a + l2 * c.color.a;
             }
-            const Texel t = textured ? Sample(pAtlas, l0 * a.u + l1 * b.u + l2 * c.u, l0 * a.v + l1 * b.v + l2 * c.v) : flat;
+            const Texel t =
+                textured ? Sample(pAtlas, l0 * a.u + l1 * b.u + l2 * c.u, l0 * a.v + l1 * b.v + l2 * c.v)
+                         : flat;
             const float sa = (al / 255.0f) * t.a;
             if (sa <= 0.0f) continue;
             std::uint8_t* d = &pixels_[static_cast<std::size_t>((y * width_ + x) * 4)];

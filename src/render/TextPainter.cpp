@@ -74,7 +74,8 @@ void TextPainter::Layout(const std::vector<ui::RichTextRun>& pRuns, const ui::Te
             continue;
         }
         const bool bold = run.bold || pStyle.bold;
-        const ui::Color color = run.hasColor ? ui::Color{run.color.r, run.color.g, run.color.b, pStyle.color.a} : pStyle.color;
+        const ui::Color color =
+            run.hasColor ? ui::Color{run.color.r, run.color.g, run.color.b, pStyle.color.a} : pStyle.color;
         std::size_t i = 0;
         while (i < run.text.size()) {
             const char32_t cp = NextCodepoint(run.text, i);
@@ -121,8 +122,8 @@ void TextPainter::Layout(const std::vector<ui::RichTextRun>& pRuns, const ui::Te
             lastSpace = static_cast<std::size_t>(-1);
             continue;
         }
-        if (pMaxWidth > 0 && width + item.advance > pMaxWidth && !item.space && lastSpace != static_cast<std::size_t>(-1) &&
-            lastSpace >= line.first) {
+        if (pMaxWidth > 0 && width + item.advance > pMaxWidth && !item.space &&
+            lastSpace != static_cast<std::size_t>(-1) && lastSpace >= line.first) {
             finish(lastSpace + 1, lastSpace + 1);
             width = 0;
             for (std::size_t j = line.first; j < k; ++j) width += items_[j].advance;
@@ -143,8 +144,8 @@ void TextPainter::Layout(const std::vector<ui::RichTextRun>& pRuns, const ui::Te
     size_ = {w, h};
 }
 
-Vec2 TextPainter::Measure(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle, float pScale,
-                          float pMaxWidth) {
+Vec2 TextPainter::Measure(const std::vector<ui::RichTextRun>& pRuns, const ui::TextStyle& pStyle,
+                          float pScale, float pMaxWidth) {
     Layout(pRuns, pStyle, pScale, pMaxWidth);
     return size_;
 }
@@ -165,11 +166,13 @@ Vec2 TextPainter::Draw(Painter& pPainter, const std::vector<ui::RichTextRun>& pR
                 const float s = item.size / px;
                 const Glyph& g = *item.glyph;
                 if (g.x1 > g.x0)
-                    pPainter.Image(g.uv, {x + g.x0 * s, baseline + g.y0 * s, (g.x1 - g.x0) * s, (g.y1 - g.y0) * s},
+                    pPainter.Image(g.uv,
+                                   {x + g.x0 * s, baseline + g.y0 * s, (g.x1 - g.x0) * s, (g.y1 - g.y0) * s},
                                    item.color);
             } else if (item.icon != ui::ICON::NONE) {
                 const float side = item.size * 1.0f;
-                pPainter.Icon(item.icon, {x + (item.advance - side) * 0.5f, baseline - side * 0.86f, side, side},
+                pPainter.Icon(item.icon,
+                              {x + (item.advance - side) * 0.5f, baseline - side * 0.86f, side, side},
                               item.color);
             }
             x += item.advance;

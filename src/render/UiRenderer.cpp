@@ -44,7 +44,8 @@ void UiRenderer::Paint(Painter& pPainter, const Item& pItem) {
 
     if (n.fill.a > 0) {
         if (n.cornerRadius >= kShadowMinRadius && n.fill.a == 255)
-            pPainter.SoftShadow({r.x, r.y + 10 * scale, r.width, r.height}, radius, 18 * scale, Color{0, 0, 0, 70});
+            pPainter.SoftShadow({r.x, r.y + 10 * scale, r.width, r.height}, radius, 18 * scale,
+                                Color{0, 0, 0, 70});
         pPainter.FillRoundedRect(r, radius, n.fill);
     }
     if (n.showBar) {
@@ -56,7 +57,8 @@ void UiRenderer::Paint(Painter& pPainter, const Item& pItem) {
         if (n.showBarPreview && n.barPreviewFill > n.barFill) part(n.barPreviewFill, n.barPreviewColor);
         part(n.barFill, n.barColor);
     }
-    if (n.outline.a > 0 && n.outlineWidth > 0) pPainter.StrokeRoundedRect(r, radius, n.outlineWidth * scale, n.outline);
+    if (n.outline.a > 0 && n.outlineWidth > 0)
+        pPainter.StrokeRoundedRect(r, radius, n.outlineWidth * scale, n.outline);
     if (n.icon != ui::ICON::NONE) pPainter.Icon(n.icon, r, n.iconColor);
     if (!n.text.empty()) text_.Draw(pPainter, Runs(n), r, n.textStyle, scale);
 }

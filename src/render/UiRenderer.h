@@ -18,7 +18,7 @@ namespace ferro::render {
 // scaled and faded as its animation fields say. It lays out nothing itself: the rectangles are
 // the ones the tree's Layout wrote.
 class UiRenderer {
-public:
+  public:
     explicit UiRenderer(const Atlas& pAtlas) : atlas_(pAtlas), text_(pAtlas) {}
 
     // Appends the tree's drawing to the list.
@@ -30,7 +30,7 @@ public:
     // Panels with rounded corners at least this big cast a soft shadow.
     static constexpr float kShadowMinRadius = 16;
 
-private:
+  private:
     struct Item {
         const ui::Node* node = nullptr;
         Affine transform;

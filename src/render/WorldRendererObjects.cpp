@@ -5,12 +5,12 @@
 
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
-#include "logistics/Container.h"
 #include "harbour/HarbourController.h"
+#include "harbour/WaterPlaneController.h"
+#include "logistics/Container.h"
 #include "logistics/TrailerBase.h"
 #include "logistics/Vehicle.h"
 #include "logistics/VehicleShip.h"
-#include "harbour/WaterPlaneController.h"
 #include "render/WorldRendererHelpers.h"
 
 namespace ferro::render {

@@ -8,8 +8,8 @@
 #include "core/Singleton.h"
 #include "core/StepManager.h"
 #include "factories/FactoryAreaManager.h"
-#include "factories/PendingPopups.h"
 #include "factories/IdleEarnings.h"
+#include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
 #include "factories/WorldManager.h"
 #include "goals/AchievementManager.h"
@@ -40,9 +40,9 @@ using factories::FactoryAreaManager;
 using factories::FactoryConfig;
 using factories::FactoryController;
 using factories::FACTORYSTATE;
+using factories::IdleEarnings;
 using factories::OverlayRequest;
 using factories::PendingPopups;
-using factories::IdleEarnings;
 using factories::TutorialGates;
 using factories::WorldDefinition;
 using factories::WorldManager;

@@ -6,7 +6,7 @@ namespace ferro::services {
 // What a rewarded-video network tells the game. Notifications arrive on the main loop, from the
 // network's own `Update` or from inside a call the game made to it.
 class AdNetworkListener {
-public:
+  public:
     virtual ~AdNetworkListener() = default;
     virtual void OnBannerLoaded() = 0;
     virtual void OnVideoOpened() = 0;
@@ -15,14 +15,15 @@ public:
     virtual void OnVideoEnded() = 0;
     virtual void OnVideoClicked() = 0;
     virtual void OnAvailabilityChanged(bool pAvailable) = 0;
-    virtual void OnRewarded(const std::string& pPlacement, int pRewardAmount, const std::string& pRewardName) = 0;
+    virtual void OnRewarded(const std::string& pPlacement, int pRewardAmount,
+                            const std::string& pRewardName) = 0;
     virtual void OnShowFailed(int pErrorCode, const std::string& pDescription) = 0;
 };
 
 // The operations the game uses on a rewarded-video network. Whichever network a build ships sits
 // behind this; on machines without one the local stand-in serves.
 class AdNetwork {
-public:
+  public:
     virtual ~AdNetwork() = default;
 
     virtual void ValidateIntegration() = 0;

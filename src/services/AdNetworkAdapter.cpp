@@ -21,7 +21,9 @@ void LogInfo(const std::string& pLine) {
 
 AdNetworkAdapter::AdNetworkAdapter() : network_(std::make_unique<LocalAdNetwork>()) {}
 
-AdNetworkAdapter::~AdNetworkAdapter() { network_->SetListener(nullptr); }
+AdNetworkAdapter::~AdNetworkAdapter() {
+    network_->SetListener(nullptr);
+}
 
 void AdNetworkAdapter::SetNetwork(std::unique_ptr<AdNetwork> pNetwork) {
     if (pNetwork == nullptr) return;
@@ -38,11 +40,17 @@ void AdNetworkAdapter::Start() {
     network_->SetListener(this);
 }
 
-void AdNetworkAdapter::Update(float pFrameSeconds) { network_->Update(pFrameSeconds); }
+void AdNetworkAdapter::Update(float pFrameSeconds) {
+    network_->Update(pFrameSeconds);
+}
 
-void AdNetworkAdapter::OnApplicationPause(bool pPaused) { network_->SetPaused(pPaused); }
+void AdNetworkAdapter::OnApplicationPause(bool pPaused) {
+    network_->SetPaused(pPaused);
+}
 
-bool AdNetworkAdapter::IsAdAvailable() const { return network_->IsVideoReady(); }
+bool AdNetworkAdapter::IsAdAvailable() const {
+    return network_->IsVideoReady();
+}
 
 void AdNetworkAdapter::SetShowingAds(bool pShowing) {
     if (AdsManager* ads = core::SingletonPermanent<AdsManager>::Instance()) ads->isShowingAds = pShowing;
@@ -70,18 +78,30 @@ void AdNetworkAdapter::OnBannerLoaded() {
     bannerHeight = 720 * density < screenHeightPixels ? 90 * density : 50 * density;
 }
 
-void AdNetworkAdapter::OnVideoOpened() { LogInfo("Rewarded video opened"); }
-void AdNetworkAdapter::OnVideoClosed() { LogInfo("Rewarded video closed"); }
-void AdNetworkAdapter::OnVideoStarted() { LogInfo("Rewarded video started"); }
-void AdNetworkAdapter::OnVideoEnded() { LogInfo("Rewarded video ended"); }
-void AdNetworkAdapter::OnVideoClicked() { LogInfo("Rewarded video clicked"); }
+void AdNetworkAdapter::OnVideoOpened() {
+    LogInfo("Rewarded video opened");
+}
+void AdNetworkAdapter::OnVideoClosed() {
+    LogInfo("Rewarded video closed");
+}
+void AdNetworkAdapter::OnVideoStarted() {
+    LogInfo("Rewarded video started");
+}
+void AdNetworkAdapter::OnVideoEnded() {
+    LogInfo("Rewarded video ended");
+}
+void AdNetworkAdapter::OnVideoClicked() {
+    LogInfo("Rewarded video clicked");
+}
 
 void AdNetworkAdapter::OnAvailabilityChanged(bool pAvailable) {
     LogInfo(std::string("Rewarded video availability: ") + (pAvailable ? "True" : "False"));
 }
 
-void AdNetworkAdapter::OnRewarded(const std::string& pPlacement, int pRewardAmount, const std::string& pRewardName) {
-    LogInfo("Rewarded video rewarded: " + std::to_string(pRewardAmount) + " " + pRewardName + " (" + pPlacement + ")");
+void AdNetworkAdapter::OnRewarded(const std::string& pPlacement, int pRewardAmount,
+                                  const std::string& pRewardName) {
+    LogInfo("Rewarded video rewarded: " + std::to_string(pRewardAmount) + " " + pRewardName + " (" +
+            pPlacement + ")");
     if (success_) {
         // Taken out before running: the reward may well ask for the next advert.
         Callback success = std::move(success_);

@@ -10,7 +10,7 @@ namespace ferro::services {
 // Connects the game's advert requests to the rewarded-video network and turns the network's
 // notifications into the callbacks of the advert being shown. Lives for the whole run.
 class AdNetworkAdapter : public AdNetworkListener {
-public:
+  public:
     static constexpr const char* kTypeName = "AdNetworkAdapter";
     using Callback = std::function<void()>;
 
@@ -42,7 +42,8 @@ public:
     void OnVideoEnded() override;
     void OnVideoClicked() override;
     void OnAvailabilityChanged(bool pAvailable) override;
-    void OnRewarded(const std::string& pPlacement, int pRewardAmount, const std::string& pRewardName) override;
+    void OnRewarded(const std::string& pPlacement, int pRewardAmount,
+                    const std::string& pRewardName) override;
     void OnShowFailed(int pErrorCode, const std::string& pDescription) override;
 
     // Settings: the network's application keys (8 hexadecimal characters; the Android key is the
@@ -63,7 +64,7 @@ public:
 
     bool HasHeldCallbacks() const { return success_ != nullptr || error_ != nullptr; }
 
-private:
+  private:
     void SetShowingAds(bool pShowing);
 
     std::unique_ptr<AdNetwork> network_;

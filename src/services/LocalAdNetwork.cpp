@@ -29,8 +29,11 @@ void LocalAdNetwork::Init(const std::string& pAppKey) {
             loadLeft_ = firstLoadSeconds;
             break;
         case LOCALADMODE::INSTANT:
-        case LOCALADMODE::FAIL: SetReady(true); break;
-        case LOCALADMODE::NEVER: break;
+        case LOCALADMODE::FAIL:
+            SetReady(true);
+            break;
+        case LOCALADMODE::NEVER:
+            break;
     }
 }
 
@@ -47,7 +50,8 @@ void LocalAdNetwork::ShowVideo(const std::string& pPlacement) {
         return;
     }
     if (mode == LOCALADMODE::FAIL) {
-        if (listener_ != nullptr) listener_->OnShowFailed(kShowFailedErrorCode, "The rewarded video could not be shown");
+        if (listener_ != nullptr)
+            listener_->OnShowFailed(kShowFailedErrorCode, "The rewarded video could not be shown");
         return;
     }
     if (listener_ != nullptr) {

@@ -14,7 +14,7 @@ enum class LOCALADMODE { NORMAL, INSTANT, NEVER, FAIL };
 // headless builds where no real network exists. Nothing is shown; only the notifications a real
 // network would send are sent, at the moments it would send them.
 class LocalAdNetwork : public AdNetwork {
-public:
+  public:
     explicit LocalAdNetwork(LOCALADMODE pMode = LOCALADMODE::NORMAL) : mode(pMode) {}
 
     // Reads "normal", "instant", "never" or "fail"; false (and `pMode` untouched) otherwise.
@@ -53,7 +53,7 @@ public:
     static constexpr int kNoVideoErrorCode = 509;
     static constexpr int kShowFailedErrorCode = 520;
 
-private:
+  private:
     void SetReady(bool pReady);
     void FinishVideo();
 

@@ -27,10 +27,10 @@
 #include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/NotificationsDevice.h"
-#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
 #include "ui/PopUpCatalogue.h"
+#include "ui/RecordingNotificationsDevice.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::session {
@@ -220,8 +220,8 @@ void GameSession::PrepareWorld() {
     nextBalancing_ = economy::ValueLibrary();
     nextGeneral_ = core::GeneralLibrary();
     std::string error;
-    if (!factories::WorldLoader::LoadWorld(dataFolder_, next->world, *nextWorld_, nextBalancing_, &nextGeneral_,
-                                           error)) {
+    if (!factories::WorldLoader::LoadWorld(dataFolder_, next->world, *nextWorld_, nextBalancing_,
+                                           &nextGeneral_, error)) {
         loadError_ = error;
         app_->log().Error(error);
         intro_->ShowError(error);

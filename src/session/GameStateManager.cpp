@@ -3,9 +3,9 @@
 #include "core/App.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
-#include "scene/WorldScene.h"
 #include "persistence/SaveGameManager.h"
 #include "platform/KeyValueStore.h"
+#include "scene/WorldScene.h"
 #include "services/AdsManager.h"
 
 namespace ferro::session {

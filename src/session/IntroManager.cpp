@@ -6,10 +6,10 @@
 #include "core/App.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
-#include "scene/WorldScene.h"
 #include "persistence/Records.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "scene/WorldScene.h"
 
 namespace ferro::session {
 

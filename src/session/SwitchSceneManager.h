@@ -6,7 +6,7 @@ namespace ferro::session {
 // prestige set it; the next world start reads it. `prestige` is 1 after every application start
 // until the next prestige.
 class SwitchSceneManager {
-public:
+  public:
     static constexpr const char* kTypeName = "SwitchSceneManager";
 
     int world = 1;

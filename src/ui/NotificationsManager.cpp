@@ -16,7 +16,8 @@ namespace ferro::ui {
 namespace {
 bool AdsAvailableNow() {
     core::App* app = core::App::Current();
-    const services::AdsManager* ads = app != nullptr ? app->permanent().Find<services::AdsManager>() : nullptr;
+    const services::AdsManager* ads =
+        app != nullptr ? app->permanent().Find<services::AdsManager>() : nullptr;
     return ads != nullptr && ads->adsAvailable;
 }
 
@@ -78,9 +79,8 @@ void NotificationsManager::Build(Node& pToastParent) {
     }
     allNotifications.reserve(kToastPoolSize);
 
-    adsHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) {
-        OnAdsAvailable(pAvailable);
-    });
+    adsHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe(
+        [this](bool pAvailable) { OnAdsAvailable(pAvailable); });
     popUpsHandle_ = popUps_.OnPopUpsRemoved.Subscribe([this]() { OnPopUpsRemoved(); });
 }
 
@@ -226,7 +226,9 @@ void NotificationsManager::ToastTimeUp(Node* pNode) {
     const platform::Vec2 to = startPosition;
     toast->glide = scheduler->Tween(
         0, 1, kToastOutSeconds, platform::EASE::IN_OUT_SINE,
-        [pNode, from, to](float v) { pNode->offset = {from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v}; },
+        [pNode, from, to](float v) {
+            pNode->offset = {from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v};
+        },
         remove);
 }
 
@@ -244,11 +246,10 @@ void NotificationsManager::PlaceToasts() {
             continue;
         }
         const platform::Vec2 from = node->offset;
-        toast.glide = scheduler->Tween(0, 1, kToastSlotSeconds, platform::EASE::IN_OUT_SINE,
-                                       [node, from, target](float v) {
-                                           node->offset = {from.x + (target.x - from.x) * v,
-                                                           from.y + (target.y - from.y) * v};
-                                       });
+        toast.glide = scheduler->Tween(
+            0, 1, kToastSlotSeconds, platform::EASE::IN_OUT_SINE, [node, from, target](float v) {
+                node->offset = {from.x + (target.x - from.x) * v, from.y + (target.y - from.y) * v};
+            });
     }
 }
 

@@ -43,7 +43,7 @@ struct NotificationConfig {
 // Nodes it makes under the toast parent: "Toasts", with the pooled "Toast_0" ... "Toast_5", each
 // with "Icon" and "Text".
 class NotificationsManager {
-public:
+  public:
     static constexpr const char* kTypeName = "NotificationsManager";
     static constexpr float kPirateDelaySeconds = 180;
     static constexpr float kCameraSeconds = 0.5f;
@@ -104,7 +104,7 @@ public:
 
     void CheckBullets() {}
 
-private:
+  private:
     void StartToastTimer(Toast& pToast);
     void ToastTimeUp(Node* pNode);
     void PlaceToasts();

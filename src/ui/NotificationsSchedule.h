@@ -11,7 +11,7 @@ class NotificationsDevice;
 // The reminders handed to the device when the player leaves: the first falls when idle earnings
 // stop growing, the rest call the player back over the following three weeks.
 class NotificationsSchedule {
-public:
+  public:
     struct Reminder {
         std::string title;
         std::string text;

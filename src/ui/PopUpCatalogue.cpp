@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "core/Singleton.h"
-#include "factories/PendingPopups.h"
 #include "factories/IdleEarnings.h"
+#include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
-#include "ui/RecordingAddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
 #include "ui/PopUpIdle.h"
@@ -27,6 +26,7 @@
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpSimple.h"
 #include "ui/PopUpStock.h"
+#include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::ui {

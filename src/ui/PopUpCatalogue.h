@@ -71,7 +71,7 @@ class PopUpStock;
 class WorldUi;
 
 class PopUpCatalogue {
-public:
+  public:
     // How a full popup is opened: its animation, whether a background tap closes it, and whether
     // it dims the world.
     struct Entry {
@@ -133,7 +133,7 @@ public:
     // Camera flights the harbour asks for (map point, seconds); the popups' own glide when unset.
     std::function<void(platform::Vec3, float)> moveCamera;
 
-private:
+  private:
     // The rules' overlay request being shown: known by its name, text and factory.
     struct ShownRequest {
         bool active = false;

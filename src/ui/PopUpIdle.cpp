@@ -23,10 +23,9 @@ void PopUpIdle::Build() {
     const char* names[2] = {"IdleAdButton", "IdleAdButtonDisabled"};
     for (int i = 0; i < 2; ++i) {
         const bool enabled = i == 0;
-        Node& button = PopUpLayout::Button(panel, names[i], "", 1020, {380, 160},
-                                           enabled ? PopUpLayout::kGreen : PopUpLayout::kGrey,
-                                           enabled ? std::function<void()>([this]() { model_.CollectDouble(); })
-                                                   : std::function<void()>());
+        Node& button = PopUpLayout::Button(
+            panel, names[i], "", 1020, {380, 160}, enabled ? PopUpLayout::kGreen : PopUpLayout::kGrey,
+            enabled ? std::function<void()>([this]() { model_.CollectDouble(); }) : std::function<void()>());
         button.offset.x = 220;
         button.icon = ICON::ADVERT;
         Node& cash = button.AddChild(std::string(names[i]) + "CashText");

@@ -10,7 +10,7 @@ namespace ferro::ui {
 // "IdlePopUp": what the factories earned while the player was away. The panel's numbers and
 // texts are the idle rules' own; this shows them and hands the two collect buttons back.
 class PopUpIdle : public PopUpBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "IdlePopUp";
 
     explicit PopUpIdle(factories::IdleEarnings& pModel);
@@ -29,10 +29,10 @@ public:
 
     factories::IdleEarnings& model() { return model_; }
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     factories::IdleEarnings& model_;
     Node* adCashTexts_[2] = {nullptr, nullptr};
     Node* adMultiplierTexts_[2] = {nullptr, nullptr};

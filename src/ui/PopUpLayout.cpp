@@ -24,7 +24,8 @@ Node& PopUpLayout::Title(Node& pPanel, const std::string& pName, const std::stri
     return title;
 }
 
-Node& PopUpLayout::Text(Node& pParent, const std::string& pName, float pY, platform::Vec2 pSize, float pFontSize) {
+Node& PopUpLayout::Text(Node& pParent, const std::string& pName, float pY, platform::Vec2 pSize,
+                        float pFontSize) {
     Node& text = pParent.AddChild(pName);
     text.anchor = {0.5f, 0};
     text.pivot = {0.5f, 0};

@@ -10,14 +10,15 @@ namespace ferro::ui {
 // The look shared by the catalogue's panels: a rounded card in the middle of the canvas with a
 // headline at its top, a round close button at its top-right corner, texts and buttons.
 class PopUpLayout {
-public:
+  public:
     static constexpr float kPanelWidth = 960;
     static constexpr float kButtonHeight = 150;
 
     static Node& Panel(Node& pParent, const std::string& pName, platform::Vec2 pSize);
     static Node& Title(Node& pPanel, const std::string& pName, const std::string& pText);
     // A text centred horizontally, `pY` below the parent's top.
-    static Node& Text(Node& pParent, const std::string& pName, float pY, platform::Vec2 pSize, float pFontSize);
+    static Node& Text(Node& pParent, const std::string& pName, float pY, platform::Vec2 pSize,
+                      float pFontSize);
     // A button centred horizontally, `pY` below the parent's top.
     static Node& Button(Node& pParent, const std::string& pName, const std::string& pText, float pY,
                         platform::Vec2 pSize, Color pColor, std::function<void()> pOnPress);

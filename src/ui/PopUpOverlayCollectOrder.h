@@ -9,7 +9,7 @@ namespace ferro::ui {
 
 // "CollectOrderOverlayPopUp": the captain of a full ship hands over the order's stars.
 class PopUpOverlayCollectOrder : public PopUpOverlayBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "CollectOrderOverlayPopUp";
 
     explicit PopUpOverlayCollectOrder(harbour::HarbourController& pHarbour);
@@ -24,10 +24,10 @@ public:
     // Closed without collecting: nothing is paid and the full ship stays.
     void Outro() override;
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     harbour::HarbourController& harbour_;
 };
 

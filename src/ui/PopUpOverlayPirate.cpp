@@ -15,8 +15,8 @@ void PopUpOverlayPirate::Build() {
     PopUpLayout::CloseButton(panel, "PirateCloseButton", [this]() { CloseButton(); });
     offerText = &PopUpLayout::Text(panel, "PirateText", 180, {780, 240}, 46);
     offerText->text = "Arr! Watch a short video\nand this treasure is yours!";
-    collectButton = &PopUpLayout::Button(panel, "PirateCollectButton", "", 500, {560, 180}, PopUpLayout::kGreen,
-                                         [this]() {
+    collectButton = &PopUpLayout::Button(panel, "PirateCollectButton", "", 500, {560, 180},
+                                         PopUpLayout::kGreen, [this]() {
                                              pirate_.Collect();
                                              Refresh();
                                          });

@@ -9,7 +9,7 @@ namespace ferro::ui {
 
 // "PirateOverlayPopUp": the cash pirate's offer of a large sum for a rewarded advert.
 class PopUpOverlayPirate : public PopUpOverlayBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "PirateOverlayPopUp";
 
     explicit PopUpOverlayPirate(harbour::CashPirate& pPirate);
@@ -24,10 +24,10 @@ public:
     void Intro() override;
     void Outro() override;
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     harbour::CashPirate& pirate_;
 };
 

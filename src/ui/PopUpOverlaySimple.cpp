@@ -7,8 +7,9 @@
 
 namespace ferro::ui {
 
-PopUpOverlaySimple::PopUpOverlaySimple(std::string pName, std::string pPrefix, std::string pTitle, std::string pText,
-                                       std::string pActionText, std::function<void()> pAction)
+PopUpOverlaySimple::PopUpOverlaySimple(std::string pName, std::string pPrefix, std::string pTitle,
+                                       std::string pText, std::string pActionText,
+                                       std::function<void()> pAction)
     : PopUpOverlayBase(std::move(pName)),
       prefix_(std::move(pPrefix)),
       title_(std::move(pTitle)),

@@ -9,7 +9,7 @@ namespace ferro::ui {
 // A small dialog with a headline, a text, a close button and optionally one action button
 // (pPrefix + "ActionButton"), which closes the overlay layer and then runs its action.
 class PopUpOverlaySimple : public PopUpOverlayBase {
-public:
+  public:
     PopUpOverlaySimple(std::string pName, std::string pPrefix, std::string pTitle, std::string pText = "",
                        std::string pActionText = "", std::function<void()> pAction = {});
 
@@ -22,10 +22,10 @@ public:
     void ActionButton();
     void CloseButton();
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     std::string prefix_;
     std::string title_;
     std::string text_;

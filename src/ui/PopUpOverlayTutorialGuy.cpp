@@ -138,7 +138,8 @@ std::size_t PopUpOverlayTutorialGuy::VisibleLength(const std::string& pText) {
     return count;
 }
 
-std::string PopUpOverlayTutorialGuy::RevealedPrefix(const std::string& pText, std::size_t pVisibleCharacters) {
+std::string PopUpOverlayTutorialGuy::RevealedPrefix(const std::string& pText,
+                                                    std::size_t pVisibleCharacters) {
     std::size_t count = 0;
     std::size_t at = 0;
     while (at < pText.size()) {

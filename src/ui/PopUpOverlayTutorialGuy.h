@@ -12,7 +12,7 @@ namespace ferro::ui {
 // anywhere shows the text being typed at once, or goes on to the next one; after the last text
 // the overlay closes and calls back once.
 class PopUpOverlayTutorialGuy : public PopUpOverlayBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "TutorialGuyOverlayPopUp";
     static constexpr float kSecondsPerCharacter = 0.02f;
 
@@ -38,10 +38,10 @@ public:
     static std::string RevealedPrefix(const std::string& pText, std::size_t pVisibleCharacters);
     static std::size_t VisibleLength(const std::string& pText);
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     void ShowAll();
 
     std::function<void()> callback_;

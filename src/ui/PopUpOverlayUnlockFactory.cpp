@@ -36,11 +36,13 @@ void PopUpOverlayUnlockFactory::Build() {
 }
 
 const factories::ProductInfo* PopUpOverlayUnlockFactory::Product(int pProductID) const {
-    if (products_ == nullptr || pProductID < 1 || pProductID > static_cast<int>(products_->size())) return nullptr;
+    if (products_ == nullptr || pProductID < 1 || pProductID > static_cast<int>(products_->size()))
+        return nullptr;
     return &(*products_)[static_cast<std::size_t>(pProductID - 1)];
 }
 
-void PopUpOverlayUnlockFactory::Init(const factories::FactoryController* pFactory, std::function<void()> pCallback) {
+void PopUpOverlayUnlockFactory::Init(const factories::FactoryController* pFactory,
+                                     std::function<void()> pCallback) {
     callback_ = std::move(pCallback);
     openSeconds_ = 0;
     const bool resource = pFactory != nullptr && pFactory->isResource;

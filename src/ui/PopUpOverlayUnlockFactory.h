@@ -15,7 +15,7 @@ namespace ferro::ui {
 // collect button that completes the unlock. It dims the world itself and ignores taps beside
 // the card, so an unlock is never left half done; it collects by itself after a short while.
 class PopUpOverlayUnlockFactory : public PopUpOverlayBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "UnlockedFactoryOverlayPopUp";
     static constexpr float kAutoCollectSeconds = 1.5f;
 
@@ -35,10 +35,10 @@ public:
     void Update(float pFrameSeconds);
     void Intro() override;
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     const factories::ProductInfo* Product(int pProductID) const;
 
     const std::vector<factories::ProductInfo>* products_;

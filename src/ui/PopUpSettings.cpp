@@ -14,7 +14,9 @@
 namespace ferro::ui {
 
 namespace {
-core::GameManager* Game() { return core::Singleton<core::GameManager>::Instance(); }
+core::GameManager* Game() {
+    return core::Singleton<core::GameManager>::Instance();
+}
 
 std::string VersionText() {
     const core::GlobalDataManager* global = core::SingletonPermanent<core::GlobalDataManager>::Instance();
@@ -22,9 +24,10 @@ std::string VersionText() {
 }
 
 // A switch: a labelled button holding its "on" and "off" looks.
-Node& Switch(Node& pBody, const std::string& pName, const std::string& pLabel, ICON pIcon, float pY, Node*& pOn,
-             Node*& pOff, std::function<void()> pOnPress) {
-    Node& button = PopUpLayout::Button(pBody, pName, "", pY, {800, 160}, PopUpLayout::kBlue, std::move(pOnPress));
+Node& Switch(Node& pBody, const std::string& pName, const std::string& pLabel, ICON pIcon, float pY,
+             Node*& pOn, Node*& pOff, std::function<void()> pOnPress) {
+    Node& button =
+        PopUpLayout::Button(pBody, pName, "", pY, {800, 160}, PopUpLayout::kBlue, std::move(pOnPress));
     Node& label = button.AddChild(pName + "Label");
     label.anchor = {0, 0.5f};
     label.pivot = {0, 0.5f};
@@ -139,8 +142,8 @@ std::string PopUpSettings::Escape(const std::string& pText) {
 }
 
 std::string PopUpSettings::FeedbackAddress(const std::string& pContactMail, const std::string& pVersion) {
-    return "mailto:" + pContactMail + "?subject=" + Escape(kMailSubject) + "&body=" + Escape("Version: " + pVersion) +
-           Escape(kMailPlatform);
+    return "mailto:" + pContactMail + "?subject=" + Escape(kMailSubject) +
+           "&body=" + Escape("Version: " + pVersion) + Escape(kMailPlatform);
 }
 
 void PopUpSettings::FeedBackButton() {

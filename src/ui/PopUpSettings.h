@@ -10,7 +10,7 @@ class AddressOpener;
 // "SettingsPopUp": music, sound and notifications switches that take effect and are saved at
 // once, the version, the feedback mail and the store page.
 class PopUpSettings : public PopUpSimple {
-public:
+  public:
     static constexpr const char* kPopUpName = "SettingsPopUp";
     static constexpr const char* kMailSubject = "Ferrodale Contact";
     static constexpr const char* kMailPlatform = " (Android)";
@@ -42,10 +42,10 @@ public:
     // "%XX"), then every "+" as "%20", which mail programs read as a space.
     static std::string Escape(const std::string& pText);
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     void ShowStates();
     void Save();
 

@@ -8,7 +8,7 @@ namespace ferro::ui {
 // A full popup with a headline and a close button, for panels whose content comes later: the
 // HUD's buttons already open something. Content goes under `body`.
 class PopUpSimple : public PopUpBase {
-public:
+  public:
     // `pPrefix` starts the names of the popup's nodes: pPrefix + "Title", pPrefix + "CloseButton".
     PopUpSimple(std::string pName, std::string pPrefix, std::string pTitle);
 
@@ -19,7 +19,7 @@ public:
 
     void CloseButton();
 
-protected:
+  protected:
     void Build() override;
 
     std::string prefix_;

@@ -33,7 +33,8 @@ void PopUpStock::Build() {
         Node& box = grid.AddChild("StockBox_" + std::to_string(i));
         box.anchor = {0, 0};
         box.pivot = {0, 0};
-        box.offset = {static_cast<float>(i % kBoxesPerRow) * 160.0f, static_cast<float>(i / kBoxesPerRow) * cell};
+        box.offset = {static_cast<float>(i % kBoxesPerRow) * 160.0f,
+                      static_cast<float>(i / kBoxesPerRow) * cell};
         box.size = {cell - 12, cell - 12};
         box.cornerRadius = 12;
         box.visible = false;
@@ -46,14 +47,15 @@ void PopUpStock::Build() {
     shipButtonPriceText = &PopUpLayout::Text(*shipButton, "StockShipPriceText", 40, {520, 120}, 56);
     shipButtonPriceText->textStyle.color = Color::Rgb(0xFFFFFF);
 
-    sellButtonEnabled = &PopUpLayout::Button(panel, "StockSellButton", "", 1200, {560, 200}, PopUpLayout::kGreen,
-                                             [this]() { model_.SellButton(); });
+    sellButtonEnabled = &PopUpLayout::Button(panel, "StockSellButton", "", 1200, {560, 200},
+                                             PopUpLayout::kGreen, [this]() { model_.SellButton(); });
     sellButtonEnabled->icon = ICON::ADVERT;
-    sellButtonEnabledPriceText = &PopUpLayout::Text(*sellButtonEnabled, "StockSellPriceText", 40, {520, 120}, 56);
+    sellButtonEnabledPriceText =
+        &PopUpLayout::Text(*sellButtonEnabled, "StockSellPriceText", 40, {520, 120}, 56);
     sellButtonEnabledPriceText->textStyle.color = Color::Rgb(0xFFFFFF);
 
-    sellButtonDisabled = &PopUpLayout::Button(panel, "StockSellButtonDisabled", "", 1200, {560, 200},
-                                              PopUpLayout::kGrey, {});
+    sellButtonDisabled =
+        &PopUpLayout::Button(panel, "StockSellButtonDisabled", "", 1200, {560, 200}, PopUpLayout::kGrey, {});
     sellButtonDisabledPriceText =
         &PopUpLayout::Text(*sellButtonDisabled, "StockSellDisabledText", 20, {520, 160}, 52);
     sellButtonDisabledPriceText->textStyle.color = Color::Rgb(0xFFFFFF);
@@ -77,7 +79,8 @@ void PopUpStock::Refresh() {
         boxes[i]->visible = filled;
         const int id = filled ? model_.entries[i].productID : 0;
         const bool known = products_ != nullptr && id >= 1 && id <= static_cast<int>(products_->size());
-        boxes[i]->fill = known ? Color::Rgb((*products_)[static_cast<std::size_t>(id - 1)].colour) : PopUpLayout::kGrey;
+        boxes[i]->fill =
+            known ? Color::Rgb((*products_)[static_cast<std::size_t>(id - 1)].colour) : PopUpLayout::kGrey;
     }
     amountText->text = model_.amountText;
     shipButton->visible = model_.shipButtonEnabled;

@@ -13,7 +13,7 @@ namespace ferro::ui {
 // "StockPopUp": the harbour's stock as a grid of boxes, its fill, and the ship and sell buttons.
 // The stock rules keep the state and handle the buttons; this shows it.
 class PopUpStock : public PopUpBase {
-public:
+  public:
     static constexpr const char* kPopUpName = "StockPopUp";
     static constexpr int kBoxesPerRow = 5;
 
@@ -36,10 +36,10 @@ public:
 
     harbour::StockPopUpModel& model() { return model_; }
 
-protected:
+  protected:
     void Build() override;
 
-private:
+  private:
     harbour::StockPopUpModel& model_;
     int capacity_;
     const std::vector<factories::ProductInfo>* products_;

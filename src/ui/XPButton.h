@@ -13,7 +13,7 @@ class CameraController;
 // "OrderButton" / "Content" / "Order" with "Captain", "Bar" (fill and text "3/5") and
 // "RewardText".
 class XPButton {
-public:
+  public:
     static constexpr float kCameraSeconds = 0.5f;
     static constexpr float kPopInSeconds = 0.5f;
     static constexpr float xOrder = -80;
@@ -38,7 +38,7 @@ public:
     void UpdateButton();
     void ButtonPress();
 
-private:
+  private:
     CameraController& camera_;
     int captainPopIns_ = 0;
     platform::Scheduler::Id captainTween_ = 0;

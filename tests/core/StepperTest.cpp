@@ -16,7 +16,7 @@ using ferro::core::Stepper;
 using ferro::platform::EASE;
 
 class StepperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { StepManager::OnStepperUpdate.Clear(); }
     void TearDown() override { StepManager::OnStepperUpdate.Clear(); }
 

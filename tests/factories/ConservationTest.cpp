@@ -1,6 +1,6 @@
-// World 1 played by the greedy bot, through the game's interface, for a long stretch: at many moments every container taken
-// from the pool is in exactly one place, the ledger accounts for every container ever taken, and
-// every vehicle in use drives on exactly one road.
+// World 1 played by the greedy bot, through the game's interface, for a long stretch: at many moments every
+// container taken from the pool is in exactly one place, the ledger accounts for every container ever taken,
+// and every vehicle in use drives on exactly one road.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,16 +16,16 @@
 #include "factories/FactoryController.h"
 #include "harbour/HarbourController.h"
 #include "harbour/WaterPlaneController.h"
-#include "scene/WorldScene.h"
 #include "logistics/Container.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/TrackNetwork.h"
 #include "logistics/Vehicle.h"
-#include "session/GameSession.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "scene/WorldScene.h"
 #include "services/LocalAdNetwork.h"
+#include "session/GameSession.h"
 
 namespace ferro {
 namespace {
@@ -232,8 +232,9 @@ TEST_F(ConservationTest, EveryContainerAndVehicleIsInExactlyOnePlaceThroughoutAG
     EXPECT_GT(scene_->pool().VehiclesInUse().size(), 10u);
     // The bot got through the level panels as well as through the unlock offers.
     EXPECT_GT(bot_->actions["productionLevel"] + bot_->actions["sellLevel"], 0);
-    EXPECT_TRUE(bot_->refused.empty()) << bot_->refused.size() << " kinds of press failed, first: "
-                                       << (bot_->refused.empty() ? "" : bot_->refused.begin()->first);
+    EXPECT_TRUE(bot_->refused.empty())
+        << bot_->refused.size()
+        << " kinds of press failed, first: " << (bot_->refused.empty() ? "" : bot_->refused.begin()->first);
 
     // Ending the world returns everything, and the ledger still adds up.
     scene_->Teardown();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FactoryTestWorld.h"
 #include "core/GameManager.h"
 #include "core/StepManager.h"
 #include "factories/FactoryAreaManager.h"
@@ -14,7 +15,6 @@
 #include "logistics/Vehicle.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
-#include "FactoryTestWorld.h"
 
 namespace ferro::factories {
 
@@ -62,7 +62,9 @@ TEST_F(AreaTest, SavedStateIsAppliedWithItsLimits) {
     unsaved.managerID = 7;
     harbour::HarbourController& harbour = world.AddHarbour(9);
     world.Managers({1, 2, 3, 4, 5, 6, 7});
-    SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED, 4, 6, 3, 7), Entry(2, FACTORYSTATE::LOCKED, 2, 2, 3, 1), Entry(3, FACTORYSTATE::UNLOCKED, 1, 1, 1, 0), Entry(4, FACTORYSTATE::UNLOCKED, 1, 1, 0, 0)});
+    SaveWorld(1,
+              {Entry(1, FACTORYSTATE::UNLOCKED, 4, 6, 3, 7), Entry(2, FACTORYSTATE::LOCKED, 2, 2, 3, 1),
+               Entry(3, FACTORYSTATE::UNLOCKED, 1, 1, 1, 0), Entry(4, FACTORYSTATE::UNLOCKED, 1, 1, 0, 0)});
     WorldScene& scene = Load(world, FlatLibrary({{10, 1000, 10, 10}}));
 
     EXPECT_TRUE(scene.area().worldLoaded);
@@ -113,7 +115,8 @@ TEST_F(AreaTest, LookupsAnswerByPositionProductAndManager) {
     FactoryController& mineB = world.Add("Mine B", 11, 0, 1, {}, true);
     FactoryController& mill = world.Add("Mill", 12, 0, 2, {1, 1});
     world.AddHarbour(13);
-    SaveWorld(1, {Entry(10, FACTORYSTATE::UNLOCKED, 1, 1, 1), Entry(11, FACTORYSTATE::LOCKED, 1, 1, 2), Entry(12, FACTORYSTATE::UNLOCKED, 1, 1, 3)});
+    SaveWorld(1, {Entry(10, FACTORYSTATE::UNLOCKED, 1, 1, 1), Entry(11, FACTORYSTATE::LOCKED, 1, 1, 2),
+                  Entry(12, FACTORYSTATE::UNLOCKED, 1, 1, 3)});
     WorldScene& scene = Load(world, FlatLibrary({{10, 1000}}));
     FactoryAreaManager& area = scene.area();
 
@@ -151,7 +154,7 @@ TEST_F(AreaTest, LookupsAnswerByPositionProductAndManager) {
 // A mine (1000 steps) feeding a mill (2000 steps) through a junction road; the mill's products
 // leave on a short road with no junction at its end.
 class PopulationTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     FactoryController* mine = nullptr;
     FactoryController* mill = nullptr;
     logistics::TrackElement* millIn = nullptr;
@@ -237,13 +240,14 @@ TEST_F(PopulationTest, TeardownReturnsEverythingAndLeavesNoSubscriber) {
 // World 1 loaded with n unlocked sites; world 2 waits for 8 of them, world 3 is not in this
 // build, world 4 depends on a world that does not exist.
 class WorldUnlockTest : public ::testing::Test, public WorldFixture {
-protected:
+  protected:
     WorldScene& Build(int pUnlocked) {
         TestWorld world;
         std::vector<persistence::FactoryArea> saved;
         for (int i = 1; i <= 9; ++i) {
             world.Add("Site " + std::to_string(i), i, 0, i, {}, true);
-            saved.push_back(Entry(i, i <= pUnlocked ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED, 1, 1, i));
+            saved.push_back(
+                Entry(i, i <= pUnlocked ? FACTORYSTATE::UNLOCKED : FACTORYSTATE::LOCKED, 1, 1, i));
         }
         world.AddHarbour(20);
         world.World(1, -1, 0);
@@ -284,7 +288,10 @@ TEST_F(WorldUnlockTest, SecondWorldOpensAtEightUnlockedFactories) {
 }
 
 TEST_F(WorldUnlockTest, OtherWorldsAreReadFromTheirRecords) {
-    SaveWorld(2, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::UNLOCKED), Entry(3, FACTORYSTATE::LOCKED)}, "1234");
+    SaveWorld(
+        2,
+        {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::UNLOCKED), Entry(3, FACTORYSTATE::LOCKED)},
+        "1234");
     app.store().SetString("W_3", "{not json");
     WorldScene& scene = Build(2);
     WorldManager& worlds = scene.worlds();

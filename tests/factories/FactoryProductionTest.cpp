@@ -41,7 +41,8 @@ class ProductionTest : public ::testing::Test, public WorldFixture {
         for (FactoryController* fc : {site, second, factory})
             fc->outputTracks.push_back(&world.Road(fc->factoryName + " out", 50));
         // The mill is unlocked by hand after the start, so the world start does not fill it.
-        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED),
+                      Entry(3, FACTORYSTATE::LOCKED)});
         WorldScene& scene = Load(world, FlatLibrary({{10, 1000, 10, 10}, {40, 2000, 10, 10}}));
         if (pUnlockFactory) {
             factory->SetUnlockState(FACTORYSTATE::UNLOCKED);

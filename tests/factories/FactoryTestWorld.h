@@ -11,7 +11,6 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "harbour/HarbourController.h"
-#include "scene/WorldScene.h"
 #include "logistics/BezierLinePoly.h"
 #include "logistics/ConnectorFactory.h"
 #include "logistics/TrackElement.h"
@@ -19,6 +18,7 @@
 #include "persistence/Records.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
+#include "scene/WorldScene.h"
 
 namespace ferro::factories::testing {
 
@@ -64,13 +64,13 @@ inline economy::ValueLibrary FlatLibrary(const std::vector<RankValues>& pRanks) 
 
 // Builds a WorldDefinition entry by entry.
 class TestWorld {
-public:
+  public:
     WorldDefinition def;
 
     TestWorld() { def.network = std::make_unique<logistics::TrackNetwork>(); }
 
-    FactoryController& Add(const std::string& pName, int pID, int pRank, int pOutput, std::vector<int> pInputs = {},
-                           bool pResource = false) {
+    FactoryController& Add(const std::string& pName, int pID, int pRank, int pOutput,
+                           std::vector<int> pInputs = {}, bool pResource = false) {
         auto owned = std::make_unique<FactoryController>();
         FactoryController& fc = *owned;
         fc.factoryName = pName;
@@ -149,7 +149,7 @@ public:
 
 // Boosters a test switches by hand.
 class TestBoosters : public core::BoosterState {
-public:
+  public:
     double income = 1;
     bool speed = false;
     bool reduce = false;
@@ -162,7 +162,7 @@ public:
 
 // An app with a fake clock; the world scene is loaded from a TestWorld.
 class WorldFixture {
-public:
+  public:
     core::App app;
     platform::FakeClock* clock;
 
@@ -174,7 +174,8 @@ public:
 
     // A saved world record "W_" + world: one entry per factory {id, state, production level,
     // sell level, manager, research level}.
-    void SaveWorld(int pWorld, const std::vector<persistence::FactoryArea>& pAreas, const std::string& pCash = "0") {
+    void SaveWorld(int pWorld, const std::vector<persistence::FactoryArea>& pAreas,
+                   const std::string& pCash = "0") {
         persistence::SaveWorldClass record;
         record.allFactoryAreas = pAreas;
         record.cash = pCash;
@@ -197,7 +198,8 @@ public:
 
     WorldScene& Load(TestWorld& pWorld, economy::ValueLibrary pLibrary, WorldSceneOptions pOptions = {}) {
         pOptions.curvesBuilt = true;
-        return WorldScene::Load(app, std::move(pWorld.def), std::move(pLibrary), core::GeneralLibrary{}, pOptions);
+        return WorldScene::Load(app, std::move(pWorld.def), std::move(pLibrary), core::GeneralLibrary{},
+                                pOptions);
     }
 
     // Runs frames of pSeconds until pDone holds or pMaxFrames ran; returns the frames run.

@@ -176,7 +176,9 @@ class UnlockTest : public ::testing::Test, public WorldFixture {
         mill = &world.Add("Mill", 3, 1, 4, {1, 5});
         mill->unlockResources = {running, fresh};
         world.AddHarbour(9);
-        if (pSaved) SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
+        if (pSaved)
+            SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED),
+                          Entry(3, FACTORYSTATE::LOCKED)});
         WorldScene& scene = Load(world, ThreeSegments());
         goals::AchievementManager::OnUnlockFactory.Subscribe(
             [this](goals::AchievementManager::Factory f) { reported = f; });

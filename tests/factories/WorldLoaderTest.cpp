@@ -63,7 +63,8 @@ Route FollowFallback(const TrackElement* pStart) {
             route.harbour = true;
             break;
         }
-        if (junction->kind == CONNECTORKIND::SPLIT) route.splits.push_back(static_cast<const FactoryController*>(junction->factory));
+        if (junction->kind == CONNECTORKIND::SPLIT)
+            route.splits.push_back(static_cast<const FactoryController*>(junction->factory));
         element = junction->kind == CONNECTORKIND::SPLIT ? junction->harbourTrack : junction->outputTrack;
     }
     return route;

@@ -75,14 +75,14 @@ TEST(DateTimeStampTest, RejectsTextsThatAreNotStamps) {
     const char* texts[] = {
         "",
         "abc",
-        "637134336000000000",      // no local flag
+        "637134336000000000",  // no local flag
         "0",
-        " -8586237700854775808",   // surrounding space
+        " -8586237700854775808",  // surrounding space
         "-8586237700854775808 ",
         "-8586237700854775808x",
         "+637134336000000000",
-        "-99999999999999999999",   // beyond 64 bits
-        "-6067993060854775808",    // one tick after the last valid instant
+        "-99999999999999999999",  // beyond 64 bits
+        "-6067993060854775808",   // one tick after the last valid instant
         "-8586237700854775808.0",
     };
     for (const char* text : texts) {

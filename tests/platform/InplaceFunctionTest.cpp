@@ -22,8 +22,10 @@ struct Tracked {
 
 TEST(InplaceFunction, CallsWithArgumentsAndReturnsTheResult) {
     std::string prefix = "box ";
-    InplaceFunction<std::string(int, const std::string&), 48> f =
-        [prefix](int pCount, const std::string& pName) { return prefix + std::to_string(pCount) + " " + pName; };
+    InplaceFunction<std::string(int, const std::string&), 48> f = [prefix](int pCount,
+                                                                           const std::string& pName) {
+        return prefix + std::to_string(pCount) + " " + pName;
+    };
     ASSERT_TRUE(f);
     EXPECT_EQ(f(3, "Sand"), "box 3 Sand");
     // State in the callable persists between calls.

@@ -32,7 +32,8 @@ TEST(Atlas, HoldsBothFontsTheCharsetAndEveryIcon) {
         const int y0 = static_cast<int>(uv.v0 * static_cast<float>(atlas.height));
         for (int y = 0; y < Atlas::kIconPixels; ++y)
             for (int x = 0; x < Atlas::kIconPixels; ++x)
-                opaque += atlas.pixels[static_cast<std::size_t>(((y0 + y) * atlas.width + x0 + x) * 4 + 3)] > 200;
+                opaque +=
+                    atlas.pixels[static_cast<std::size_t>(((y0 + y) * atlas.width + x0 + x) * 4 + 3)] > 200;
         EXPECT_GT(opaque, 100);
     }
 }
@@ -72,7 +73,9 @@ TEST(IconPainter, ErasingCutsAHole) {
     IconPainter painter(32);
     painter.Circle({16, 16}, 14, ui::Color::Rgb(0xFFFFFF));
     painter.EraseCircle({16, 16}, 5);
-    const auto alphaAt = [&](int x, int y) { return painter.Pixels()[static_cast<std::size_t>((y * 32 + x) * 4 + 3)]; };
+    const auto alphaAt = [&](int x, int y) {
+        return painter.Pixels()[static_cast<std::size_t>((y * 32 + x) * 4 + 3)];
+    };
     EXPECT_EQ(alphaAt(16, 16), 0);
     EXPECT_EQ(alphaAt(16, 26), 255);
     EXPECT_EQ(alphaAt(0, 0), 0);

@@ -10,15 +10,15 @@
 
 #include "RenderTestAtlas.h"
 #include "core/App.h"
-#include "session/GameSession.h"
-#include "session/IntroManager.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "render/FrameRenderer.h"
 #include "render/SoftwareRasterizer.h"
-#include "ui/Node.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "ui/Camera.h"
+#include "ui/Node.h"
 #include "ui/UiTypes.h"
 #include "ui/WorldUi.h"
 

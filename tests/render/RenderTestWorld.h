@@ -14,22 +14,23 @@
 #include "factories/PendingPopups.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
-#include "scene/WorldScene.h"
 #include "platform/Clock.h"
 #include "platform/MemoryStore.h"
 #include "render/WorldRenderer.h"
+#include "scene/WorldScene.h"
 #include "ui/Camera.h"
 
 namespace ferro::render::testing {
 
 class RenderTestWorld {
-public:
+  public:
     // False with the loader's message when world 1 cannot be loaded.
     bool Load(std::string& pError, int pWorld = 1) {
         economy::ValueLibrary balancing;
         core::GeneralLibrary general;
         factories::WorldDefinition world;
-        if (!factories::WorldLoader::LoadWorld(FERRO_DATA_DIR, pWorld, world, balancing, &general, pError)) return false;
+        if (!factories::WorldLoader::LoadWorld(FERRO_DATA_DIR, pWorld, world, balancing, &general, pError))
+            return false;
         auto clock = std::make_unique<platform::FakeClock>();
         clock_ = clock.get();
         app.SetClock(std::move(clock));
@@ -80,7 +81,7 @@ public:
     scene::WorldScene* scene = nullptr;
     ui::Camera camera;
 
-private:
+  private:
     platform::FakeClock* clock_ = nullptr;
 };
 

@@ -17,7 +17,7 @@ DrawVertex V(float x, float y, ui::Color c) {
 
 // An 8 x 8 picture of an 8 x 8 canvas: one canvas unit per pixel.
 class SoftwareRasterizerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         raster.Resize(8, 8, 8, 8);
         raster.Clear(ui::Color{0, 0, 0, 255});
@@ -59,8 +59,8 @@ TEST_F(SoftwareRasterizerTest, SharedEdgesArePaintedOnceSoHalfAlphaStaysEven) {
 }
 
 TEST_F(SoftwareRasterizerTest, BlendsSourceOverAndInterpolatesColours) {
-    list.AddQuad(V(0, 0, ui::Color::Rgb(0x0000FF)), V(8, 0, ui::Color::Rgb(0x0000FF)), V(8, 8, ui::Color::Rgb(0x0000FF)),
-                 V(0, 8, ui::Color::Rgb(0x0000FF)));
+    list.AddQuad(V(0, 0, ui::Color::Rgb(0x0000FF)), V(8, 0, ui::Color::Rgb(0x0000FF)),
+                 V(8, 8, ui::Color::Rgb(0x0000FF)), V(0, 8, ui::Color::Rgb(0x0000FF)));
     const ui::Color red{255, 0, 0, 128};
     list.AddQuad(V(0, 0, red), V(8, 0, red), V(8, 8, red), V(0, 8, red));
     // A gradient from black at the top to white at the bottom, over the right half only.

@@ -15,7 +15,7 @@ namespace {
 using testing::SharedAtlas;
 
 class TextPainterTest : public ::testing::Test {
-protected:
+  protected:
     TextPainterTest() : painter(list, SharedAtlas()), text(SharedAtlas()) {}
 
     // Paints the text and returns the quads' first vertices.
@@ -76,7 +76,11 @@ TEST_F(TextPainterTest, LineBreaksAndWrappingStartNewLines) {
         int lines;
     };
     const Case cases[] = {
-        {"AA", 1000, 1}, {"A<br>A", 1000, 2}, {"A\nA\nA", 1000, 3}, {"AAAA AAAA", 1000, 1}, {"AAAA AAAA", 150, 2},
+        {"AA", 1000, 1},
+        {"A<br>A", 1000, 2},
+        {"A\nA\nA", 1000, 3},
+        {"AAAA AAAA", 1000, 1},
+        {"AAAA AAAA", 150, 2},
         // A single long word is never broken.
         {"AAAAAAAAAA", 50, 1},
     };
@@ -115,12 +119,12 @@ TEST(TextCodepoints, Utf8IsReadOneCodePointAtATime) {
     };
     const Case cases[] = {
         {"Az", {U'A', U'z'}},
-        {"\xC3\xA9", {0xE9}},                  // é
-        {"\xE2\x82\xAC!", {0x20AC, U'!'}},     // €
-        {"\xF0\x9F\x98\x80", {0x1F600}},       // four bytes
-        {"\xFFx", {0xFFFD, U'x'}},             // not a lead byte
-        {"\xE2\x82", {0xFFFD}},                // cut short
-        {"\xC3(", {0xFFFD, U'('}},             // bad continuation
+        {"\xC3\xA9", {0xE9}},               // é
+        {"\xE2\x82\xAC!", {0x20AC, U'!'}},  // €
+        {"\xF0\x9F\x98\x80", {0x1F600}},    // four bytes
+        {"\xFFx", {0xFFFD, U'x'}},          // not a lead byte
+        {"\xE2\x82", {0xFFFD}},             // cut short
+        {"\xC3(", {0xFFFD, U'('}},          // bad continuation
     };
     for (const Case& c : cases) {
         std::vector<char32_t> got;

@@ -27,7 +27,7 @@ void ExpectQuad(const DrawList& pList, std::size_t pFirst, const Corner (&pCorne
 }
 
 class UiRendererTest : public ::testing::Test {
-protected:
+  protected:
     UiRendererTest() : renderer(SharedAtlas()) {}
 
     ui::Node& Panel(const char* pName, platform::Vec2 pOffset, platform::Vec2 pSize) {

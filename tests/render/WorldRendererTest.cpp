@@ -20,7 +20,7 @@ using testing::RenderTestWorld;
 using testing::SharedAtlas;
 
 class WorldRendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(world.Load(error)) << error;
@@ -64,12 +64,14 @@ TEST_F(WorldRendererTest, DrawingLeavesTheGameAsItWas) {
     world.Run(120);
     const double cash = world.scene->game().currentCash;
     std::vector<float> positions;
-    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse()) positions.push_back(v->draw.mapPoint.x);
+    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse())
+        positions.push_back(v->draw.mapPoint.x);
     FrameRenderer frames(SharedAtlas());
     for (int i = 0; i < 5; ++i) frames.Render(world.scene, &world.camera, nullptr, 1.0f / 60.0f);
     EXPECT_EQ(world.scene->game().currentCash, cash);
     std::vector<float> after;
-    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse()) after.push_back(v->draw.mapPoint.x);
+    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse())
+        after.push_back(v->draw.mapPoint.x);
     EXPECT_EQ(after, positions);
 }
 

@@ -17,10 +17,12 @@ namespace {
 
 // A network the test drives by hand: it is ready when told, and remembers what it was asked.
 class FakeNetwork : public AdNetwork {
-public:
+  public:
     void ValidateIntegration() override { calls.push_back("ValidateIntegration"); }
     void SetUserId(const std::string& pUserId) override { calls.push_back("SetUserId " + pUserId); }
-    void SetConsent(bool pGranted) override { calls.push_back(pGranted ? "SetConsent true" : "SetConsent false"); }
+    void SetConsent(bool pGranted) override {
+        calls.push_back(pGranted ? "SetConsent true" : "SetConsent false");
+    }
     void Init(const std::string& pAppKey) override { calls.push_back("Init " + pAppKey); }
     bool IsVideoReady() const override {
         ++readyQueries;
@@ -43,7 +45,7 @@ public:
 };
 
 class AdsManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto log = std::make_unique<platform::MemoryLog>();
         log_ = log.get();
@@ -79,9 +81,11 @@ TEST_F(AdsManagerTest, AdapterStartsTheNetworkInItsOrder) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, {"ValidateIntegration", "SetUserId device-7", "SetConsent true", "Init 1a2b3c4d", "SetListener"}},
+        {false,
+         {"ValidateIntegration", "SetUserId device-7", "SetConsent true", "Init 1a2b3c4d", "SetListener"}},
         {true,
-         {"ValidateIntegration", "SetUserId device-7", "SetConsent true", "Init 1a2b3c4d", "LoadBanner", "SetListener"}},
+         {"ValidateIntegration", "SetUserId device-7", "SetConsent true", "Init 1a2b3c4d", "LoadBanner",
+          "SetListener"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.useBanner ? "banner" : "no banner");
@@ -129,9 +133,11 @@ TEST_F(AdsManagerTest, AvailabilityTurningTrueIsAnnouncedOnceWithinHalfASecond) 
         float frame;
         int framesBeforeChange;
     };
-    const Case cases[] = {{0.1f, 0}, {0.1f, 1}, {0.1f, 3}, {1.0f / 60, 1}, {1.0f / 60, 17}, {0.25f, 1}, {0.5f, 2}};
+    const Case cases[] = {{0.1f, 0},       {0.1f, 1},  {0.1f, 3}, {1.0f / 60, 1},
+                          {1.0f / 60, 17}, {0.25f, 1}, {0.5f, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("frame " + std::to_string(c.frame) + ", change after " + std::to_string(c.framesBeforeChange));
+        SCOPED_TRACE("frame " + std::to_string(c.frame) + ", change after " +
+                     std::to_string(c.framesBeforeChange));
         AdsManager ads;
         std::vector<bool> heard;
         AdsManager::OnAdsAvailableUpdate.Subscribe([&](bool v) { heard.push_back(v); });
@@ -184,7 +190,8 @@ TEST_F(AdsManagerTest, RewardedAdvertReportsTheWatchThenGrantsOnce) {
     network_->ready = true;
     std::vector<std::string> order;
     adapter_->onAdWatched = [&] { order.push_back("watched"); };
-    ads_->ShowRewardedAd([&] { order.push_back("reward"); }, [&] { order.push_back("error"); }, "Boost_Speed");
+    ads_->ShowRewardedAd([&] { order.push_back("reward"); }, [&] { order.push_back("error"); },
+                         "Boost_Speed");
 
     EXPECT_TRUE(ads_->isShowingAds);
     EXPECT_EQ(network_->shown, std::vector<std::string>{"DefaultRewardedVideo"});
@@ -288,13 +295,11 @@ TEST(AdNetworkAdapterBanner, HeightFollowsTheRoundedDensityAndTheScreenHeight) {
         int height;
     };
     const Case cases[] = {
-        {160, 1920, 90},   // density 1
-        {240, 1920, 180},  // 1.5 rounds to 2
-        {400, 1920, 180},  // 2.5 rounds to 2, halves to even
-        {480, 1920, 150},  // density 3: 2160 is not below 1920
-        {480, 2160, 150},
-        {480, 2400, 270},
-        {560, 3200, 360},  // 3.5 rounds to 4
+        {160, 1920, 90},                                       // density 1
+        {240, 1920, 180},                                      // 1.5 rounds to 2
+        {400, 1920, 180},                                      // 2.5 rounds to 2, halves to even
+        {480, 1920, 150},                                      // density 3: 2160 is not below 1920
+        {480, 2160, 150}, {480, 2400, 270}, {560, 3200, 360},  // 3.5 rounds to 4
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi, " + std::to_string(c.screenHeight) + " px");

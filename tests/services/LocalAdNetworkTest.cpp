@@ -14,15 +14,18 @@ namespace ferro::services {
 namespace {
 
 class RecordingListener : public AdNetworkListener {
-public:
+  public:
     void OnBannerLoaded() override { heard.push_back("banner"); }
     void OnVideoOpened() override { heard.push_back("opened"); }
     void OnVideoClosed() override { heard.push_back("closed"); }
     void OnVideoStarted() override { heard.push_back("started"); }
     void OnVideoEnded() override { heard.push_back("ended"); }
     void OnVideoClicked() override { heard.push_back("clicked"); }
-    void OnAvailabilityChanged(bool pAvailable) override { heard.push_back(pAvailable ? "available" : "unavailable"); }
-    void OnRewarded(const std::string& pPlacement, int pRewardAmount, const std::string& pRewardName) override {
+    void OnAvailabilityChanged(bool pAvailable) override {
+        heard.push_back(pAvailable ? "available" : "unavailable");
+    }
+    void OnRewarded(const std::string& pPlacement, int pRewardAmount,
+                    const std::string& pRewardName) override {
         heard.push_back("rewarded " + pPlacement + " " + std::to_string(pRewardAmount) + " " + pRewardName);
     }
     void OnShowFailed(int pErrorCode, const std::string& pDescription) override {

@@ -11,9 +11,9 @@
 
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
+#include "platform/MemoryStore.h"
 #include "session/GameSession.h"
 #include "session/IntroManager.h"
-#include "platform/MemoryStore.h"
 #include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/PopUpManager.h"

@@ -64,7 +64,8 @@ TEST(PlayCommand, BadArgumentsExitWithTwoAndOneLine) {
         {{"--world", "99", "--minutes", "1"}, "99"},
         {{"--world", "1", "--minutes", "1", "--data"}, "--data needs a value"},
         // The world is looked for in the folder given.
-        {{"--world", "1", "--minutes", "1", "--data", FERRO_FIXTURES_DIR}, FERRO_FIXTURES_DIR "/worlds/1.json"},
+        {{"--world", "1", "--minutes", "1", "--data", FERRO_FIXTURES_DIR},
+         FERRO_FIXTURES_DIR "/worlds/1.json"},
     };
     for (const Case& c : cases) {
         std::string joined;

@@ -22,10 +22,10 @@ using scene::WorldScene;
 namespace {
 
 using factories::FactoryController;
-using scene::WorldScene;
 using factories::testing::FlatLibrary;
 using factories::testing::TestWorld;
 using factories::testing::WorldFixture;
+using scene::WorldScene;
 
 // Three segments of 20 levels: rank 0 reaches level 60. Per segment a box sells for 10, 20, 30,
 // takes 1000, 800, 500 steps and a level costs 10, 20, 30.
@@ -47,7 +47,8 @@ class FactoryPanelsTest : public ::testing::Test, public WorldFixture {
         mine = &world.Add("Mine", 0, 0, 1, {}, true);
         mill = &world.Add("Mill", 1, 1, 2, {1});
         world.AddHarbour(9);
-        SaveWorld(1, {Entry(0, factories::FACTORYSTATE::UNLOCKED), Entry(1, factories::FACTORYSTATE::LOCKED)});
+        SaveWorld(1,
+                  {Entry(0, factories::FACTORYSTATE::UNLOCKED), Entry(1, factories::FACTORYSTATE::LOCKED)});
         scene = &Load(world, Segments());
         ui = std::make_unique<WorldUi>(*scene);
         ui->Frame(0);

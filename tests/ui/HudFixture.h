@@ -22,9 +22,9 @@
 
 namespace ferro::ui::hudtest {
 
-inline constexpr const char* kPopUpNames[] = {"SettingsPopUp", "ShopPopUp",     "WorldPopUp", "SkillsPopUp",
-                                              "BoostPopUp",    "LabPopUp",      "PrestigePopUp",
-                                              "MedalsPopUp",   "StockPopUp"};
+inline constexpr const char* kPopUpNames[] = {"SettingsPopUp", "ShopPopUp",   "WorldPopUp",
+                                              "SkillsPopUp",   "BoostPopUp",  "LabPopUp",
+                                              "PrestigePopUp", "MedalsPopUp", "StockPopUp"};
 inline constexpr const char* kOverlayNames[] = {"QuitOverlayPopUp", "PirateOverlayPopUp", "RateOverlayPopUp"};
 
 struct HudWorld {
@@ -57,7 +57,8 @@ struct HudWorld {
         root.AddChild("HUDFront").fillParent = true;
         for (const char* name : kPopUpNames) popups->AddPopUp(std::make_unique<PopUpBase>(name));
         popups->AddPopUpOverlay<PopUpOverlayConfirm>();
-        for (const char* name : kOverlayNames) popups->AddPopUpOverlay(std::make_unique<PopUpOverlayBase>(name));
+        for (const char* name : kOverlayNames)
+            popups->AddPopUpOverlay(std::make_unique<PopUpOverlayBase>(name));
         hud = std::make_unique<Hud>(root, camera, *popups);
         hud->Build();
         root.Layout(&camera);
@@ -90,7 +91,9 @@ struct HudWorld {
         if (node == nullptr) throw std::runtime_error("no node " + pName);
         return *node;
     }
-    std::string OpenPopUp() const { return popups->currentPopUp != nullptr ? popups->currentPopUp->name : ""; }
+    std::string OpenPopUp() const {
+        return popups->currentPopUp != nullptr ? popups->currentPopUp->name : "";
+    }
     std::string OpenOverlay() const {
         return popups->currentOverlayPopUp != nullptr ? popups->currentOverlayPopUp->name : "";
     }

@@ -7,9 +7,9 @@
 #include "core/GameManager.h"
 #include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
-#include "ui/RecordingNotificationsDevice.h"
 #include "ui/NotificationsManager.h"
 #include "ui/NotificationsSchedule.h"
+#include "ui/RecordingNotificationsDevice.h"
 
 namespace ferro::ui {
 namespace {
@@ -53,7 +53,8 @@ TEST(NotificationsSchedule, IdleLengthMovesTheFirstTwo) {
         double length;
         std::int64_t first, second;
     };
-    for (const Case& c : {Case{240, 240 * kMinute, 480 * kMinute}, Case{90.5, 5430LL * 10'000'000, 181 * kMinute}}) {
+    for (const Case& c :
+         {Case{240, 240 * kMinute, 480 * kMinute}, Case{90.5, 5430LL * 10'000'000, 181 * kMinute}}) {
         SCOPED_TRACE(c.length);
         const auto reminders = NotificationsSchedule::Make(c.length);
         EXPECT_EQ(reminders[0].delay.Ticks(), c.first);

@@ -8,8 +8,8 @@
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
 #include "factories/FactoryTestWorld.h"
-#include "factories/PendingPopups.h"
 #include "factories/IdleEarnings.h"
+#include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
@@ -18,9 +18,9 @@
 #include "logistics/GamePool.h"
 #include "persistence/MyTimer.h"
 #include "persistence/Records.h"
+#include "persistence/SaveGameManager.h"
 #include "platform/Audio.h"
 #include "services/AdsManager.h"
-#include "ui/RecordingAddressOpener.h"
 #include "ui/Camera.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpIdle.h"
@@ -32,7 +32,7 @@
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpShop.h"
 #include "ui/PopUpStock.h"
-#include "persistence/SaveGameManager.h"
+#include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::ui {
@@ -78,7 +78,8 @@ class CatalogueTest : public ::testing::Test, public WorldFixture {
         mill->unlockResources = {quarry};
         harbour = &world.AddHarbour(9);
         world.def.products = {{1, "Ore", 0x885522}, {2, "Stone", 0x999999}, {3, "Bricks", 0xAA3322}};
-        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED), Entry(3, FACTORYSTATE::LOCKED)});
+        SaveWorld(1, {Entry(1, FACTORYSTATE::UNLOCKED), Entry(2, FACTORYSTATE::LOCKED),
+                      Entry(3, FACTORYSTATE::LOCKED)});
         scene = &Load(world, FlatLibrary({{10, 1000, 10, 10}, {20, 1000, 20, 10}, {30, 1000, 30, 10}}));
         manager = std::make_unique<PopUpManager>(&root);
         catalogue = std::make_unique<PopUpCatalogue>(*scene, *manager, camera);

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/App.h"
-#include "scene/WorldScene.h"
 #include "logistics/GamePool.h"
 #include "logistics/Vehicle.h"
-#include "session/GameSession.h"
-#include "session/IntroManager.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "scene/WorldScene.h"
+#include "session/GameSession.h"
+#include "session/IntroManager.h"
 #include "ui/Camera.h"
 #include "ui/Node.h"
 #include "ui/WorldUi.h"
