@@ -121,6 +121,8 @@ void FactoryPlate::Refresh() {
     sellButton_->visible = unlocked;
     if (unlocked) {
         Copy(productionButton_, view.productionButtonText);
+        // The clock stands for the time until it is written out; both in the middle would cross.
+        productionButton_->icon = productionButton_->text.empty() ? ICON::CLOCK : ICON::NONE;
         Copy(sellButton_, view.sellButtonText);
         productionButton_->barFill = view.timerBarProgress;
         productionHighlight_->visible = view.productionHighlight;

@@ -110,6 +110,8 @@ TEST_F(FactoryPanelsTest, PlatesShowTheUnlockedAndTheLockedFactory) {
     EXPECT_EQ(Find("Factory_0_NamePlate")->text, "Mine #1");
     EXPECT_TRUE(Find("Factory_0_NamePlate")->IsEffectivelyVisible());
     EXPECT_EQ(Find("Factory_0_ProductionButton")->text, "10:00");
+    // The written-out time replaces the clock, which would be drawn across it.
+    EXPECT_EQ(Find("Factory_0_ProductionButton")->icon, ui::ICON::NONE);
     EXPECT_EQ(Find("Factory_0_SellButton")->text, "<sprite=0>10");
     EXPECT_FALSE(Find("Factory_0_LockedView")->IsEffectivelyVisible());
 
