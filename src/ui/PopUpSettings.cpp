@@ -32,10 +32,15 @@ Node& Switch(Node& pBody, const std::string& pName, const std::string& pLabel, I
     label.anchor = {0, 0.5f};
     label.pivot = {0, 0.5f};
     label.offset = {40, 0};
-    label.size = {460, 120};
-    label.icon = pIcon;
+    label.size = {420, 120};
     label.text = pLabel;
     label.textStyle = {54, Color::Rgb(0xFFFFFF), TEXTALIGN::LEFT, true};
+    // The picture has its own place between the longest label and the switch.
+    Node& icon = button.AddChild(pName + "Icon");
+    icon.anchor = {0, 0.5f};
+    icon.offset = {515, 0};
+    icon.size = {90, 90};
+    icon.icon = pIcon;
     for (bool on : {true, false}) {
         Node& state = button.AddChild(pName + (on ? "On" : "Off"));
         state.anchor = {1, 0.5f};

@@ -454,6 +454,14 @@ TEST_F(CatalogueTest, SettingsSwitchesTakeEffectAndAreSavedAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        // The label, its picture and the switch each have their own place: a long label such as
+        // "Notifications" is not crossed by its bell.
+        const std::string name = c.button;
+        const ui::Rect label = Find((name + "Label").c_str()).rect;
+        const ui::Rect icon = Find((name + "Icon").c_str()).rect;
+        const ui::Rect toggle = Find((name + "On").c_str()).rect;
+        EXPECT_GE(icon.x, label.x + label.width);
+        EXPECT_LE(icon.x + icon.width, toggle.x);
         for (const bool on : {false, true}) {
             EXPECT_TRUE(root.PressByName(c.button));
             EXPECT_EQ(scene->game().*c.flag, on);
