@@ -118,6 +118,103 @@ std::optional<std::int64_t> LastSaveMoment(const platform::KeyValueStore& pStore
     return start;
 }
 
+// A continued game picks up where the last one left, plus the time the player was away.
+void ContinueFromSave(session::GameSession& pSession, const PlayOptions& pOptions) {
+    if (pOptions.savePath.empty()) return;
+    if (const auto left = LastSaveMoment(pSession.app().store(), pOptions.world))
+        pSession.fakeClock()->SetUtc(*left + static_cast<std::int64_t>(std::llround(
+                                                 pOptions.awayMinutes * platform::kTicksPerMinute)));
+}
+
+// What the report needs to know of the run beyond its end state: when things first happened.
+struct RunWatch {
+    explicit RunWatch(scene::WorldScene& pScene)
+        : configs(pScene.area().allFactoryConfigs),
+          unlockMinutes(configs.size(), -1),
+          wasUnlocked(configs.size(), false),
+          firstOrderNumber(pScene.game().orderNumber) {
+        for (std::size_t i = 0; i < configs.size(); ++i) wasUnlocked[i] = Unlocked(i);
+    }
+
+    // Call after every frame with the game minute it ended at.
+    void AfterFrame(scene::WorldScene& pScene, double pMinute) {
+        for (std::size_t i = 0; i < configs.size(); ++i) {
+            if (wasUnlocked[i] || !Unlocked(i)) continue;
+            wasUnlocked[i] = true;
+            unlockMinutes[i] = pMinute;
+        }
+        if (firstOrderMinute < 0 && pScene.game().orderNumber > firstOrderNumber) firstOrderMinute = pMinute;
+    }
+
+    bool Unlocked(std::size_t pIndex) const {
+        const factories::FactoryController* fc = configs[pIndex].factoryController;
+        return fc != nullptr && fc->state == factories::FACTORYSTATE::UNLOCKED;
+    }
+
+    const std::vector<factories::FactoryConfig>& configs;
+    std::vector<double> unlockMinutes;
+    std::vector<bool> wasUnlocked;
+    const int firstOrderNumber;
+    double firstOrderMinute = -1;
+};
+
+// Runs pFrames frames at full speed; false when the world closed on the way.
+bool RunFrames(session::GameSession& pSession, scene::WorldScene& pScene, GreedyBot* pBot, bool pSaving,
+               long pFrames, PlayReport& pReport, RunWatch& pWatch, std::ostream& pErr) {
+    const float frameSeconds = 1.0f / static_cast<float>(kFramesPerSecond);
+    platform::KeyValueStore& store = pSession.app().store();
+    platform::FakeClock& clock = *pSession.fakeClock();
+    // The last quarter of the run, so that the start-up does not count.
+    const long windowFrame = pFrames - pFrames / 4;
+    if (windowFrame == 0) pReport.StartIncomeWindow(pScene, 0);
+    // The order timer writes its record every frame; a game minute of writes goes to the save
+    // file as one transaction, so that a long run does not wait on the disk.
+    constexpr long kFramesPerBatch = 60L * kFramesPerSecond;
+    if (pSaving) store.BeginBatch();
+    const std::int64_t startTicks = clock.UtcNowTicks();
+    const auto sessionStep =
+        static_cast<std::int64_t>(static_cast<double>(frameSeconds) * platform::kTicksPerSecond);
+    for (long frame = 1; frame <= pFrames; ++frame) {
+        if (pSaving && frame % kFramesPerBatch == 0) {
+            store.CommitBatch();
+            store.BeginBatch();
+        }
+        // The device clock follows game time exactly, without the drift of adding rounded steps:
+        // it is set back by the session's own step just before the session takes it.
+        clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond - sessionStep);
+        pSession.Frame(frameSeconds);
+        if (pBot) pBot->Frame(frameSeconds);
+        if (pSession.World() != &pScene) {
+            if (pSaving) store.CommitBatch();
+            pErr << kPrefix << "the world closed during the run (" << pSession.SceneName() << ")\n";
+            return false;
+        }
+        const double minute = static_cast<double>(frame) / (60.0 * kFramesPerSecond);
+        pWatch.AfterFrame(pScene, minute);
+        if (frame == windowFrame) pReport.StartIncomeWindow(pScene, minute);
+    }
+    if (pSaving) store.CommitBatch();
+    return true;
+}
+
+void FinishReport(PlayReport& pReport, const PlayOptions& pOptions, long pFrames, scene::WorldScene& pScene,
+                  const RunWatch& pWatch, const GreedyBot* pBot, std::ostream& pErr) {
+    pReport.world = pOptions.world;
+    pReport.seed = pOptions.seed;
+    pReport.bot = pOptions.greedy ? "greedy" : "none";
+    pReport.frames = pFrames;
+    pReport.gameMinutes = static_cast<double>(pFrames) / (60.0 * kFramesPerSecond);
+    pReport.Collect(pScene, pWatch.unlockMinutes);
+    pReport.ordersCollected = pScene.game().orderNumber - pWatch.firstOrderNumber;
+    pReport.firstOrderMinute = pWatch.firstOrderMinute;
+    if (pBot) {
+        pReport.actions = pBot->actions;
+        // Presses the bot needed and could not make point at a gap in the interface.
+        for (const auto& [node, count] : pBot->refused)
+            pErr << kPrefix << "warning: could not press '" << node << "' (" << count << " times)\n";
+    }
+}
+
 }  // namespace
 
 int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
@@ -136,17 +233,12 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         pErr << kPrefix << session.storeMessage() << "\n";
         return 2;
     }
-    core::App& app = session.app();
-    platform::FakeClock& clock = *session.fakeClock();
-    // A continued game picks up where the last one left, plus the time the player was away.
-    if (!options.savePath.empty())
-        if (const auto left = LastSaveMoment(app.store(), options.world))
-            clock.SetUtc(*left + static_cast<std::int64_t>(
-                                     std::llround(options.awayMinutes * platform::kTicksPerMinute)));
+    ContinueFromSave(session, options);
 
-    const float frameSeconds = 1.0f / static_cast<float>(kFramesPerSecond);
     session.Start();
-    if (const std::string problem = GreedyBot::OpenWorld(session, frameSeconds); !problem.empty()) {
+    if (const std::string problem =
+            GreedyBot::OpenWorld(session, 1.0f / static_cast<float>(kFramesPerSecond));
+        !problem.empty()) {
         pErr << kPrefix << problem << "\n";
         return 2;
     }
@@ -154,77 +246,16 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     std::unique_ptr<GreedyBot> bot;
     if (options.greedy) bot = std::make_unique<GreedyBot>(session);
 
-    const auto& configs = scene.area().allFactoryConfigs;
-    std::vector<double> unlockMinutes(configs.size(), -1);
-    std::vector<bool> wasUnlocked(configs.size(), false);
-    for (std::size_t i = 0; i < configs.size(); ++i)
-        wasUnlocked[i] = configs[i].factoryController != nullptr &&
-                         configs[i].factoryController->state == factories::FACTORYSTATE::UNLOCKED;
-    const int firstOrderNumber = scene.game().orderNumber;
-    double firstOrderMinute = -1;
-
+    RunWatch watch(scene);
     const long frames = std::lround(options.minutes * 60.0 * kFramesPerSecond);
     PlayReport report;
-    // The last quarter of the run, so that the start-up does not count.
-    const long windowFrame = frames - frames / 4;
-    if (windowFrame == 0) report.StartIncomeWindow(scene, 0);
-    // The order timer writes its record every frame; a game minute of writes goes to the save
-    // file as one transaction, so that a long run does not wait on the disk.
-    const bool saving = !options.savePath.empty();
-    constexpr long kFramesPerBatch = 60L * kFramesPerSecond;
-    if (saving) app.store().BeginBatch();
-    const std::int64_t startTicks = clock.UtcNowTicks();
-    const auto sessionStep =
-        static_cast<std::int64_t>(static_cast<double>(frameSeconds) * platform::kTicksPerSecond);
     const auto wallStart = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= frames; ++frame) {
-        if (saving && frame % kFramesPerBatch == 0) {
-            app.store().CommitBatch();
-            app.store().BeginBatch();
-        }
-        // The device clock follows game time exactly, without the drift of adding rounded steps:
-        // it is set back by the session's own step just before the session takes it.
-        clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond - sessionStep);
-        session.Frame(frameSeconds);
-        if (bot) bot->Frame(frameSeconds);
-        if (session.World() != &scene) {
-            if (saving) app.store().CommitBatch();
-            pErr << kPrefix << "the world closed during the run (" << session.SceneName() << ")\n";
-            return 1;
-        }
-
-        const double minute = static_cast<double>(frame) / (60.0 * kFramesPerSecond);
-        for (std::size_t i = 0; i < configs.size(); ++i) {
-            const factories::FactoryController* fc = configs[i].factoryController;
-            if (wasUnlocked[i] || fc == nullptr || fc->state != factories::FACTORYSTATE::UNLOCKED) continue;
-            wasUnlocked[i] = true;
-            unlockMinutes[i] = minute;
-        }
-        if (firstOrderMinute < 0 && scene.game().orderNumber > firstOrderNumber) firstOrderMinute = minute;
-        if (frame == windowFrame) report.StartIncomeWindow(scene, minute);
-    }
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    if (saving) app.store().CommitBatch();
+    if (!RunFrames(session, scene, bot.get(), !options.savePath.empty(), frames, report, watch, pErr))
+        return 1;
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // The run ends as a quitting game does, so that a --save file holds what was played.
     session.OnQuit();
-
-    report.world = options.world;
-    report.seed = options.seed;
-    report.bot = options.greedy ? "greedy" : "none";
-    report.frames = frames;
-    report.gameMinutes = static_cast<double>(frames) / (60.0 * kFramesPerSecond);
-    report.wallSeconds = wallSeconds;
-    report.Collect(scene, unlockMinutes);
-    report.ordersCollected = scene.game().orderNumber - firstOrderNumber;
-    report.firstOrderMinute = firstOrderMinute;
-    if (bot) {
-        report.actions = bot->actions;
-        // Presses the bot needed and could not make point at a gap in the interface.
-        for (const auto& [node, count] : bot->refused)
-            pErr << kPrefix << "warning: could not press '" << node << "' (" << count << " times)\n";
-    }
+    FinishReport(report, options, frames, scene, watch, bot.get(), pErr);
 
     if (options.json)
         pOut << report.ToJson() << "\n";

@@ -93,108 +93,113 @@ bool TrackNetwork::Owns(const ConnectorBase* pConnector) const {
     return false;
 }
 
+std::string TrackNetwork::ElementName(const TrackElement* pElement) const {
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].get() == pElement) return Quoted(pElement->name, "element", i);
+    return "\"" + pElement->name + "\"";
+}
+
+void TrackNetwork::CheckElement(const TrackElement& pElement, std::vector<std::string>& pMessages) const {
+    const TrackSegment& segment = pElement.forewardTrack;
+    const std::string label = "Track element " + ElementName(&pElement);
+    if (!segment.HasGeometry()) {
+        pMessages.push_back(label + " has an empty segment.");
+    } else if (segment.easySpline2D) {
+        if (segment.easySpline2D->ControlPoints().size() < 2)
+            pMessages.push_back(label + " has a spline with fewer than two control points.");
+    } else {
+        for (std::size_t k = 0; k < segment.bezierLines.size(); ++k) {
+            const auto& line = segment.bezierLines[k];
+            const char* reason = line ? line->IncompleteReason() : nullptr;
+            if (reason != nullptr)
+                pMessages.push_back(label + ": piece " + std::to_string(k) + " " + reason + ".");
+        }
+    }
+    if (pElement.cross != nullptr && !Owns(pElement.cross))
+        pMessages.push_back(label + " ends at a junction that is not part of the network.");
+}
+
+void TrackNetwork::CollectJunctionEnds(const ConnectorBase& pJunction, const std::string& pLabel,
+                                       JunctionEnds& pEnds, std::vector<std::string>& pMessages) const {
+    auto exit = [&](const TrackElement* pExit, const std::string& pField) {
+        if (pExit == nullptr) {
+            pMessages.push_back(pLabel + " has no " + pField + ".");
+        } else if (!Owns(pExit)) {
+            pMessages.push_back(pLabel + ": " + pField + " \"" + pExit->name +
+                                "\" is not part of the network.");
+        } else {
+            AddOnce(pEnds.outputs, pExit);
+        }
+    };
+
+    switch (pJunction.kind) {
+        case CONNECTORKIND::SPLIT:
+            if (pJunction.factoryTracks.empty()) pMessages.push_back(pLabel + " has no factoryTracks.");
+            for (std::size_t k = 0; k < pJunction.factoryTracks.size(); ++k)
+                exit(pJunction.factoryTracks[k], "factoryTracks[" + std::to_string(k) + "]");
+            exit(pJunction.harbourTrack, "harbourTrack");
+            break;
+        case CONNECTORKIND::FACTORY:
+            exit(pJunction.outputTrack, "outputTrack");
+            if (pJunction.inputTrack == nullptr) {
+                pMessages.push_back(pLabel + " has no inputTrack.");
+            } else if (!Owns(pJunction.inputTrack)) {
+                pMessages.push_back(pLabel + ": inputTrack \"" + pJunction.inputTrack->name +
+                                    "\" is not part of the network.");
+            } else if (pJunction.inputTrack->cross != &pJunction) {
+                pMessages.push_back(pLabel + ": its inputTrack " + ElementName(pJunction.inputTrack) +
+                                    " does not lead to it.");
+            } else {
+                AddOnce(pEnds.inputs, pJunction.inputTrack);
+            }
+            break;
+        case CONNECTORKIND::JOIN:
+        case CONNECTORKIND::HARBOUR:
+            exit(pJunction.outputTrack, "outputTrack");
+            break;
+        case CONNECTORKIND::ONLYCONNECT:
+            break;
+    }
+
+    // Elements that lead into the junction and the snapped ones count as its ends too.
+    for (const auto& element : elements)
+        if (element && element->cross == &pJunction) AddOnce(pEnds.inputs, element.get());
+    for (const TrackElement* snap : pJunction.inputSnaps)
+        if (Owns(snap)) AddOnce(pEnds.inputs, snap);
+    for (const TrackElement* snap : pJunction.outputSnaps)
+        if (Owns(snap)) AddOnce(pEnds.outputs, snap);
+}
+
+void TrackNetwork::CheckJunctionGaps(const ConnectorBase& pJunction, std::size_t pIndex,
+                                     const JunctionEnds& pEnds, float pTolerance,
+                                     std::vector<std::string>& pMessages) const {
+    auto near = [&](const TrackElement* pElement, bool pEnd) {
+        const TrackSegment& segment = pElement->forewardTrack;
+        if (!segment.HasGeometry()) return;  // reported with the element
+        const Vec3 point = segment.GetPointOnPath(pEnd ? segment.GetLength() : 0.0f);
+        const float gap = platform::Distance(point, pJunction.position);
+        if (!(gap <= pTolerance))
+            pMessages.push_back(
+                "Track element " + ElementName(pElement) + (pEnd ? " ends at " : " starts at ") +
+                FormatPoint(point) + ", " + FormatNumber(gap) + " away from junction " +
+                Quoted(pJunction.name, "junction", pIndex) + " at " + FormatPoint(pJunction.position) + ".");
+    };
+    for (const TrackElement* input : pEnds.inputs) near(input, true);
+    for (const TrackElement* output : pEnds.outputs) near(output, false);
+}
+
 std::vector<std::string> TrackNetwork::CheckNetwork(float pTolerance) {
     CalculateLengths();
     std::vector<std::string> messages;
-
-    auto elementName = [&](const TrackElement* pElement) {
-        for (std::size_t i = 0; i < elements.size(); ++i)
-            if (elements[i].get() == pElement) return Quoted(pElement->name, "element", i);
-        return "\"" + pElement->name + "\"";
-    };
-    auto elementLabel = [&](const TrackElement* pElement) {
-        return "Track element " + elementName(pElement);
-    };
-
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const TrackElement* element = elements[i].get();
-        if (element == nullptr) continue;
-        const TrackSegment& segment = element->forewardTrack;
-        const std::string label = elementLabel(element);
-        if (!segment.HasGeometry()) {
-            messages.push_back(label + " has an empty segment.");
-        } else if (segment.easySpline2D) {
-            if (segment.easySpline2D->ControlPoints().size() < 2)
-                messages.push_back(label + " has a spline with fewer than two control points.");
-        } else {
-            for (std::size_t k = 0; k < segment.bezierLines.size(); ++k) {
-                const auto& line = segment.bezierLines[k];
-                const char* reason = line ? line->IncompleteReason() : nullptr;
-                if (reason != nullptr)
-                    messages.push_back(label + ": piece " + std::to_string(k) + " " + reason + ".");
-            }
-        }
-        if (element->cross != nullptr && !Owns(element->cross))
-            messages.push_back(label + " ends at a junction that is not part of the network.");
-    }
-
+    for (const auto& element : elements)
+        if (element) CheckElement(*element, messages);
     for (std::size_t j = 0; j < connectors.size(); ++j) {
         const ConnectorBase* junction = connectors[j].get();
         if (junction == nullptr) continue;
         const std::string label = "Junction " + Quoted(junction->name, "junction", j);
-
-        std::vector<const TrackElement*> inputs;
-        std::vector<const TrackElement*> outputs;
-        auto exit = [&](const TrackElement* pExit, const std::string& pField) {
-            if (pExit == nullptr) {
-                messages.push_back(label + " has no " + pField + ".");
-            } else if (!Owns(pExit)) {
-                messages.push_back(label + ": " + pField + " \"" + pExit->name +
-                                   "\" is not part of the network.");
-            } else {
-                AddOnce(outputs, pExit);
-            }
-        };
-
-        switch (junction->kind) {
-            case CONNECTORKIND::SPLIT:
-                if (junction->factoryTracks.empty()) messages.push_back(label + " has no factoryTracks.");
-                for (std::size_t k = 0; k < junction->factoryTracks.size(); ++k)
-                    exit(junction->factoryTracks[k], "factoryTracks[" + std::to_string(k) + "]");
-                exit(junction->harbourTrack, "harbourTrack");
-                break;
-            case CONNECTORKIND::FACTORY:
-                exit(junction->outputTrack, "outputTrack");
-                if (junction->inputTrack == nullptr) {
-                    messages.push_back(label + " has no inputTrack.");
-                } else if (!Owns(junction->inputTrack)) {
-                    messages.push_back(label + ": inputTrack \"" + junction->inputTrack->name +
-                                       "\" is not part of the network.");
-                } else if (junction->inputTrack->cross != junction) {
-                    messages.push_back(label + ": its inputTrack " + elementName(junction->inputTrack) +
-                                       " does not lead to it.");
-                } else {
-                    AddOnce(inputs, junction->inputTrack);
-                }
-                break;
-            case CONNECTORKIND::JOIN:
-            case CONNECTORKIND::HARBOUR:
-                exit(junction->outputTrack, "outputTrack");
-                break;
-            case CONNECTORKIND::ONLYCONNECT:
-                break;
-        }
-
-        for (const auto& element : elements)
-            if (element && element->cross == junction) AddOnce(inputs, element.get());
-        for (const TrackElement* snap : junction->inputSnaps)
-            if (Owns(snap)) AddOnce(inputs, snap);
-        for (const TrackElement* snap : junction->outputSnaps)
-            if (Owns(snap)) AddOnce(outputs, snap);
-
-        auto near = [&](const TrackElement* pElement, bool pEnd) {
-            const TrackSegment& segment = pElement->forewardTrack;
-            if (!segment.HasGeometry()) return;  // reported with the element
-            const Vec3 point = segment.GetPointOnPath(pEnd ? segment.GetLength() : 0.0f);
-            const float gap = platform::Distance(point, junction->position);
-            if (!(gap <= pTolerance))
-                messages.push_back(elementLabel(pElement) + (pEnd ? " ends at " : " starts at ") +
-                                   FormatPoint(point) + ", " + FormatNumber(gap) + " away from junction " +
-                                   Quoted(junction->name, "junction", j) + " at " +
-                                   FormatPoint(junction->position) + ".");
-        };
-        for (const TrackElement* input : inputs) near(input, true);
-        for (const TrackElement* output : outputs) near(output, false);
+        JunctionEnds ends;
+        CollectJunctionEnds(*junction, label, ends, messages);
+        CheckJunctionGaps(*junction, j, ends, pTolerance, messages);
     }
     return messages;
 }

@@ -38,8 +38,22 @@ class TrackNetwork {
     std::vector<std::unique_ptr<ConnectorBase>> connectors;
 
   private:
+    // The elements that meet a junction: those arriving at its position and those leaving it.
+    struct JunctionEnds {
+        std::vector<const TrackElement*> inputs;
+        std::vector<const TrackElement*> outputs;
+    };
+
     bool Owns(const TrackElement* pElement) const;
     bool Owns(const ConnectorBase* pConnector) const;
+    // The element's name, or its place in the list when it has none.
+    std::string ElementName(const TrackElement* pElement) const;
+    void CheckElement(const TrackElement& pElement, std::vector<std::string>& pMessages) const;
+    // Reports missing or foreign exits and gathers the ends whose positions are then checked.
+    void CollectJunctionEnds(const ConnectorBase& pJunction, const std::string& pLabel, JunctionEnds& pEnds,
+                             std::vector<std::string>& pMessages) const;
+    void CheckJunctionGaps(const ConnectorBase& pJunction, std::size_t pIndex, const JunctionEnds& pEnds,
+                           float pTolerance, std::vector<std::string>& pMessages) const;
 };
 
 }  // namespace ferro::logistics

@@ -103,6 +103,7 @@ bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string
         return GeneralSaveClass().ReadText(pValue, pReason, clamped) && Report(clamped, pReason);
     }
     if (IsWorldKey(pKey, "W_")) return CheckWorld(pKey, pValue, pReason, pLimits);
+    if (IsWorldKey(pKey, "Tut_W")) return TutorialSaveClass().ReadText(pValue, pReason);
     if (pKey == "Session") return CheckWholeNumber(pValue, pReason);
     if (pKey == "GDPR") {
         if (pValue == "True") return true;

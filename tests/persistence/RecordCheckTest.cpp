@@ -38,6 +38,12 @@ TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
         {"Session", "three", false, R"(value "three" is not a whole number)"},
         {"Session", "", false, R"(value "" is not a whole number)"},
         {"Session", "99999999999", false, R"(value "99999999999" is not a whole number)"},
+        {"Tut_W1", R"({"tutorials":[{"id":3,"finished":true},{"id":5}],"skillTutorial":true})", true, ""},
+        {"Tut_W2", R"({"boosterTutorial":"True"})", false,
+         R"(/boosterTutorial: expected true or false, got "True")"},
+        {"Tut_W1", R"({"tutorials":[{"id":1,"finished":1}]})", false,
+         "/tutorials/0/finished: expected true or false, got 1"},
+        {"Tut_W1", "{", false, ""},
         {"GDPR", "True", true, ""},
         {"GDPR", "true", false, R"(value "true", expected "True")"},
         {"IdleTimer_W1", timer, true, ""},
@@ -95,8 +101,8 @@ TEST(RecordCheck, LevelsAboveTheWorldsCurvesAreReported) {
 
 TEST(RecordCheck, UnknownKeysPass) {
     for (const char* key :
-         {"W_", "W_x", "W_1a", "Workers_W1", "Tut_W1", "Achievements_W1", "IdleTimer_W", "IdleTimer_Wx",
-          "Boost_Other", "HarbourOrder_Harbour", "HarbourOrder_W1", "settings"}) {
+         {"W_", "W_x", "W_1a", "Workers_W1", "Tut_W", "Tut_Wx", "Achievements_W1", "IdleTimer_W",
+          "IdleTimer_Wx", "Boost_Other", "HarbourOrder_Harbour", "HarbourOrder_W1", "settings"}) {
         std::string reason;
         EXPECT_TRUE(persistence::CheckRecord(key, "{not json", reason)) << key;
     }

@@ -39,6 +39,7 @@ void Fill(platform::KeyValueStore& pStore) {
     pStore.SetString("Settings", "{\"music\":\"False\",\"sound\":\"True\"}");
     pStore.SetString("W_1", "{\"allFactoryAreas\":[],\"cash\":\"250\",\"prestige\":0,\"order\":3}");
     pStore.SetInt("Session", 7);
+    pStore.SetString("Tut_W1", R"({"tutorials":[{"id":1,"finished":true}],"labTutorial":false})");
     pStore.SetString("Custom key", "  spaced value  ");
 }
 
@@ -85,7 +86,7 @@ TEST(SaveCommand, ReadsClosedAndKilledSavesAlikeWithoutTouchingThem) {
 
         Outcome keys = Save({"keys", "--save", folder.path()});
         EXPECT_EQ(keys.code, 0) << keys.err;
-        EXPECT_EQ(keys.out, "Custom key\nSession\nSettings\nW_1\n");
+        EXPECT_EQ(keys.out, "Custom key\nSession\nSettings\nTut_W1\nW_1\n");
 
         Outcome get = Save({"get", "Custom key", "--save", folder.path()});
         EXPECT_EQ(get.code, 0) << get.err;
@@ -118,16 +119,19 @@ TEST(SaveCommand, CheckNamesEveryBadRecordAndFails) {
         store->SetString("Settings", "{\"music\":");
         store->SetString("GDPR", "maybe");
         store->SetString("General", "{\"cWorld\":1,\"cLevel\":1}");
+        store->SetString("Tut_W1", R"({"labTutorial":1})");
         store->SetString("Unknown_Key", "anything at all");
     }
     const Outcome check = Save({"check", "--save", folder.path()});
     EXPECT_EQ(check.code, 1);
     std::istringstream lines(check.out);
-    std::string first, second, rest;
+    std::string first, second, third, rest;
     std::getline(lines, first);
     std::getline(lines, second);
+    std::getline(lines, third);
     EXPECT_EQ(first.rfind("GDPR: ", 0), 0u) << check.out;
     EXPECT_EQ(second.rfind("Settings: ", 0), 0u) << check.out;
+    EXPECT_EQ(third, "Tut_W1: /labTutorial: expected true or false, got 1") << check.out;
     EXPECT_GT(first.size(), std::string("GDPR: ").size());
     EXPECT_FALSE(std::getline(lines, rest)) << "only the bad keys are listed";
 }
