@@ -6,10 +6,10 @@
 // of the list, are made in the intro while it shows them; the consent is accepted automatically
 // once none of them is left. The other presses follow in the world after the minutes have
 // passed, with one frame after each. A button on the map that is off screen is dragged into view
-// first. Presses are hit-tested like a finger: one that lands on
-// something else is refused with what covers the button ("refused: SettingsButton is covered by
-// PopUpBackground"), after waiting a moment for a panel still sliding in. The run ends with the quit notice,
-// which saves everything. Without --save or --fresh the save lives in memory only.
+// first. Presses are hit-tested like a finger: one that lands on something else is refused with
+// what covers the button ("refused: SettingsButton is covered by PopUpBackground"), after waiting
+// a moment for a panel still sliding in. The run ends with the quit notice, which saves
+// everything. Without --save or --fresh the save lives in memory only.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
