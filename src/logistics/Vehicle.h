@@ -32,6 +32,9 @@ class VehicleOverlay {
   public:
     Vehicle* vehicle = nullptr;
     bool visible = true;
+    // Where the interface last kept this tap button's node, so a frame finds it without a search;
+    // the interface checks it is still this overlay's. -1 before it ever had one.
+    int buttonSlot = -1;
     // Plays "CarBoost" and boosts the vehicle; the sound plays whether or not the boost takes.
     void Boost();
 };

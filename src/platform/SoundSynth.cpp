@@ -55,12 +55,7 @@ class MonoTrack {
 
     // Scales the loudest sample to the cue peak.
     std::vector<float> Finish() {
-        float peak = 0;
-        for (float s : samples_) peak = std::max(peak, std::fabs(s));
-        if (peak > 0) {
-            const float scale = SoundSynth::kCuePeak / peak;
-            for (float& s : samples_) s *= scale;
-        }
+        synth::ScaleToPeak(samples_, SoundSynth::kCuePeak);
         return std::move(samples_);
     }
 

@@ -41,12 +41,7 @@ class LoopTrack {
     }
 
     std::vector<float> Finish() {
-        float peak = 0;
-        for (float s : samples_) peak = std::max(peak, std::fabs(s));
-        if (peak > 0) {
-            const float scale = SoundSynth::kMusicPeak / peak;
-            for (float& s : samples_) s *= scale;
-        }
+        synth::ScaleToPeak(samples_, SoundSynth::kMusicPeak);
         return std::move(samples_);
     }
 

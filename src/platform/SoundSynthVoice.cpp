@@ -214,4 +214,12 @@ VoiceSamples Render(const Noise& pNoise, int pRate) {
     return voice;
 }
 
+void ScaleToPeak(std::vector<float>& pSamples, float pPeak) {
+    float peak = 0;
+    for (float s : pSamples) peak = std::max(peak, std::fabs(s));
+    if (peak <= 0) return;
+    const float scale = pPeak / peak;
+    for (float& s : pSamples) s *= scale;
+}
+
 }  // namespace ferro::platform::synth

@@ -64,5 +64,7 @@ VoiceSamples Render(const Noise& pNoise, int pRate);
 int Frames(double pSeconds, int pRate);
 // The frequency of a MIDI note number (69 is the A at 440 Hz).
 double Midi(double pNote);
+// Scales the loudest sample to pPeak; silence stays silence.
+void ScaleToPeak(std::vector<float>& pSamples, float pPeak);
 
 }  // namespace ferro::platform::synth

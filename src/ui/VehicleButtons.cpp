@@ -16,10 +16,15 @@ VehicleButtons::VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool) : 
 }
 
 Node* VehicleButtons::ButtonFor(const logistics::VehicleOverlay* pOverlay) const {
-    for (const Slot& slot : slots_) {
-        if (slot.overlay == pOverlay && pOverlay != nullptr) return slot.node;
-    }
-    return nullptr;
+    const int index = BoundSlot(pOverlay);
+    return index >= 0 ? slots_[static_cast<std::size_t>(index)].node : nullptr;
+}
+
+int VehicleButtons::BoundSlot(const logistics::VehicleOverlay* pOverlay) const {
+    if (pOverlay == nullptr || pOverlay->buttonSlot < 0) return -1;
+    const std::size_t index = static_cast<std::size_t>(pOverlay->buttonSlot);
+    // A pooled overlay may still name the slot of an earlier trip; the slot says whose it is now.
+    return index < slots_.size() && slots_[index].overlay == pOverlay ? pOverlay->buttonSlot : -1;
 }
 
 VehicleButtons::Slot& VehicleButtons::FreeSlot() {
@@ -42,16 +47,12 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
 
 void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint) {
     if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return;
-    Slot* slot = nullptr;
-    for (Slot& candidate : slots_) {
-        if (candidate.overlay == pOverlay) {
-            slot = &candidate;
-            break;
-        }
-    }
+    const int bound = BoundSlot(pOverlay);
+    Slot* slot = bound >= 0 ? &slots_[static_cast<std::size_t>(bound)] : nullptr;
     if (slot == nullptr) {
         slot = &FreeSlot();
         slot->overlay = pOverlay;
+        pOverlay->buttonSlot = static_cast<int>(slot - slots_.data());
     }
     slot->seen = true;
     slot->node->visible = true;

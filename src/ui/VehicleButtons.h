@@ -46,6 +46,8 @@ class VehicleButtons {
     };
 
     void Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint);
+    // The slot whose node is this overlay's button, or -1.
+    int BoundSlot(const logistics::VehicleOverlay* pOverlay) const;
     Slot& FreeSlot();
 
     Node* layer_ = nullptr;
