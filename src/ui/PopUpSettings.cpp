@@ -38,7 +38,7 @@ Node& Switch(Node& pBody, const std::string& pName, const std::string& pLabel, I
     // The picture has its own place between the longest label and the switch.
     Node& icon = button.AddChild(pName + "Icon");
     icon.anchor = {0, 0.5f};
-    icon.offset = {515, 0};
+    icon.offset = {505, 0};
     icon.size = {90, 90};
     icon.icon = pIcon;
     for (bool on : {true, false}) {
