@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Event.h"
+
 namespace ferro::core {
 
 // What boosters, managers and skills contribute to the economy, read through small interfaces so
@@ -28,13 +30,41 @@ class ManagerFactors {
         (void)pManagerID;
         return 1.0f;
     }
+    // The `sellPrice` factor of a manager while its assignment runs, else 1.
+    virtual float GetSellPriceBonus(int pManagerID) const {
+        (void)pManagerID;
+        return 1.0f;
+    }
+    // The `productionSpeed` factor of a manager while its assignment runs, else 1.
+    virtual float GetProductionSpeedBonus(int pManagerID) const {
+        (void)pManagerID;
+        return 1.0f;
+    }
 };
 
+// The cached skill values, by the skill they come from. Without skills: the values a new player
+// starts with.
 class SkillFactors {
   public:
     virtual ~SkillFactors() = default;
-    virtual float SellPriceUpgCost_23() const { return 1.0f; }
+    virtual double idleCashLength_1() const { return 120.0; }  // longest paid absence, minutes
+    virtual double idleCashBonus_2() const { return 0.0; }     // extra share of idle cash
+    virtual float idleAds_4() const { return 2.0f; }           // idle cash multiplier with an advert
     virtual float productionUpgCost_21() const { return 1.0f; }
+    virtual float SellPriceUpgCost_23() const { return 1.0f; }
+    virtual float UnlockCost_25() const { return 1.0f; }
+    virtual float DoubleBooster_26() const { return 0.0f; }
+    virtual float vehicleBoost_41() const { return 0.0f; }         // tapped vehicle speed bonus
+    virtual float doubleSpeedBooster_43() const { return 30.0f; }  // minutes per speed booster
+    virtual float megaUpgradeDuration_44() const { return 1.0f; }  // factor on research time
+    virtual float sellPriceIncrease_45() const { return 1.0f; }    // in the sell-price factor
+};
+
+// Raised when a booster starts or ends, a manager changes, a skill levels up or research is
+// collected: factories recompute their costs and button texts, open panels refresh.
+struct BoostUpdates {
+    static inline platform::Event<> OnBoostUpdate;
+    static void CallOnBoostUpdate() { OnBoostUpdate.Raise(); }
 };
 
 // The factors in force in the active scene (neutral ones when nobody provides them).
