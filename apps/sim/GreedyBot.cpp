@@ -107,6 +107,10 @@ void GreedyBot::Decide() {
     // One press per decision, the most urgent first; the stock is looked after before spending,
     // since a full stock loses every container that arrives.
     if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
+    if (lab_.Decide(
+            *ui_, clock_, [this](const std::string& pName) { return Find(pName); },
+            [this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); }, actions))
+        return;
     if (HandleStock()) return;
     if (HandleUnlock()) return;
     HandleLevels();

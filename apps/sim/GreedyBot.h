@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "BotLab.h"
+
 namespace ferro::factories {
 class FactoryController;
 }  // namespace ferro::factories
@@ -22,8 +24,8 @@ namespace ferro::sim {
 // fastest. It reads the game's numbers to decide, but acts only by pressing visible, enabled
 // buttons of the interface, found by name and hit-tested like a finger (dragging the map to a
 // button that is off screen): overlay buttons, the unlock offers, the factories'
-// level buttons and their panels, the harbour button and the stock popup, the idle panel. It
-// never spends diamonds.
+// level buttons and their panels, the harbour button and the stock popup, the idle panel, and
+// the research lab (see BotLab), where alone it spends diamonds.
 class GreedyBot {
   public:
     // Decisions are spread out like a quick player's taps, and keep the bot cheap per frame.
@@ -85,6 +87,7 @@ class GreedyBot {
     scene::WorldScene* scene_ = nullptr;
     ui::WorldUi* ui_ = nullptr;
     PanelVisit panel_;
+    BotLab lab_;
     double sinceDecision_ = 0;
     double clock_ = 0;           // frame seconds since the bot started
     double stockBusyUntil_ = 0;  // a ship or sell action is still closing its popup

@@ -8,6 +8,7 @@
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "logistics/GamePool.h"
+#include "progression/ResearchLab.h"
 #include "scene/WorldScene.h"
 
 namespace ferro::sim {
@@ -76,6 +77,11 @@ void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& p
     pools.clear();
     for (const auto& [name, stats] : pool.GetStats()) pools[name] = PoolLine{stats.created, stats.inUse};
     conservation = CheckLedger(ledger, containersInPlay, conserved);
+
+    researchLevels.clear();
+    for (const factories::FactoryController* fc : pScene.research().Entries())
+        researchLevels[fc->factoryProductionValues.factoryID] = fc->megaUpgradeLevel;
+    researchDiamondsSpent = pScene.research().diamondsSpent;
 }
 
 std::string PlayReport::CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay,
@@ -152,6 +158,12 @@ std::string PlayReport::ToJson() const {
     for (const auto& [name, count] : actions) actionList[name] = count;
     out["actions"] = actionList;
     out["conservation"] = conservation;
+    nlohmann::ordered_json research;
+    nlohmann::ordered_json levels = nlohmann::ordered_json::object();
+    for (const auto& [id, level] : researchLevels) levels[std::to_string(id)] = level;
+    research["levels"] = levels;
+    research["diamondsSpent"] = researchDiamondsSpent;
+    out["research"] = research;
     return out.dump(2);
 }
 
@@ -194,6 +206,9 @@ void PlayReport::WriteText(std::ostream& pOut) const {
         for (const auto& [name, count] : actions) pOut << " " << name << " " << count;
         pOut << "\n";
     }
+    pOut << "research levels (factory id: level):";
+    for (const auto& [id, level] : researchLevels) pOut << " " << id << ":" << level;
+    pOut << ", diamonds spent on research " << Fixed(researchDiamondsSpent, 0) << "\n";
     pOut << "conservation: " << conservation << "\n";
 }
 

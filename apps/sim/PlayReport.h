@@ -76,6 +76,11 @@ class PlayReport {
     // "ok", or which side is larger and by how much.
     static std::string CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay, bool& pConserved);
 
+    // The research lab: each factory's research level by factoryID, and the diamonds this run
+    // spent on research.
+    std::map<int, int> researchLevels;
+    double researchDiamondsSpent = 0;
+
     // What the factories had been paid when the stretch began.
     double incomeWindowCash = 0;
 

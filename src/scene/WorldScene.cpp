@@ -29,6 +29,7 @@
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
+#include "progression/ResearchLab.h"
 #include "services/AdsManager.h"
 
 namespace ferro::scene {
@@ -74,6 +75,7 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
     idleEarnings_ = &Add<IdleEarnings>();
+    research_ = &Add<progression::ResearchLab>();
     // The harbour lives in the world data and is found through the scene like every manager.
     for (const FactoryConfig& config : world_->allFactoryConfigs)
         if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
@@ -108,6 +110,7 @@ void WorldScene::Awake() {
     // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
     // Boosters and skills initialise here once they exist.
+    research_->Init(world_->worldNumber);
 
     // 2. The world record: cash, prestige, medal and order number.
     area_->SetWorld(*world_);

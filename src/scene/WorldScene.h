@@ -39,6 +39,10 @@ class TutorialGates;
 class WorldManager;
 }  // namespace ferro::factories
 
+namespace ferro::progression {
+class ResearchLab;
+}
+
 namespace ferro::scene {
 
 // What the scene switch hands to a world start.
@@ -125,6 +129,7 @@ class WorldScene : public core::Scene {
     // All open until the tutorials take over.
     factories::TutorialGates& gates() { return *gates_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
+    progression::ResearchLab& research() { return *research_; }
 
     WorldSceneOptions options;
     // 0 from leaving the game (pause, focus loss, quit) until the return: the world stands still.
@@ -149,6 +154,7 @@ class WorldScene : public core::Scene {
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
+    progression::ResearchLab* research_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
     // the pool's list from inside its update.
     std::vector<logistics::Vehicle*> frameVehicles_;

@@ -10,11 +10,14 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "progression/ResearchLab.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
+#include "ui/LabBadges.h"
 #include "ui/PopUpIdle.h"
+#include "ui/PopUpLab.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayCollectOrder.h"
 #include "ui/PopUpOverlayConfirm.h"
@@ -97,12 +100,17 @@ void PopUpCatalogue::Build() {
     // Full popups, in the list order that decides the order they are closed in.
     settings_ = &popups_.AddPopUp<PopUpSettings>(opener_.get());
     shop_ = &popups_.AddPopUp<PopUpShop>();
-    const EmptyPopUp later[] = {
-        {"WorldPopUp", "World", "WORLDS"},         {"SkillsPopUp", "Skills", "SKILLS"},
-        {"BoostPopUp", "Boost", "BOOSTERS"},       {"LabPopUp", "Lab", "RESEARCH LAB"},
-        {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
-    for (const EmptyPopUp& popUp : later)
+    const EmptyPopUp later[] = {{"WorldPopUp", "World", "WORLDS"},
+                                {"SkillsPopUp", "Skills", "SKILLS"},
+                                {"BoostPopUp", "Boost", "BOOSTERS"},
+                                {"PrestigePopUp", "Prestige", "PRESTIGE"},
+                                {"MedalsPopUp", "Medals", "MISSIONS"}};
+    for (const EmptyPopUp& popUp : later) {
         popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+        // The lab keeps its place in the list order, after the boosters.
+        if (std::string(popUp.name) == "BoostPopUp")
+            lab_ = &popups_.AddPopUp<PopUpLab>(world_.research(), products);
+    }
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<harbour::StockPopUpModel>(*harbour_);
@@ -156,6 +164,7 @@ void PopUpCatalogue::ConnectHud() {
             hud.cameraController().MakeCameraAnimation(pPoint, pSeconds, nullptr);
         };
     if (!quitApplication) quitApplication = [&hud]() { hud.QuitApplication(); };
+    labBadges_ = std::make_unique<LabBadges>(hud, world_.research(), *lab_);
     // The pirate's own hooks rather than the HUD's hook-up: the pirate goes before the HUD does.
     cashPirate_->onClosed = [&hud]() { hud.notifications().SetFloatingRV(); };
     cashPirate_->onHidePirateButton = [&hud]() {
@@ -190,6 +199,7 @@ bool PopUpCatalogue::OpenStockPopUp() {
 }
 
 void PopUpCatalogue::InitPopUp(const std::string& pName, const std::string& pAnchor) {
+    if (pName == PopUpLab::kPopUpName) lab_->Refresh();
     if (pName != PopUpShop::kPopUpName) return;
     SHOPPOSITION position = SHOPPOSITION::NONE;
     if (pAnchor == "COINS") position = SHOPPOSITION::COINS;
@@ -214,6 +224,8 @@ void PopUpCatalogue::Frame(float pFrameSeconds) {
     unlockFactory_->Update(pFrameSeconds);
     tutorialGuy_->Update(pFrameSeconds);
     if (idle_->IsOpen()) idle_->Refresh();
+    if (lab_->IsOpen()) lab_->Refresh();
+    if (labBadges_ != nullptr) labBadges_->Frame();
     if (stock_ != nullptr && stock_->IsOpen()) stock_->Refresh();
     if (pirateOverlay_->IsOpen()) {
         // The reward has landed and the pirate has left.

@@ -4,14 +4,14 @@
 //
 // Node names (unique in the tree; the popup manager names each popup's root after the popup):
 //   Full popups, in list order: "SettingsPopUp", "ShopPopUp", "WorldPopUp", "SkillsPopUp",
-//   "BoostPopUp", "LabPopUp", "PrestigePopUp", "MedalsPopUp", "IdlePopUp", "StockPopUp" (only
+//   "BoostPopUp", "LabPopUp" (see PopUpLab), "PrestigePopUp", "MedalsPopUp", "IdlePopUp", "StockPopUp" (only
 //   in worlds with a harbour), "WorkerPopUp".
 //   Overlays, in list order: "ConfirmOverlayPopUp", "ExplanationOverlayPopUp",
 //   "UnlockedFactoryOverlayPopUp", "TutorialGuyOverlayPopUp", "QuitOverlayPopUp",
 //   "RateOverlayPopUp", "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp" (with a harbour),
 //   "PirateOverlayPopUp".
 //   Panels without content yet: <Prefix>Panel, <Prefix>Title, <Prefix>CloseButton, <Prefix>Body
-//   with the prefixes World, Skills, Boost, Lab, Prestige, Medals, Worker, and for the overlays
+//   with the prefixes World, Skills, Boost, Prestige, Medals, Worker, and for the overlays
 //   Quit, Rate, PrestigeOverlay (plus <Prefix>Text, <Prefix>ActionButton).
 //   Settings: SettingsMusic / SettingsSound / SettingsNotifications (switches, each with
 //   <name>On and <name>Off), SettingsFeedbackButton, SettingsRateButton, SettingsVersionText,
@@ -57,7 +57,9 @@ namespace ferro::ui {
 class AddressOpener;
 class Camera;
 class CameraController;
+class LabBadges;
 class PopUpIdle;
+class PopUpLab;
 class PopUpManager;
 class PopUpOverlayCollectOrder;
 class PopUpOverlayConfirm;
@@ -114,6 +116,7 @@ class PopUpCatalogue {
     PopUpSettings& settings() { return *settings_; }
     PopUpShop& shop() { return *shop_; }
     PopUpIdle& idle() { return *idle_; }
+    PopUpLab& lab() { return *lab_; }
     PopUpStock* stock() { return stock_; }
     PopUpOverlayConfirm& confirm() { return *confirm_; }
     PopUpOverlayExplanation& explanation() { return *explanation_; }
@@ -170,6 +173,8 @@ class PopUpCatalogue {
     PopUpSettings* settings_ = nullptr;
     PopUpShop* shop_ = nullptr;
     PopUpIdle* idle_ = nullptr;
+    PopUpLab* lab_ = nullptr;
+    std::unique_ptr<LabBadges> labBadges_;
     PopUpStock* stock_ = nullptr;
     PopUpOverlayConfirm* confirm_ = nullptr;
     PopUpOverlayExplanation* explanation_ = nullptr;

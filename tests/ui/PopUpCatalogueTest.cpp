@@ -140,9 +140,8 @@ TEST_F(CatalogueTest, EveryNameOpensSomethingAndEmptyPanelsClose) {
     };
     for (const Case& c :
          {Case{"SkillsPopUp", "SkillsCloseButton", false}, Case{"BoostPopUp", "BoostCloseButton", true},
-          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"LabPopUp", "LabCloseButton", false},
-          Case{"PrestigePopUp", "PrestigeCloseButton", true}, Case{"MedalsPopUp", "MedalsCloseButton", true},
-          Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
+          Case{"WorldPopUp", "WorldCloseButton", false}, Case{"PrestigePopUp", "PrestigeCloseButton", true},
+          Case{"MedalsPopUp", "MedalsCloseButton", true}, Case{"WorkerPopUp", "WorkerCloseButton", false}}) {
         SCOPED_TRACE(c.name);
         catalogue->OpenPopUp(c.name);
         EXPECT_EQ(CurrentPopUp(), c.name);
