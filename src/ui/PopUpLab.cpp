@@ -296,6 +296,8 @@ void PopUpLab::Refresh() {
     nextButton->visible = pages > 1;
     prevButton->enabled = page > 0;
     nextButton->enabled = page < pages - 1;
+    prevButton->fill = prevButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
+    nextButton->fill = nextButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
     pageText->visible = pages > 1;
     pageText->text = std::to_string(page + 1) + "/" + std::to_string(pages);
 
