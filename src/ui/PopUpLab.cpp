@@ -10,6 +10,7 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "persistence/SaveGameManager.h"
+#include "platform/Scheduler.h"
 #include "progression/ResearchLab.h"
 #include "services/AdsManager.h"
 #include "ui/PopUpLayout.h"
@@ -70,6 +71,10 @@ PopUpLab::PopUpLab(progression::ResearchLab& pLab, const std::vector<factories::
 
 PopUpLab::~PopUpLab() {
     StopListening();
+    if (guideDelay_ != 0) {
+        if (platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Find())
+            scheduler->Cancel(guideDelay_);
+    }
 }
 
 void PopUpLab::Build() {
@@ -234,7 +239,17 @@ void PopUpLab::Intro(POPUPANIMATION pAnimation) {
     adsHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool) { Refresh(); });
     Refresh();
     PopUpSimple::Intro(pAnimation);
-    if (!IntroductionSeen()) StartIntroduction();
+    if (IntroductionSeen()) return;
+    platform::Scheduler* scheduler = core::Singleton<platform::Scheduler>::Find();
+    if (scheduler == nullptr) {
+        StartIntroduction();
+        return;
+    }
+    scheduler->Cancel(guideDelay_);
+    guideDelay_ = scheduler->DelayedCall(kGuideDelaySeconds, [this]() {
+        guideDelay_ = 0;
+        StartIntroduction();
+    });
 }
 
 void PopUpLab::Outro() {
@@ -256,12 +271,13 @@ void PopUpLab::OnOutroAnimationEnded() {
 bool PopUpLab::IntroductionSeen() const {
     if (introductionDone_) return true;
     const auto* saves = core::Singleton<persistence::SaveGameManager>::Find();
-    return saves == nullptr || saves->saveTutorial.labTutorial;
+    // Only world 1 introduces the lab; its tutorial record keeps the flag for every world.
+    return saves == nullptr || saves->WorldNumber() != 1 || saves->saveTutorial.labTutorial;
 }
 
 void PopUpLab::StartIntroduction() {
     PopUpManager* manager = Manager();
-    if (manager == nullptr) return;
+    if (manager == nullptr || !IsOpen() || IsClosing() || IntroductionSeen()) return;
     auto* guide = manager->GetPopUpOverlayAs<PopUpOverlayTutorialGuy>(PopUpOverlayTutorialGuy::kPopUpName);
     if (guide == nullptr) return;
     introductionDone_ = true;

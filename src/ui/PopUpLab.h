@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/Scheduler.h"
 #include "ui/PopUpSimple.h"
 
 namespace ferro::factories {
@@ -30,6 +31,7 @@ class PopUpLab : public PopUpSimple {
     static constexpr const char* kPopUpName = "LabPopUp";
     static constexpr int kEntriesPerPage = 6;
     static constexpr float kEntryHeight = 125;
+    static constexpr float kGuideDelaySeconds = 0.5f;
     static constexpr const char* kGuideText1 = "Hey boss, glad you<br>found the <b>RESEARCH LAB</b>";
     static constexpr const char* kGuideText2 =
         "<b>START A RESEARCH</b> to increase<br>the sell price of a product!";
@@ -104,6 +106,7 @@ class PopUpLab : public PopUpSimple {
     bool introductionDone_ = false;
     // The advert availability is only polled while someone listens.
     platform::Event<bool>::Handle adsHandle_ = 0;
+    platform::Scheduler::Id guideDelay_ = 0;
 };
 
 }  // namespace ferro::ui
