@@ -44,16 +44,17 @@ class LabPopUpTest : public ::testing::Test, public WorldFixture {
     }
     ~LabPopUpTest() override { Close(); }
 
-    void Open(int pSandLevel = 0, bool pWriteRecord = true, bool pIntroductionSeen = true) {
+    void Open(int pSandLevel = 0, bool pWriteRecord = true, bool pIntroductionSeen = true, int pWorld = 1) {
         TestWorld world;
+        world.def.worldNumber = pWorld;
         sand = &world.Add("Sand Pit", 0, 0, 1, {}, true);
         wire = &world.Add("Wire Mill", 3, 1, 2, {1});
         world.Add("Chip Fab", 4, 2, 3, {2});
         world.AddHarbour(9);
         world.def.products = {{1, "Sand", 0xE0C080}, {2, "Wire", 0xC07030}, {3, "Chips", 0x406040}};
         if (pWriteRecord)
-            SaveWorld(1, {Entry(0, FACTORYSTATE::UNLOCKED, 1, 1, 1, pSandLevel),
-                          Entry(3, FACTORYSTATE::UNLOCKED), Entry(4, FACTORYSTATE::LOCKED)});
+            SaveWorld(pWorld, {Entry(0, FACTORYSTATE::UNLOCKED, 1, 1, 1, pSandLevel),
+                               Entry(3, FACTORYSTATE::UNLOCKED), Entry(4, FACTORYSTATE::LOCKED)});
         if (pIntroductionSeen) {
             persistence::TutorialSaveClass tutorial;
             tutorial.labTutorial = true;
@@ -126,6 +127,14 @@ TEST_F(LabPopUpTest, FirstOpeningIntroducesTheLabAndPointsAtTheFreeResearch) {
     Press("LabEntry_0_StartButton");
     EXPECT_FALSE(Shown("LabGuideArrow"));
     EXPECT_TRUE(lab().IsRunning());
+}
+
+TEST_F(LabPopUpTest, OnlyWorldOneIntroducesTheLab) {
+    Open(0, true, false, 2);
+    OpenLab();
+    EXPECT_EQ(ui->popups().currentOverlayPopUp, nullptr);
+    EXPECT_FALSE(Shown("LabGuideArrow"));
+    EXPECT_TRUE(Find("LabEntry_0_StartButton").enabled);
 }
 
 TEST_F(LabPopUpTest, EntriesShowPricesCostsAndTheStartButtonsTheDiamondsAllow) {
