@@ -48,7 +48,9 @@ constexpr double kFlushSeconds = 5;  // how long a write outside a save-all may 
 class ConsoleLog : public platform::Log {
   public:
     void Write(platform::LogLevel pLevel, const std::string& pLine) override {
-        ferro_console(pLevel == platform::LogLevel::ERROR ? 2 : pLevel == platform::LogLevel::WARNING ? 1 : 0,
+        ferro_console(pLevel == platform::LogLevel::ERROR     ? 2
+                      : pLevel == platform::LogLevel::WARNING ? 1
+                                                              : 0,
                       pLine.c_str());
     }
 };
@@ -103,7 +105,8 @@ WebStore* WebGame::Store() {
 // The player reads on the page why progress is not kept, once for each new reason.
 void WebGame::ShowStoreMessage() {
     std::string message = session_->storeMessage();
-    if (const WebStore* store = Store(); store != nullptr && !store->message().empty()) message = store->message();
+    if (const WebStore* store = Store(); store != nullptr && !store->message().empty())
+        message = store->message();
     if (message.empty() || message == shownMessage_) return;
     shownMessage_ = message;
     ferro_page_notice("store", message.c_str());
@@ -143,7 +146,8 @@ bool WebGame::Frame(double pTimeMs) {
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     int bufferWidth = 0, bufferHeight = 0;
     emscripten_get_canvas_element_size(kCanvas, &bufferWidth, &bufferHeight);
-    if (bufferWidth != width || bufferHeight != height) emscripten_set_canvas_element_size(kCanvas, width, height);
+    if (bufferWidth != width || bufferHeight != height)
+        emscripten_set_canvas_element_size(kCanvas, width, height);
     gl_.Draw(session_->Render(*frames_, dt), width, height);
     if (!drewFirst_) {
         drewFirst_ = true;
@@ -163,8 +167,9 @@ void WebGame::Touch(int pPhase, int pId, double pX, double pY) {
     if (!session_ || ended_) return;
     double cssWidth = 0, cssHeight = 0;
     CssSize(cssWidth, cssHeight);
-    const platform::Vec2 at = render::Letterbox::Fit(static_cast<float>(cssWidth), static_cast<float>(cssHeight))
-                                  .ToCanvas({static_cast<float>(pX), static_cast<float>(pY)});
+    const platform::Vec2 at =
+        render::Letterbox::Fit(static_cast<float>(cssWidth), static_cast<float>(cssHeight))
+            .ToCanvas({static_cast<float>(pX), static_cast<float>(pY)});
     ui::TouchInput& touches = session_->touches();
     if (pPhase == 0) {
         touches.Begin(pId, at);

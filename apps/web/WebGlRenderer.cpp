@@ -170,8 +170,9 @@ void WebGlRenderer::Draw(const render::DrawList& pList, int pWidth, int pHeight)
         const float y1 = std::ceil((command.clip.y + command.clip.height) * box.scale + box.offsetY);
         glScissor(static_cast<GLint>(x0), static_cast<GLint>(height - y1), static_cast<GLsizei>(x1 - x0),
                   static_cast<GLsizei>(y1 - y0));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(int)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(int)));
     }
 }
 

@@ -11,7 +11,8 @@ namespace {
 using nlohmann::json;
 
 std::string PlayerReason(STORAGEREPLY pReply) {
-    return pReply == STORAGEREPLY::FULL ? "the browser's storage is full" : "the browser refuses to store data";
+    return pReply == STORAGEREPLY::FULL ? "the browser's storage is full"
+                                        : "the browser refuses to store data";
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ std::string WebStore::Load() {
     for (const auto& [key, value] : values->items()) {
         if (value.is_string()) {
             values_[key] = value.get<std::string>();
-        } else if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+        } else if (value.is_number_integer() &&
+                   value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                    value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
             values_[key] = static_cast<int>(value.get<std::int64_t>());
         } else {
@@ -64,7 +66,8 @@ bool WebStore::MoveAside(const std::string& pText, const std::string& pWhy) {
     const std::string base = entry_ + ".damaged-" + storage_->LocalStamp();
     std::string name = base;
     std::string existing;
-    for (int n = 2; storage_->Read(name, existing) == STORAGEREPLY::OK; ++n) name = base + "-" + std::to_string(n);
+    for (int n = 2; storage_->Read(name, existing) == STORAGEREPLY::OK; ++n)
+        name = base + "-" + std::to_string(n);
     const STORAGEREPLY reply = storage_->Write(name, pText);
     if (reply != STORAGEREPLY::OK) {
         // The damaged text stays where it is, and nothing overwrites it.

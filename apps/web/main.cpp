@@ -31,7 +31,9 @@ int TouchId(long pIdentifier) {
 }
 
 EM_BOOL OnTouch(int pType, const EmscriptenTouchEvent* pEvent, void*) {
-    const int phase = pType == EMSCRIPTEN_EVENT_TOUCHSTART ? BEGIN : pType == EMSCRIPTEN_EVENT_TOUCHMOVE ? MOVE : END;
+    const int phase = pType == EMSCRIPTEN_EVENT_TOUCHSTART  ? BEGIN
+                      : pType == EMSCRIPTEN_EVENT_TOUCHMOVE ? MOVE
+                                                            : END;
     for (int i = 0; i < pEvent->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = pEvent->touches[i];
         if (!touch.isChanged) continue;
@@ -152,7 +154,11 @@ int main() {
     std::string error;
     if (!game->Start(error)) {
         std::fprintf(stdout, "ferrodale: %s\n", error.c_str());
-        EM_ASM({ if (Module.onGameNotice) Module.onGameNotice('failed', UTF8ToString($0)); }, error.c_str());
+        EM_ASM(
+            {
+                if (Module.onGameNotice) Module.onGameNotice('failed', UTF8ToString($0));
+            },
+            error.c_str());
         return 1;
     }
     ListenToThePage();

@@ -25,7 +25,8 @@ void Over(std::vector<std::uint8_t>& pBottom, int pSize, const std::vector<std::
             const float da = d[3] / 255.0f;
             const float oa = sa + da * (1 - sa);
             if (oa <= 0) continue;
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((s[c] * sa + d[c] * da * (1 - sa)) / oa + 0.5f);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<std::uint8_t>((s[c] * sa + d[c] * da * (1 - sa)) / oa + 0.5f);
             d[3] = static_cast<std::uint8_t>(oa * 255 + 0.5f);
         }
 }
