@@ -126,6 +126,7 @@ bool WebGame::Frame(double pTimeMs) {
     const float dt = static_cast<float>(seconds);
 
     session_->Frame(dt);
+    ++frameCount_;
     if (session_->SceneName() != sceneName_) {
         sceneName_ = session_->SceneName();
         ferro_page_notice("scene", sceneName_.c_str());
@@ -235,6 +236,10 @@ std::string WebGame::StateJson() {
     state["offsetY"] = box.offsetY;
     state["persistent"] = session_ && session_->app().store().IsPersistent();
     state["ended"] = ended_;
+    state["frames"] = frameCount_;
+    // The view's width in scene units: smaller is closer.
+    if (session_ && session_->Ui() != nullptr)
+        state["viewWidth"] = session_->Ui()->hud().cameraController().currentWidth;
     nlohmann::json buttons = nlohmann::json::array();
     if (session_)
         if (const ui::Node* root = session_->Root()) AddPressable(*root, buttons);
@@ -246,7 +251,8 @@ std::string WebGame::NodeText(const std::string& pName) {
     if (!session_) return "";
     ui::Node* root = session_->Root();
     const ui::Node* node = root != nullptr ? root->FindOrNull(pName) : nullptr;
-    return node != nullptr ? node->text : "";
+    // What a player reads: nothing of a hidden node.
+    return node != nullptr && node->visible ? node->text : "";
 }
 
 }  // namespace ferro::web

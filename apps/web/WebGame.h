@@ -45,6 +45,7 @@ class WebGame {
 
     // For the page's scripts and tests: where the pressable buttons are and what the game shows.
     std::string StateJson();
+    // The text of the node of that name while it is shown, else empty.
     std::string NodeText(const std::string& pName);
 
     platform::Mixer* mixer() { return mixer_; }
@@ -60,6 +61,7 @@ class WebGame {
     platform::Mixer* mixer_ = nullptr;
     double lastMs_ = -1;
     double sinceFlush_ = 0;
+    long frameCount_ = 0;
     bool hidden_ = false;
     bool focused_ = true;
     bool ended_ = false;

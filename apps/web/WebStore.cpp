@@ -35,9 +35,11 @@ std::string WebStore::Load() {
         if (it != save.end() && it->is_object()) values = &*it;
     }
     if (values == nullptr) {
-        // Not a save of ours: set aside whole, and the game starts afresh.
+        // Not a save of ours: set aside whole, and the game starts afresh on an empty save, so
+        // the next start does not find the damage again.
         if (!MoveAside(text, "is not a Ferrodale save")) return message_;
-        return "";
+        Write();
+        return message_;
     }
     json damaged = json::object();
     for (const auto& [key, value] : values->items()) {
@@ -56,10 +58,10 @@ std::string WebStore::Load() {
         if (!MoveAside(aside.dump(-1, ' ', false, json::error_handler_t::replace),
                        "holds values of no known shape"))
             return message_;
-        // The entry itself loses the damaged values with the next write.
-        changed_ = true;
+        // The entry itself keeps only what could be read.
+        Write();
     }
-    return "";
+    return message_;
 }
 
 bool WebStore::MoveAside(const std::string& pText, const std::string& pWhy) {

@@ -107,18 +107,60 @@ class Phone:
         self.driver.refresh()
         self.wait("the first frame after the reload", self.started)
 
+    def place(self, name):
+        """The CSS place of a pressable button as last laid out, or None."""
+        state = self.state()
+        for b in (state or {}).get("buttons", []):
+            if b["name"] == name:
+                s, ox, oy = state["scale"], state["offsetX"], state["offsetY"]
+                return (ox + (b["x"] + b["w"] / 2) * s, oy + (b["y"] + b["h"] / 2) * s)
+        return None
+
     def button(self, name, seconds=60):
-        """The CSS place of a pressable button, once it is shown."""
-        def find():
-            state = self.state()
-            if not state:
+        """The CSS place of a pressable button, once it is shown and has stood still for a few
+        of the game's frames (panels slide in)."""
+        last = [None, 0]
+
+        def steady():
+            place = find()
+            frames = (self.state() or {}).get("frames", 0)
+            # A button that pulses about its middle stands still enough.
+            if place is None or last[0] is None or max(abs(place[0] - last[0][0]), abs(place[1] - last[0][1])) > 2:
+                last[0], last[1] = place, frames
                 return None
-            for b in state["buttons"]:
-                if b["name"] == name:
-                    s, ox, oy = state["scale"], state["offsetX"], state["offsetY"]
-                    return (ox + (b["x"] + b["w"] / 2) * s, oy + (b["y"] + b["h"] / 2) * s)
-            return None
-        return self.wait(f"the button {name}", find, seconds)
+            return place if frames - last[1] >= 6 else None
+
+        def find():
+            return self.place(name)
+        return self.wait(f"the button {name}", steady, seconds)
+
+    def shown(self, name):
+        state = self.state()
+        return bool(state) and any(b["name"] == name for b in state["buttons"])
+
+    def view_width(self):
+        return (self.state() or {}).get("viewWidth")
+
+    def pinch(self, x, y, start, end, steps=8):
+        """Two fingers from start to end CSS pixels apart, about (x, y)."""
+        def points(gap):
+            return [{"x": x - gap / 2, "y": y, "id": 1}, {"x": x + gap / 2, "y": y, "id": 2}]
+        cdp = self.driver.execute_cdp_cmd
+        cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points(start)})
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            cdp("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": points(start + (end - start) * i / steps)})
+        time.sleep(0.05)
+        cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def key(self, key, code):
+        for kind in ["keyDown", "keyUp"]:
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                                                   "windowsVirtualKeyCode": code})
+
+    def loudest(self):
+        """The loudest sample the page played since the last look."""
+        return self.js("const a = ferrodale.audio; if (!a) return null; const p = a.peak; a.peak = 0; return p;")
 
     def touch(self, x, y):
         """A finger down and up again, as the phone's touch screen reports it."""
@@ -160,6 +202,18 @@ def errors_in(entries, allowed=()):
     return bad
 
 
+def collect(phone, picture=True):
+    """The overlay of a new site collects by itself after a moment and a quick finger collects it
+    first: on a slow machine the finger may come too late, which the player would not notice."""
+    phone.wait("the new site's overlay", lambda: phone.place("UnlockedFactoryCollectButton"), 20)
+    if picture:
+        phone.screenshot("site-unlocked")
+    place = phone.place("UnlockedFactoryCollectButton")
+    if place:
+        phone.touch(*place)
+    phone.wait("the overlay to go", lambda: not phone.shown("UnlockedFactoryCollectButton"), 10)
+
+
 def first_minutes(phone, address):
     print("a new player's first minutes, by touch")
     phone.open(address)
@@ -168,13 +222,14 @@ def first_minutes(phone, address):
     phone.screenshot("consent")
     phone.tap("AcceptButton")
     phone.wait("the world", lambda: phone.scene().startswith("World_1"), 60)
+    phone.wait("the sound, started by the first touch",
+               lambda: phone.js("return !!ferrodale.audio && ferrodale.audio.context.state === 'running'"), 10)
+    phone.wait("the music to be heard", lambda: (phone.loudest() or 0) > 0.01, 20)
     phone.button("Factory_0_UnlockOffer")
     phone.screenshot("world")
     start_cash = amount(phone.text("CashText"))
     phone.tap("Factory_0_UnlockOffer")
-    phone.button("UnlockedFactoryCollectButton")
-    phone.screenshot("site-unlocked")
-    phone.tap("UnlockedFactoryCollectButton")
+    collect(phone)
     bought = amount(phone.text("CashText"))
     expect(bought < start_cash, f"buying the first site left the cash at {bought} (was {start_cash})")
     phone.wait("cash to rise", lambda: amount(phone.text("CashText")) > bought, 90)
@@ -185,6 +240,45 @@ def first_minutes(phone, address):
     errors = errors_in(phone.read_console())
     expect(not errors, f"the console shows errors: {errors}")
     return earned
+
+
+def touch_input(phone):
+    print("two fingers and the wheel zoom, the back gesture and Esc ask to quit")
+    # The world opens as close as the camera goes: the fingers first pinch it out.
+    width = phone.wait("the camera", phone.view_width)
+    phone.pinch(195, 500, 260, 60)
+    phone.wait("the pinch to zoom out", lambda: phone.view_width() > width + 0.01, 10)
+    farther = phone.view_width()
+    phone.screenshot("pinched")
+    phone.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": 195, "y": 500,
+                                                              "deltaX": 0, "deltaY": -300})
+    phone.wait("the wheel to zoom in", lambda: phone.view_width() < farther - 0.01, 10)
+    phone.driver.back()
+    phone.button("QuitActionButton", 10)
+    phone.screenshot("back-asks-to-quit")
+    phone.tap("QuitCloseButton")
+    phone.wait("the quit question to close", lambda: not phone.shown("QuitActionButton"), 10)
+    phone.key("Escape", 27)
+    phone.button("QuitActionButton", 10)
+    phone.tap("QuitCloseButton")
+    phone.wait("the quit question to close again", lambda: not phone.shown("QuitActionButton"), 10)
+    expect(phone.scene().startswith("World_1"), f"the back key left the world for {phone.scene()!r}")
+
+
+def mutes(phone):
+    print("the settings' mutes silence the music and the cues")
+    phone.tap("SettingsButton")
+    phone.tap("SettingsMusic")
+    phone.tap("SettingsSound")
+    phone.wait("both switches to read OFF",
+               lambda: phone.text("SettingsMusicOff") == "OFF" and phone.text("SettingsSoundOff") == "OFF", 5)
+    phone.screenshot("settings-muted")
+    phone.tap("SettingsCloseButton")
+    time.sleep(1)
+    phone.loudest()
+    time.sleep(3)
+    peak = phone.loudest()
+    expect(peak is not None and peak < 1e-4, f"muted, the page still played samples up to {peak}")
 
 
 def reload_continues(phone, earned):
@@ -223,18 +317,31 @@ def offline(phone, server):
 
 
 def damaged_save(phone, address):
-    print("a damaged save is moved aside and the game starts afresh")
+    print("damage in the save is moved aside: one value of no known shape, then the whole entry")
     # The damage is written from another page of the same site, with the game not running: a
     # running game saves over it when its page goes.
+    phone.driver.get(address + "manifest.webmanifest")
+    save = json.loads(phone.stored()[SAVE])
+    key = sorted(save["values"])[-1]
+    save["values"][key] = [1, 2, 3]
+    phone.js("localStorage.setItem(arguments[0], arguments[1])", SAVE, json.dumps(save))
+    phone.open(address)
+    phone.wait("the world", lambda: phone.scene().startswith("World_1"), 60)
+    stored = phone.stored()
+    aside = [json.loads(v) for k, v in stored.items() if k.startswith(SAVE + ".damaged-")]
+    expect(aside == [{"format": "ferrodale-save-1", "values": {key: [1, 2, 3]}}],
+           f"the damaged value of {key} was not moved aside alone: {aside}")
+
     phone.driver.get(address + "manifest.webmanifest")
     phone.js("localStorage.setItem(arguments[0], '{\"format\": broken')", SAVE)
     phone.open(address)
     phone.wait("the intro", lambda: phone.scene() == "IntroScene", 20)
     phone.button("AcceptButton", 20)
     stored = phone.stored()
-    aside = [k for k in stored if k.startswith(SAVE + ".damaged-")]
-    expect(aside, f"the damaged save was not moved aside: {sorted(stored)}")
-    expect(stored[aside[0]] == '{"format": broken', f"the moved entry holds {stored[aside[0]]!r}")
+    aside = [v for k, v in stored.items() if k.startswith(SAVE + ".damaged-")]
+    expect('{"format": broken' in aside, f"the damaged save was not moved aside: {sorted(stored)}")
+    expect(json.loads(stored[SAVE]) == {"format": "ferrodale-save-1", "values": {}},
+           f"the fresh start left {stored[SAVE][:80]!r} in the save")
     phone.screenshot("damaged-save-fresh-start")
     errors = errors_in(phone.read_console())
     expect(not errors, f"the console shows errors: {errors}")
@@ -252,7 +359,7 @@ def full_storage(phone):
         "const n = document.getElementById('notice'); return n.style.display === 'block' ? n.textContent : ''"), 30)
     expect(notice == "Progress cannot be saved: the browser's storage is full", f"the notice reads {notice!r}")
     phone.tap("Factory_0_UnlockOffer")
-    phone.tap("UnlockedFactoryCollectButton")
+    collect(phone, picture=False)
     bought = amount(phone.text("CashText"))
     phone.wait("cash to rise in memory", lambda: amount(phone.text("CashText")) > bought, 90)
     phone.screenshot("storage-full")
@@ -279,6 +386,8 @@ def main():
     phone = Phone(out)
     try:
         earned = first_minutes(phone, address)
+        touch_input(phone)
+        mutes(phone)
         reload_continues(phone, earned)
         offline(phone, server)
         damaged_save(phone, address)

@@ -14,6 +14,7 @@ const ferrodale = {
     firstFrameMs: null,
     ended: false,
     audio: null,
+    catchingBack: false,
 
     notice(kind, text) {
         if (kind === 'first-frame') {
@@ -74,19 +75,34 @@ const ferrodale = {
                 return;
             }
             const samples = HEAPF32.subarray(pointer >> 2, (pointer >> 2) + frames * 2);
+            let peak = 0;
             for (let i = 0; i < frames; ++i) {
                 left[i] = samples[2 * i];
                 right[i] = samples[2 * i + 1];
+                peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
             }
+            // The loudest sample since someone last looked, for the tests and the curious.
+            this.audio.peak = Math.max(this.audio.peak, peak);
         };
         node.connect(context.destination);
         context.resume();
-        this.audio = { context, node };
+        this.audio = { context, node, peak: 0 };
+    },
+
+    // The browser's back gesture is the game's back key: one history entry of our own catches it.
+    // Browsers skip entries made before the player touched the page, so it is made then.
+    catchBack() {
+        if (this.catchingBack) return;
+        this.catchingBack = true;
+        history.pushState({ ferrodale: 'game' }, '');
     },
 };
 
 for (const kind of ['touchend', 'mousedown', 'keydown']) {
-    window.addEventListener(kind, () => ferrodale.startAudio(), { capture: true, passive: true });
+    window.addEventListener(kind, () => {
+        ferrodale.startAudio();
+        ferrodale.catchBack();
+    }, { capture: true, passive: true });
 }
 
 document.addEventListener('visibilitychange', () => {
@@ -103,11 +119,8 @@ window.addEventListener('pageshow', (event) => {
     if (event.persisted && typeof Module._ferro_page_back === 'function') Module._ferro_page_back();
 });
 
-// The browser's back gesture is the game's back key: one history entry of our own catches it.
-history.replaceState({ ferrodale: 'base' }, '');
-history.pushState({ ferrodale: 'game' }, '');
 window.addEventListener('popstate', () => {
-    if (ferrodale.ended) return;
+    if (ferrodale.ended || !ferrodale.catchingBack) return;
     if (typeof Module._ferro_back_key === 'function') Module._ferro_back_key();
     history.pushState({ ferrodale: 'game' }, '');
 });
