@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Mixer.h"
 #include "render/Letterbox.h"
+#include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
@@ -237,6 +238,8 @@ std::string WebGame::StateJson() {
     state["persistent"] = session_ && session_->app().store().IsPersistent();
     state["ended"] = ended_;
     state["frames"] = frameCount_;
+    // 0 while the world stands still (hidden, out of focus).
+    if (session_ && session_->World() != nullptr) state["timeScale"] = session_->World()->timeScale;
     // The view's width in scene units: smaller is closer.
     if (session_ && session_->Ui() != nullptr)
         state["viewWidth"] = session_->Ui()->hud().cameraController().currentWidth;

@@ -281,6 +281,31 @@ def mutes(phone):
     expect(peak is not None and peak < 1e-4, f"muted, the page still played samples up to {peak}")
 
 
+def switching_apps(phone):
+    print("hiding the page stands the world still and saves; showing it again plays on")
+    before = phone.stored()[SAVE]
+    # The page is told it is hidden as when the player switches apps.
+    fake = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => arguments[0]});"
+            "Object.defineProperty(document, 'visibilityState', {configurable: true,"
+            " get: () => arguments[0] ? 'hidden' : 'visible'});"
+            "document.dispatchEvent(new Event('visibilitychange'));")
+    phone.js(fake, True)
+    phone.wait("the world to stand still", lambda: (phone.state() or {}).get("timeScale") == 0, 10)
+    saved = phone.stored()[SAVE]
+    expect(saved != before, "hiding the page saved nothing")
+    expect(phone.js("return ferrodale.audio.context.state") == "suspended", "the sound played on while hidden")
+    cash = phone.text("CashText")
+    time.sleep(2)
+    expect(phone.text("CashText") == cash, "the cash moved while the page was hidden")
+    phone.js(fake, False)
+    phone.wait("the world to play on", lambda: (phone.state() or {}).get("timeScale", 0) > 0, 10)
+    phone.wait("the sound to play on", lambda: phone.js("return ferrodale.audio.context.state") == "running", 10)
+    phone.js("delete document.hidden; delete document.visibilityState;")
+    # Back from an absence the game may offer what the sites earned meanwhile.
+    time.sleep(1)
+    phone.screenshot("shown-again")
+
+
 def reload_continues(phone, earned):
     print("a reload continues the same save")
     # The page saves as it goes; leaving it saves everything (pagehide).
@@ -388,6 +413,7 @@ def main():
         earned = first_minutes(phone, address)
         touch_input(phone)
         mutes(phone)
+        switching_apps(phone)
         reload_continues(phone, earned)
         offline(phone, server)
         damaged_save(phone, address)
