@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The web build played in headless Chromium as a phone: a 390 x 844 viewport at three device
 pixels per CSS pixel with touch. A new player's first minutes by touches (the consent dialog,
-the first resource site bought, cash rising), a reload that continues the same save, the game
-from the service worker with the server gone, and the save's faults: a damaged entry moved aside,
-a full storage that leaves the game running and says so. Screenshots go into the output folder.
+the first resource site bought, cash rising, the music heard after the first touch), pinch,
+wheel, the back gesture and Esc, the settings' mutes, the page hidden and shown again, a reload
+that continues the same save, the game from the service worker with the server gone, and the
+save's faults: damage moved aside, a full or refused storage that leaves the game running and
+says so. Screenshots and the console go into the output folder.
 
     tests/web/browser_test.py WEB_FOLDER OUT_FOLDER
 """
@@ -372,24 +374,39 @@ def damaged_save(phone, address):
     expect(not errors, f"the console shows errors: {errors}")
 
 
-def full_storage(phone):
-    print("a full storage leaves the game running in memory and says so")
-    phone.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
-        "Storage.prototype.setItem = function () {"
-        " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };")})
-    phone.reload()
-    phone.tap("AcceptButton")
-    phone.wait("the world", lambda: phone.scene().startswith("World_1"), 60)
-    notice = phone.wait("the player's notice", lambda: phone.js(
-        "const n = document.getElementById('notice'); return n.style.display === 'block' ? n.textContent : ''"), 30)
-    expect(notice == "Progress cannot be saved: the browser's storage is full", f"the notice reads {notice!r}")
-    phone.tap("Factory_0_UnlockOffer")
-    collect(phone, picture=False)
-    bought = amount(phone.text("CashText"))
-    phone.wait("cash to rise in memory", lambda: amount(phone.text("CashText")) > bought, 90)
-    phone.screenshot("storage-full")
-    errors = errors_in(phone.read_console(), allowed=["the browser's storage is full"])
-    expect(not errors, f"the console shows errors: {errors}")
+STORAGE_FAULTS = [
+    # (what, the page's storage as the browser leaves it, what the player reads)
+    ("a full storage", "Storage.prototype.setItem = function () {"
+     " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };",
+     "the browser's storage is full"),
+    ("a refused storage", "Storage.prototype.getItem = Storage.prototype.setItem = function () {"
+     " throw new DOMException('The operation is insecure.', 'SecurityError'); };",
+     "the browser refuses to store data"),
+]
+
+
+def storage_faults(phone):
+    for what, script, reason in STORAGE_FAULTS:
+        print(f"{what} leaves the game running in memory and says so")
+        added = phone.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        try:
+            phone.reload()
+            phone.tap("AcceptButton")
+            phone.wait("the world", lambda: phone.scene().startswith("World_1"), 60)
+            notice = phone.wait("the player's notice", lambda: phone.js(
+                "const n = document.getElementById('notice');"
+                " return n.style.display === 'block' ? n.textContent : ''"), 30)
+            expect(notice == "Progress cannot be saved: " + reason, f"the notice reads {notice!r}")
+            phone.tap("Factory_0_UnlockOffer")
+            collect(phone, picture=False)
+            bought = amount(phone.text("CashText"))
+            phone.wait("cash to rise in memory", lambda: amount(phone.text("CashText")) > bought, 90)
+            phone.screenshot(re.sub(r"[^a-z]+", "-", what.lower()).strip("-"))
+            errors = errors_in(phone.read_console(), allowed=[reason])
+            expect(not errors, f"the console shows errors: {errors}")
+        finally:
+            phone.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                         {"identifier": added["identifier"]})
 
 
 def main():
@@ -417,7 +434,7 @@ def main():
         reload_continues(phone, earned)
         offline(phone, server)
         damaged_save(phone, address)
-        full_storage(phone)
+        storage_faults(phone)
     except Failure as failure:
         print(f"web test failed: {failure}")
         for e in phone.console[-30:]:
