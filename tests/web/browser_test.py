@@ -291,7 +291,12 @@ def switching_apps(phone):
             "Object.defineProperty(document, 'visibilityState', {configurable: true,"
             " get: () => arguments[0] ? 'hidden' : 'visible'});"
             "document.dispatchEvent(new Event('visibilitychange'));")
-    phone.js(fake, True)
+    # The writes to the page's storage while the page hears it is hidden, and only those.
+    writes = phone.js("const writes = []; const set = Storage.prototype.setItem;"
+                      " Storage.prototype.setItem = function (k, v) { writes.push(k); return set.call(this, k, v); };"
+                      " try { (function () {" + fake + "}).apply(null, arguments); }"
+                      " finally { Storage.prototype.setItem = set; } return writes;", True)
+    expect(writes == [SAVE], f"the save-all on hiding made these writes, not one: {writes}")
     phone.wait("the world to stand still", lambda: (phone.state() or {}).get("timeScale") == 0, 10)
     saved = phone.stored()[SAVE]
     expect(saved != before, "hiding the page saved nothing")
