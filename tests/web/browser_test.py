@@ -326,7 +326,8 @@ def reload_continues(phone, earned):
     time.sleep(1.5)
     phone.screenshot("after-reload")
     cash = amount(phone.text("CashText"))
-    expect(cash >= earned * 0.5, f"the cash after the reload is {cash}, before it {earned}")
+    # Nothing was spent since: the save kept at least what the first minutes earned.
+    expect(cash >= earned, f"the cash after the reload is {cash}, before it {earned}")
     errors = errors_in(phone.read_console())
     expect(not errors, f"the console shows errors after the reload: {errors}")
     print(f"  cash {cash:g} after the reload")
