@@ -2,7 +2,8 @@
 # Installs everything the build and the tests need, from Debian's packages only.
 # Safe to run again: packages already present are not fetched a second time.
 # With --web it also installs emscripten, which the tests use to check that the library still
-# compiles for the browser.
+# compiles for the browser and to build the web folder, and the headless Chromium with its
+# driver that the browser test plays it in.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
     xvfb xdotool imagemagick
 )
 if [ "${1:-}" = "--web" ]; then
-    packages+=(emscripten node-acorn)
+    packages+=(emscripten node-acorn chromium chromium-driver python3-selenium)
 fi
 
 missing=()

@@ -10,3 +10,4 @@ cmake --preset debug -DFERRO_WERROR=ON >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 scripts/check-web.sh
+scripts/web-test.sh build/web-test
