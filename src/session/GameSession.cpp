@@ -10,6 +10,7 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
+#include "persistence/DamageKeepingStore.h"
 #include "persistence/SaveLocation.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -105,7 +106,7 @@ GameSession::~GameSession() {
 
 void GameSession::OpenStore(GameSessionOptions& pOptions) {
     if (pOptions.store) {
-        app_->SetStore(std::move(pOptions.store));
+        app_->SetStore(persistence::KeepDamagedRecords(std::move(pOptions.store)));
         return;
     }
     std::string path = pOptions.savePath;
@@ -118,12 +119,12 @@ void GameSession::OpenStore(GameSessionOptions& pOptions) {
     if (path.empty()) {
         storeMessage_ = "Progress cannot be saved: no place for the save was found";
         app_->log().Error(storeMessage_);
-        app_->SetStore(std::make_unique<platform::MemoryStore>());
+        app_->SetStore(persistence::KeepDamagedRecords(std::make_unique<platform::MemoryStore>()));
         return;
     }
     OpenResult opened = OpenSaveStore(path, app_->log());
     storeMessage_ = opened.message;
-    app_->SetStore(std::move(opened.store));
+    app_->SetStore(persistence::KeepDamagedRecords(std::move(opened.store)));
 }
 
 void GameSession::Start() {

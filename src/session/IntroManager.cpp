@@ -147,7 +147,10 @@ void IntroManager::Start() {
         }
     }
 
-    if (store.HasKey("GDPR"))
+    // The consent is the flag text "True"; any other value asks again, as the save check says.
+    bool consent = false;
+    if (store.HasKey("GDPR") && persistence::RecordJson::TryParseFlag(store.GetString("GDPR"), consent) &&
+        consent)
         Continue();
     else
         awaitingConsent_ = true;
