@@ -126,10 +126,9 @@ TEST(JsonReader, RecordNumbersOutOfRangeKeepTheirDefaultAndAreNoted) {
         const char* noted;  // the stored value as noted, or null when taken
     };
     const IntCase ints[] = {
-        {"whole", INT_MIN, INT_MAX, 7, nullptr}, {"whole", 0, 5, 11, "7"},
-        {"half", INT_MIN, INT_MAX, 11, "3.5"},   {"big", INT_MIN, INT_MAX, 11, "4294967296"},
-        {"huge", INT_MIN, INT_MAX, 11, "1e+300"},
-        {"neg", 0, INT_MAX, 11, "-2"},
+        {"whole", INT_MIN, INT_MAX, 7, nullptr},  {"whole", 0, 5, 11, "7"},
+        {"half", INT_MIN, INT_MAX, 11, "3.5"},    {"big", INT_MIN, INT_MAX, 11, "4294967296"},
+        {"huge", INT_MIN, INT_MAX, 11, "1e+300"}, {"neg", 0, INT_MAX, 11, "-2"},
     };
     for (const IntCase& c : ints) {
         SCOPED_TRACE(c.name);
