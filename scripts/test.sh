@@ -9,4 +9,5 @@ scripts/check-format.sh
 cmake --preset debug -DFERRO_WERROR=ON >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+scripts/fuzz.sh 10
 scripts/check-web.sh
