@@ -86,6 +86,11 @@ bool FactoryArea::ReadJson(platform::JsonReader& pRead, const Json& pObject, con
                       pRead.RecordInt(pObject, pPath, "managerID", managerID) &&
                       pRead.RecordInt(pObject, pPath, "megaUpgradeLevel", megaUpgradeLevel);
     if (!read) return false;
+    // No level is below 1: an entry without one reads as level 1, so that what is written from it
+    // reads back unchanged.
+    for (auto level : {std::make_pair("productionLevel", &productionLevel),
+                       std::make_pair("sellCostLevel", &sellCostLevel)})
+        if (!pObject.contains(level.first)) *level.second = 1;
     ClampInt(pObject, "unlocked", unlocked, kLocked, kUnlocked, pWhere, pClamped);
     ClampInt(pObject, "productionLevel", productionLevel, 1, kNoCeiling, pWhere, pClamped);
     ClampInt(pObject, "stockContent", stockContent, 0, kNoCeiling, pWhere, pClamped);

@@ -6,8 +6,9 @@ void SaveNotice::Build(Node& pParent) {
     Node& notice = pParent.AddChild("SaveNotice");
     notice.anchor = {0.5f, 1};
     notice.pivot = {0.5f, 1};
-    notice.offset = {0, -230};
-    notice.size = {980, 190};
+    // Over the map, clear of the HUD buttons along the bottom and the sides.
+    notice.offset = {0, -480};
+    notice.size = {980, 170};
     notice.fill = Color::Rgb(0x7A1E1E);
     notice.outline = Color::Rgb(0xFFFFFF);
     notice.outlineWidth = 4;
@@ -20,7 +21,7 @@ void SaveNotice::Build(Node& pParent) {
     text.anchor = {0, 0.5f};
     text.pivot = {0, 0.5f};
     text.offset = {30, 0};
-    text.size = {700, 160};
+    text.size = {700, 150};
     text.textStyle.fontSize = 34;
     text.textStyle.align = TEXTALIGN::LEFT;
 
@@ -28,7 +29,7 @@ void SaveNotice::Build(Node& pParent) {
     close.anchor = {1, 0.5f};
     close.pivot = {1, 0.5f};
     close.offset = {-24, 0};
-    close.size = {200, 110};
+    close.size = {200, 104};
     close.fill = Color::Rgb(0xFFFFFF);
     close.cornerRadius = 20;
     close.text = "OK";

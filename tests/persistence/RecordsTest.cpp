@@ -70,7 +70,9 @@ TEST(Records, WorldReadsAnyOrderWithAbsentMembersAtDefaults) {
     ASSERT_EQ(world.allFactoryAreas.size(), 2u);
     EXPECT_EQ(world.allFactoryAreas[0].factoryID, 8);
     EXPECT_EQ(world.allFactoryAreas[0].megaUpgradeLevel, 2);
-    EXPECT_EQ(world.allFactoryAreas[0].productionLevel, 0);
+    // No level is below 1, an absent one included, so the entry writes what it reads.
+    EXPECT_EQ(world.allFactoryAreas[0].productionLevel, 1);
+    EXPECT_EQ(world.allFactoryAreas[0].sellCostLevel, 1);
     EXPECT_EQ(world.allFactoryAreas[1].factoryID, 0);
     EXPECT_EQ(world.allFactoryAreas[1].unlocked, 1);
 
