@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Kill trials and a long bot run against the sim of the debug tree.
-#   scripts/soak.sh [TRIALS] [DAYS]   (defaults 200 and 7)
+#   scripts/soak.sh [TRIALS] [DAYS] [MINUTES]   (defaults 200 and 7; MINUTES, when given, is the
+#   long run's length instead of DAYS, for a quick look)
 # Each trial plays world 1 on one save, kills the sim at a random moment, then checks the save
 # with `ferrodale-sim save check` and that the progress the save holds (unlocked factories and
 # levels of W_1) never falls below what the last completed run saved. The long run plays DAYS
-# game days in one process, sampling its resident memory; it fails when memory keeps growing
-# over the last half of the run.
+# game days in one process, sampling its resident memory, beside a run half as long; it fails when
+# memory keeps growing over the second half or a pool (containers, cars, overlays) keeps growing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TRIALS="${1:-200}"
@@ -48,8 +49,18 @@ for trial in $(seq 1 "$TRIALS"); do
 done
 echo "kill trials: $TRIALS, save check ok, progress never below the last save ($floor)"
 
-minutes=$((DAYS * 24 * 60))
-"$SIM" play --world 1 --minutes "$minutes" --bot greedy --fresh --json >"$work/long.json" 2>&1 &
+# The long run: the bot plays DAYS game days (the release sim when it is built, it is ~60 times
+# faster), and half as long beside it. Pools reach a steady size, so the full run's pools may not
+# be much larger than the half run's; resident memory is sampled every 2 s of the full run.
+LONG_SIM="$SIM"
+[ -x build/release/apps/sim/ferrodale-sim ] && LONG_SIM=build/release/apps/sim/ferrodale-sim
+minutes=${3:-$((DAYS * 24 * 60))}
+# The sanitizers' quarantine of freed memory would read as growth.
+export ASAN_OPTIONS="quarantine_size_mb=1:${ASAN_OPTIONS:-}"
+[ "$minutes" -gt 0 ] || { echo "long run: skipped (0 days)"; exit 0; }
+"$LONG_SIM" play --world 1 --minutes $((minutes / 2)) --bot greedy --fresh --json >"$work/half.json" &
+half=$!
+"$LONG_SIM" play --world 1 --minutes "$minutes" --bot greedy --fresh --json >"$work/full.json" &
 pid=$!
 samples=()
 while kill -0 "$pid" 2>/dev/null; do
@@ -58,21 +69,27 @@ while kill -0 "$pid" 2>/dev/null; do
     sleep 2
 done
 wait "$pid"
+wait "$half"
 n=${#samples[@]}
 if [ "$n" -ge 8 ]; then
-    half=$((n / 2))
-    mid=${samples[$half]}
+    mid=${samples[$((n / 2))]}
     last=${samples[$((n - 1))]}
     # Memory may settle, not climb: the last sample stays within 10% of the middle one.
     if [ "$last" -gt $((mid + mid / 10)) ]; then
-        echo "long run: resident memory grew from ${mid} kB to ${last} kB over the second half"; exit 1
+        echo "long run: resident memory grew from ${mid} kB to ${last} kB over the second half"
+        exit 1
     fi
 fi
-python3 - "$work/long.json" <<'PY'
+python3 - "$work/half.json" "$work/full.json" <<'PY'
 import json, sys
-report = json.load(open(sys.argv[1]))
-pools = report.get("pools", {})
-for name, line in pools.items():
-    print("pool", name, line)
+half = json.load(open(sys.argv[1]))["pools"]
+full = json.load(open(sys.argv[2]))["pools"]
+grown = False
+for name, line in sorted(full.items()):
+    before = half.get(name, {}).get("created", 0)
+    print(f"pool {name}: {before} made by half time, {line['created']} by the end, {line['inUse']} in use")
+    if line["created"] > before * 3 // 2 + 16:
+        grown = True
+sys.exit(1 if grown else 0)
 PY
-echo "long run: $DAYS game days, ${n} memory samples, no growth"
+echo "long run: $minutes game minutes, $n memory samples, memory and pools steady"
