@@ -1,9 +1,11 @@
 #include "platform/JsonReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -37,6 +39,49 @@ class ErrorSink : public nlohmann::json_sax<Json> {
         return false;
     }
 };
+
+// The text with every number outside the double range written as the largest double of its sign.
+std::string HoldOverflowingNumbers(const std::string& pText) {
+    std::string out;
+    out.reserve(pText.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < pText.size();) {
+        const char c = pText[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < pText.size())
+                out += pText[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < pText.size() &&
+                   (std::isdigit(static_cast<unsigned char>(pText[end])) || pText[end] == '.' ||
+                    pText[end] == 'e' || pText[end] == 'E' || pText[end] == '+' || pText[end] == '-'))
+                ++end;
+            const std::string token = pText.substr(i, end - i);
+            const double value = std::strtod(token.c_str(), nullptr);
+            if (std::isinf(value))
+                out += value < 0 ? "-1.7976931348623157e308" : "1.7976931348623157e308";
+            else
+                out += token;
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
 
 // The parser's own message for the first syntax error, found without exceptions.
 std::string SyntaxError(const std::string& pText) {
@@ -111,8 +156,14 @@ bool JsonReader::Parse(const std::string& pText, Json& pOut) {
 }
 
 bool JsonReader::ParseObject(const std::string& pText, Json& pOut) {
-    Json parsed;
-    if (!Parse(pText, parsed) || !Object(parsed, "")) return false;
+    Json parsed = Json::parse(pText, nullptr, false);
+    // A record's number past the double range is damage in one member, not in the whole record:
+    // it reads as the largest double of its sign, which the record reads then hold or replace.
+    if (parsed.is_discarded() && SyntaxError(pText).find("number overflow") != std::string::npos)
+        parsed = Json::parse(HoldOverflowingNumbers(pText), nullptr, false);
+    // The error of a text that is still no JSON names the text as it was.
+    if (parsed.is_discarded()) return Parse(pText, parsed);
+    if (!Object(parsed, "")) return false;
     pOut = std::move(parsed);
     return true;
 }

@@ -190,5 +190,26 @@ TEST(JsonReader, RecordNumbersOutOfRangeKeepTheirDefaultAndAreNoted) {
     EXPECT_EQ(error, R"(/text: expected a number, got "5")");
 }
 
+// A record holding a number past the double range loses that member only.
+TEST(JsonReader, RecordNumbersPastTheDoubleRangeLoseOnlyTheirMember) {
+    std::string error;
+    JsonReader read("", error);
+    Json object;
+    ASSERT_TRUE(read.ParseObject(R"({"level":1e999,"cash":-2e400,"name":"1e999","n":[3]})", object)) << error;
+    std::vector<JsonReader::Replaced> notes;
+    read.CollectReplaced(&notes);
+    int level = 1;
+    double cash = 0;
+    EXPECT_TRUE(read.RecordInt(object, "", "level", level));
+    EXPECT_TRUE(read.RecordNumber(object, "", "cash", cash));
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(cash, -DBL_MAX);
+    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(object["name"], "1e999");  // texts are not numbers
+    EXPECT_EQ(object["n"][0], 3);
+    EXPECT_FALSE(read.ParseObject(R"({"level":1e999)", object));
+    EXPECT_EQ(error.rfind("not valid JSON", 0), 0u) << error;
+}
+
 }  // namespace
 }  // namespace ferro::platform
