@@ -138,7 +138,9 @@ void IntroManager::Start() {
     } else {
         GeneralSaveClass record;
         std::string error;
-        if (record.ReadText(store.GetString("General"), error)) {
+        // Only the world and level are wanted here; the game state's load logs replaced amounts.
+        std::vector<persistence::ClampedValue> replaced;
+        if (record.ReadText(store.GetString("General"), error, replaced)) {
             world = record.cWorld;
             level = record.cLevel;
         } else {
