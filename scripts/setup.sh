@@ -2,7 +2,7 @@
 # Installs everything the build and the tests need, from Debian's packages only.
 # Safe to run again: packages already present are not fetched a second time.
 # With --web it also installs emscripten, which the tests use to check that the library still
-# compiles for the browser.
+# compiles for the browser. clang and its runtimes build the fuzz targets (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,7 @@ packages=(
     nlohmann-json3-dev
     libsdl2-dev libstb-dev fonts-dejavu-core
     xvfb xdotool imagemagick
+    clang libclang-rt-dev
 )
 if [ "${1:-}" = "--web" ]; then
     packages+=(emscripten node-acorn)
