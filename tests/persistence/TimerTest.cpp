@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -521,6 +524,34 @@ TEST_F(TimerTest, ClockChangesMoveRunningTimers) {
     Tick();
     EXPECT_EQ(calls.completed, 2);
     EXPECT_DOUBLE_EQ(timer->_timeLeft, 60 - 24 * 60);
+}
+
+// Minutes that are no finite number are held at the end of the range before they are written, so
+// the record reads back at the next start instead of being deleted as unreadable.
+TEST_F(TimerTest, DurationsOutsideTheRangeAreHeldSoTheRecordReadsBack) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double minutes;
+        double held;
+    } cases[] = {{kInf, std::numeric_limits<double>::max()}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        log_->lines.clear();
+        Calls calls;
+        MakeTimer(calls)->SetTimer(c.minutes, false);
+        MakeLiveTimer(calls)->SetTimer(c.minutes);
+        // One line for each member held: duration, startDuration and the live minutes.
+        EXPECT_EQ(log_->lines.size(), 3u);
+        std::string reason;
+        EXPECT_TRUE(MyTimer::CheckRecord(store_->GetString(kKey), reason)) << reason;
+        auto timer = MakeTimer(calls);
+        ASSERT_TRUE(timer->IsLoaded());
+        EXPECT_EQ(timer->_duration, c.held);
+        if (c.held > 0) {
+            EXPECT_TRUE(MyLiveTimer::CheckRecord(store_->GetString(kLiveKey), reason)) << reason;
+            EXPECT_TRUE(MakeLiveTimer(calls)->IsLoaded());
+        }
+    }
 }
 
 TEST_F(TimerTest, UnreadableRecordIsDeletedAndLogged) {
