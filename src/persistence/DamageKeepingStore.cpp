@@ -10,6 +10,18 @@
 
 namespace ferro::persistence {
 
+namespace {
+
+// A text that starts as a JSON object or list but does not parse: a truncated or flipped record.
+bool BrokenJson(const std::string& pText, std::string& pReason) {
+    const auto first = pText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (pText[first] != '{' && pText[first] != '[')) return false;
+    platform::JsonReader::Json parsed;
+    return !platform::JsonReader("", pReason).Parse(pText, parsed);
+}
+
+}  // namespace
+
 DamageKeepingStore::DamageKeepingStore(std::unique_ptr<platform::KeyValueStore> pInner)
     : inner_(std::move(pInner)) {
     platform::JsonReader::SetReplacedSink([this](const platform::JsonReader::Replaced& pNote) {
@@ -52,7 +64,9 @@ void DamageKeepingStore::KeepIfDamaged(const std::string& pKey, const std::strin
     if (!settled_.insert(pKey).second || !inner_->HasKey(pKey)) return;
     const std::string old = inner_->GetString(pKey);
     std::string reason;
-    if ((pNew != nullptr && *pNew == old) || CheckRecord(pKey, old, reason)) return;
+    if (pNew != nullptr && *pNew == old) return;
+    // Keys the check does not know yet still keep a record that is no longer JSON at all.
+    if (CheckRecord(pKey, old, reason) && !BrokenJson(old, reason)) return;
 
     core::App* app = core::App::Current();
     const std::string stamp = app != nullptr ? SaveLocation::StampText(app->clock().LocalNowTicks()) : "0";

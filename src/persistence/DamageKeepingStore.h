@@ -13,6 +13,8 @@ namespace ferro::persistence {
 // fails its record's check (the one `ferrodale-sim save check` runs) is copied to
 // key + ".damaged-YYYYMMDD-HHMMSS" in local time, and both keys are logged. Every record the
 // check knows gets this by being written through the game's store; nothing else is asked of it.
+// A key the check does not know yet is kept too when its text starts as JSON and no longer
+// parses (a truncated record).
 //
 // It also names the record being read in the record reader's notes of replaced values (one log
 // line per value, naming key, member and value): records are read right after their text is

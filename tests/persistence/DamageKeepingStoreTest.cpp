@@ -79,14 +79,23 @@ TEST_F(DamageKeepingStoreTest, UnreadableRecordsAreKeptBeforeTheFirstOverwrite) 
     }
 }
 
-TEST_F(DamageKeepingStoreTest, ReadableRecordsAndUnknownKeysAreWrittenOver) {
+TEST_F(DamageKeepingStoreTest, ReadableRecordsAndPlainValuesAreWrittenOver) {
     memory_->SetString("W_1", kWorld);
-    memory_->SetString("Mystery", "{");
+    memory_->SetString("Mystery", "plain words");
+    memory_->SetString("Other", R"({"level":3})");
     store_->SetString("W_1", "{}");
     store_->SetString("Mystery", "}");
+    store_->SetString("Other", "{}");
     store_->DeleteKey("W_1");
-    EXPECT_EQ(memory_->Keys(), std::vector<std::string>{"Mystery"});
+    EXPECT_EQ(memory_->Keys(), (std::vector<std::string>{"Mystery", "Other"}));
     EXPECT_TRUE(log_->lines.empty());
+}
+
+// A record of a key the check does not know yet is kept when it is no longer JSON at all.
+TEST_F(DamageKeepingStoreTest, BrokenJsonOfAnyKeyIsKept) {
+    memory_->SetString("Skills_W1", R"({"levels":[1,2)");
+    store_->SetString("Skills_W1", "{}");
+    EXPECT_EQ(memory_->GetString("Skills_W1.damaged-20261225-113000"), R"({"levels":[1,2)");
 }
 
 // Two damaged texts of one key in the same second keep both.
