@@ -3,7 +3,8 @@
 # Safe to run again: packages already present are not fetched a second time.
 # With --web it also installs emscripten, which the tests use to check that the library still
 # compiles for the browser and to build the web folder, and the headless Chromium with its
-# driver that the browser test plays it in.
+# driver that the browser test plays it in. clang and its runtimes build the fuzz targets
+# (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
     nlohmann-json3-dev
     libsdl2-dev libstb-dev fonts-dejavu-core
     xvfb xdotool imagemagick
+    clang libclang-rt-dev
 )
 if [ "${1:-}" = "--web" ]; then
     packages+=(emscripten node-acorn chromium chromium-driver python3-selenium)

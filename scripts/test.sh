@@ -9,5 +9,6 @@ scripts/check-format.sh
 cmake --preset debug -DFERRO_WERROR=ON >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+scripts/fuzz.sh 10
 scripts/check-web.sh
 scripts/web-test.sh build/web-test

@@ -9,6 +9,7 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
+#include "persistence/DamageKeepingStore.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
@@ -116,6 +117,13 @@ int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     LevelLimits limits;
     const persistence::WorldLevelLimits lookup = [&limits](int pWorld) { return limits.Get(pWorld); };
     for (const std::string& key : save.Keys()) {
+        // Copies the game kept of records it could not read are listed, not checked: they are
+        // the damage itself, kept for the player's support.
+        const std::string original = persistence::DamageKeepingStore::OriginalKey(key);
+        if (!original.empty()) {
+            pOut << "kept: " << key << " (damaged record of " << original << ")\n";
+            continue;
+        }
         std::string reason;
         if (persistence::CheckRecord(key, save.GetString(key), reason, lookup)) continue;
         pOut << key << ": " << reason << "\n";

@@ -12,6 +12,9 @@ namespace ferro::core {
 
 namespace {
 
+// The largest value whose fifteen-digit general text is still a double.
+constexpr double kLargestGeneral = 1.79769313486231e308;
+
 // A finite, non-zero magnitude as significant digits d0 d1 d2 ... (no trailing zeros) meaning
 // d0.d1d2... x 10^exponent.
 struct Decimal {
@@ -207,17 +210,23 @@ std::string ToolCollection::GetIntStringFromDouble(double pDouble) {
 }
 
 std::string ToolCollection::GetNumberString(double pDouble) {
-    const std::string s = GetIntStringFromDouble(pDouble);
-    const std::size_t length = s.size();
-    if (length < 4) return s;
+    const std::string digits = GetIntStringFromDouble(pDouble);
+    // A negative amount is its sign before the notation of its size, so -123 stays "-123".
+    if (!digits.empty() && digits[0] == '-') return "-" + Notation(digits.substr(1));
+    return Notation(digits);
+}
+
+std::string ToolCollection::Notation(const std::string& pDigits) {
+    const std::size_t length = pDigits.size();
+    if (length < 4) return pDigits;
 
     std::size_t lead = length % 3;
     if (lead == 0) lead = 3;
-    std::string text = s.substr(0, lead);
+    std::string text = pDigits.substr(0, lead);
     // Decimals are cut, never rounded, so a shown amount is never more than the real one.
-    if (!(s[lead] == '0' && s[lead + 1] == '0')) {
+    if (!(pDigits[lead] == '0' && pDigits[lead + 1] == '0')) {
         text += '.';
-        text += s.substr(lead, 2);
+        text += pDigits.substr(lead, 2);
     }
     return text + Unit((length - 1) / 3 + 1);
 }
@@ -260,10 +269,28 @@ float ToolCollection::SignedAngleBetween(platform::Vec3 a, platform::Vec3 b, pla
 }
 
 std::string ToolCollection::DoubleToGeneralString(double pValue) {
-    std::string text;
-    if (NonFiniteText(pValue, text)) return text;
-    if (pValue == 0) return "0";
-    return LayOut(pValue < 0, RoundedDigits(std::fabs(pValue), 15), 15);
+    const double value = FiniteForText(pValue);
+    if (value == 0) return "0";
+    const double magnitude = std::fabs(value);
+    // Fifteen digits of the largest doubles round up past the double range, a text no reader
+    // takes: those are held at the largest fifteen-digit text below it.
+    if (magnitude > kLargestGeneral) return LayOut(value < 0, Decimal{"179769313486231", 308}, 15);
+    return LayOut(value < 0, RoundedDigits(magnitude, 15), 15);
+}
+
+bool ToolCollection::TryParseGeneralAmount(const std::string& pText, double& pValue, bool& pHeld) {
+    pHeld = false;
+    if (TryParseGeneralDouble(pText, pValue)) return true;
+    std::string text = pText;
+    const char* kSpaces = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kSpaces);
+    if (first == std::string::npos) return false;
+    text = text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
+    if (!IsPlainDecimal(text)) return false;
+    // Only a decimal beyond the double range is left: it is held at the largest double.
+    pValue = text[0] == '-' ? -DBL_MAX : DBL_MAX;
+    pHeld = true;
+    return true;
 }
 
 bool ToolCollection::TryParseGeneralDouble(const std::string& pText, double& pValue) {

@@ -32,10 +32,19 @@ class ToolCollection {
 
     // The general number text of saved records: up to 15 significant digits, positional for
     // decimal exponents -5 to 14, otherwise "1.5E+20" / "1E-06". Always "." and no grouping.
+    // Always a number that reads back: values that are no number are shown as FiniteForText does,
+    // and nothing above 1.79769313486231E+308.
     static std::string DoubleToGeneralString(double pValue);
+    // The same, and a decimal beyond the double range reads as the largest double of its sign
+    // with pHeld set, so an amount saved at the very top of the range is not lost.
+    static bool TryParseGeneralAmount(const std::string& pText, double& pValue, bool& pHeld);
     // Reads what DoubleToGeneralString writes and any plain decimal number; surrounding spaces
     // are allowed. On failure pValue is left as it was.
     static bool TryParseGeneralDouble(const std::string& pText, double& pValue);
+
+  private:
+    // The notation of a digit string without sign.
+    static std::string Notation(const std::string& pDigits);
 };
 
 }  // namespace ferro::core

@@ -12,8 +12,17 @@ constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
 }  // namespace
 
 std::int64_t DateTimeStamp::Encode(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks) {
-    const auto utc = static_cast<std::uint64_t>(pLocalTicks - pUtcOffsetTicks) & kTicksMask;
-    return static_cast<std::int64_t>(kLocalFlag | utc);
+    // A moment outside the years 1 to 9999 is held at the nearest end, a stamp every reader takes.
+    std::int64_t utc = 0;
+    if (__builtin_sub_overflow(pLocalTicks, pUtcOffsetTicks, &utc)) utc = pLocalTicks < 0 ? 0 : kMaxTicks;
+    if (utc < 0) utc = 0;
+    if (utc > kMaxTicks) utc = kMaxTicks;
+    return static_cast<std::int64_t>(kLocalFlag | (static_cast<std::uint64_t>(utc) & kTicksMask));
+}
+
+bool DateTimeStamp::IsInRange(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks) {
+    std::int64_t utc = 0;
+    return !__builtin_sub_overflow(pLocalTicks, pUtcOffsetTicks, &utc) && utc >= 0 && utc <= kMaxTicks;
 }
 
 std::string DateTimeStamp::ToText(std::int64_t pLocalTicks, std::int64_t pUtcOffsetTicks) {

@@ -1,5 +1,6 @@
 #include "persistence/MyLiveTimer.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "core/App.h"
 #include "core/Bonuses.h"
+#include "persistence/RecordJson.h"
 #include "platform/JsonReader.h"
 #include "platform/NumberText.h"
 
@@ -20,10 +22,8 @@ using nlohmann::json;
 
 // The shortest text that reads back as the same double, in JSON's number form.
 void AppendNumber(double pValue, std::string& pText) {
-    if (!std::isfinite(pValue)) {
-        pText += "null";
-        return;
-    }
+    // Never reached through SetTimer, which holds the minutes finite; a reader refuses no text.
+    if (!std::isfinite(pValue)) pValue = std::isnan(pValue) ? 0 : std::copysign(DBL_MAX, pValue);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.*g", platform::ShortestSignificantDigits(pValue), pValue);
     pText += buffer;
@@ -44,11 +44,13 @@ void LiveTimer::WriteJson(std::string& pText) const {
     pText += '}';
 }
 
-bool LiveTimer::FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason) {
+bool LiveTimer::FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason,
+                         std::vector<platform::JsonReader::Replaced>* pReplaced) {
     platform::JsonReader read("", pReason);
+    read.CollectReplaced(pReplaced);
     json j;
     LiveTimer r;
-    if (!read.ParseObject(pText, j) || !read.Number(j, "", "startDuration", r.startDuration, false))
+    if (!read.ParseObject(pText, j) || !read.RecordNumber(j, "", "startDuration", r.startDuration))
         return false;
     pRecord = r;
     return true;
@@ -63,7 +65,9 @@ MyLiveTimer::MyLiveTimer(std::string pName, Action pCallBack, Action pUpdateCall
     LiveTimer record;
     std::string reason;
     if (!LiveTimer::FromJson(store.GetString(_name), record, reason)) {
-        app.log().Warning("jlksdfjlsdjflskdjflksjdflkjsd");
+        // As with the wall-clock timers the unreadable record goes; the store keeps a copy.
+        store.DeleteKey(_name);
+        app.log().Warning("LoadLiveTimer Exception: " + _name + ": " + reason);
         return;
     }
     _timer = record;
@@ -79,7 +83,7 @@ MyLiveTimer::~MyLiveTimer() {
 }
 
 void MyLiveTimer::SetTimer(double pMinutes) {
-    _timer = LiveTimer{pMinutes};
+    _timer = LiveTimer{RecordJson::HeldFinite(pMinutes, _name, "startDuration")};
     _timer->WriteJson(text_);
     core::App::Current()->store().SetString(_name, text_);
     const std::uint64_t generation = ++generation_;
@@ -114,7 +118,11 @@ void MyLiveTimer::UpdateTimer() {
 
 bool MyLiveTimer::CheckRecord(const std::string& pText, std::string& pReason) {
     LiveTimer record;
-    return LiveTimer::FromJson(pText, record, pReason);
+    std::vector<platform::JsonReader::Replaced> replaced;
+    if (!LiveTimer::FromJson(pText, record, pReason, &replaced)) return false;
+    if (replaced.empty()) return true;
+    pReason = platform::JsonReader::DescribeReplaced(replaced);
+    return false;
 }
 
 void MyLiveTimer::Subscribe() {

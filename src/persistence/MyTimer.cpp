@@ -7,6 +7,7 @@
 
 #include "core/App.h"
 #include "persistence/DateTimeStamp.h"
+#include "persistence/RecordJson.h"
 #include "platform/JsonReader.h"
 
 namespace ferro::persistence {
@@ -17,8 +18,8 @@ using nlohmann::json;
 
 // The record and its start moment in local time, or false with the reason it is unreadable.
 bool ReadRecord(const std::string& pText, std::int64_t pUtcOffsetNow, Timer& pRecord, std::int64_t& pStart,
-                std::string& pReason) {
-    if (!Timer::FromJson(pText, pRecord, pReason)) return false;
+                std::string& pReason, std::vector<platform::JsonReader::Replaced>* pReplaced = nullptr) {
+    if (!Timer::FromJson(pText, pRecord, pReason, pReplaced)) return false;
     platform::JsonReader read("", pReason);
     if (pRecord.dateTime.empty()) return read.Fail("/dateTime", "missing or empty");
     if (!DateTimeStamp::TryParse(pRecord.dateTime, pUtcOffsetNow, pStart))
@@ -36,19 +37,21 @@ std::string Timer::ToJson() const {
     j["skippedCoins"] = skippedCoins;
     j["skippedAds"] = skippedAds;
     j["counter"] = counter;
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return RecordJson::Write(j);
 }
 
-bool Timer::FromJson(const std::string& pText, Timer& pRecord, std::string& pReason) {
+bool Timer::FromJson(const std::string& pText, Timer& pRecord, std::string& pReason,
+                     std::vector<platform::JsonReader::Replaced>* pReplaced) {
     platform::JsonReader read("", pReason);
+    read.CollectReplaced(pReplaced);
     json j;
     if (!read.ParseObject(pText, j)) return false;
     Timer r;
     if (!read.Text(j, "", "dateTime", r.dateTime, false, false) ||
-        !read.Number(j, "", "duration", r.duration, false) ||
-        !read.Number(j, "", "startDuration", r.startDuration, false) ||
-        !read.Int(j, "", "skippedCoins", r.skippedCoins, false) ||
-        !read.Int(j, "", "skippedAds", r.skippedAds, false) || !read.Int(j, "", "counter", r.counter, false))
+        !read.RecordNumber(j, "", "duration", r.duration) ||
+        !read.RecordNumber(j, "", "startDuration", r.startDuration) ||
+        !read.RecordInt(j, "", "skippedCoins", r.skippedCoins) ||
+        !read.RecordInt(j, "", "skippedAds", r.skippedAds) || !read.RecordInt(j, "", "counter", r.counter))
         return false;
     pRecord = std::move(r);
     return true;
@@ -84,6 +87,10 @@ void MyTimer::SetTimer(double pMinutes, bool pAdd) {
     const platform::Clock& clock = core::App::Current()->clock();
     const std::int64_t offset = clock.UtcOffsetTicks();
     const std::int64_t now = clock.UtcNowTicks() + offset;
+    if (!DateTimeStamp::IsInRange(now, offset))
+        core::App::Current()->log().Warning(_name +
+                                            ": the clock stands outside the years 1 to 9999; the "
+                                            "timer's start is saved at the nearest end");
     _dateTime = now;
     // What is left is carried over and the whole sum counts from now.
     if (pAdd && _timeLeft > 0) pMinutes = _timeLeft + pMinutes;
@@ -154,7 +161,11 @@ double MyTimer::GetPercentFinishedStart() const {
 bool MyTimer::CheckRecord(const std::string& pText, std::string& pReason) {
     Timer record;
     std::int64_t start = 0;
-    return ReadRecord(pText, 0, record, start, pReason);
+    std::vector<platform::JsonReader::Replaced> replaced;
+    if (!ReadRecord(pText, 0, record, start, pReason, &replaced)) return false;
+    if (replaced.empty()) return true;
+    pReason = platform::JsonReader::DescribeReplaced(replaced);
+    return false;
 }
 
 void MyTimer::Measure() {
@@ -164,7 +175,12 @@ void MyTimer::Measure() {
 }
 
 void MyTimer::Save() {
-    if (_timer) core::App::Current()->store().SetString(_name, _timer->ToJson());
+    if (!_timer) return;
+    // A duration that left the finite range is held at its end, so the record reads back.
+    _timer->duration = RecordJson::HeldFinite(_timer->duration, _name, "duration");
+    _timer->startDuration = RecordJson::HeldFinite(_timer->startDuration, _name, "startDuration");
+    _duration = _timer->duration;
+    core::App::Current()->store().SetString(_name, _timer->ToJson());
 }
 
 void MyTimer::Subscribe() {

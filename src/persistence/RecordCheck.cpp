@@ -52,11 +52,7 @@ bool CheckWholeNumber(const std::string& pValue, std::string& pReason) {
 // Values the load would change, one after the other in one line.
 bool Report(const std::vector<ClampedValue>& pClamped, std::string& pReason) {
     if (pClamped.empty()) return true;
-    pReason.clear();
-    for (const ClampedValue& c : pClamped) {
-        if (!pReason.empty()) pReason += "; ";
-        pReason += "member \"" + c.member + "\" is " + c.value + ", out of range (loads as " + c.used + ")";
-    }
+    pReason = platform::JsonReader::DescribeReplaced(pClamped);
     return false;
 }
 
@@ -106,8 +102,10 @@ bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string
     if (IsWorldKey(pKey, "Tut_W")) return TutorialSaveClass().ReadText(pValue, pReason);
     if (pKey == "Session") return CheckWholeNumber(pValue, pReason);
     if (pKey == "GDPR") {
-        if (pValue == "True") return true;
-        pReason = "value " + RecordJson::Quote(pValue) + ", expected \"True\"";
+        // A flag text, as the game reads it: "True" (any case) is consent, "False" asks again.
+        bool ignored = false;
+        if (RecordJson::TryParseFlag(pValue, ignored)) return true;
+        pReason = "value " + RecordJson::Quote(pValue) + ", expected \"True\" or \"False\"";
         return false;
     }
     if (IsWorldKey(pKey, "IdleTimer_W") || IsWorldKey(pKey, "MegaUpgrade_W") || IsBoosterKey(pKey))

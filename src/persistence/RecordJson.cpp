@@ -1,5 +1,10 @@
 #include "persistence/RecordJson.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "core/App.h"
+
 namespace ferro::persistence {
 
 namespace {
@@ -44,6 +49,18 @@ bool RecordJson::TryParseFlag(const std::string& pText, bool& pValue) {
         return true;
     }
     return false;
+}
+
+double RecordJson::HeldFinite(double pValue, const std::string& pKey, const char* pMember) {
+    if (std::isfinite(pValue)) return pValue;
+    const double held = std::isnan(pValue) ? 0 : std::copysign(DBL_MAX, pValue);
+    if (core::App* app = core::App::Current())
+        app->log().Warning(pKey + ": " + pMember + " was " +
+                           (std::isnan(pValue) ? "NaN"
+                            : pValue > 0       ? "Infinity"
+                                               : "-Infinity") +
+                           ", held at " + Json(held).dump());
+    return held;
 }
 
 std::string RecordJson::Quote(const std::string& pText) {

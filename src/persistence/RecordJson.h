@@ -18,6 +18,10 @@ class RecordJson {
     static const char* FlagText(bool pValue);
     static bool TryParseFlag(const std::string& pText, bool& pValue);
 
+    // A double as a record may hold it: NaN as 0 and the infinities as the largest doubles, with
+    // one log line naming the key and member when the value had to be held.
+    static double HeldFinite(double pValue, const std::string& pKey, const char* pMember);
+
     // A value quoted for an error line: escaped so the line stays one line.
     static std::string Quote(const std::string& pText);
 };

@@ -17,7 +17,8 @@ using Reader = platform::JsonReader;
 
 bool ParseAmount(Reader& pRead, const char* pName, const std::string& pText) {
     double ignored = 0;
-    if (core::ToolCollection::TryParseGeneralDouble(pText, ignored)) return true;
+    bool held = false;
+    if (core::ToolCollection::TryParseGeneralAmount(pText, ignored, held)) return true;
     return pRead.Expected(Reader::Join("", pName), "a number", Json(pText));
 }
 
@@ -37,6 +38,9 @@ bool ReadFlag(Reader& pRead, const Json& pObject, const char* pName, std::string
 void ClampInt(const Json& pObject, const char* pName, int& pValue, int pMin, int pMax,
               const std::string& pWhere, std::vector<ClampedValue>& pClamped) {
     if (!pObject.contains(pName) || (pValue >= pMin && pValue <= pMax)) return;
+    // A value the reader already replaced by its default has been noted once.
+    const Json& stored = pObject[pName];
+    if (!stored.is_number() || stored.get<double>() != static_cast<double>(pValue)) return;
     const int used = pValue < pMin ? pMin : pMax;
     const std::string member = pWhere.empty() ? std::string(pName) : pWhere + "." + pName;
     pClamped.push_back({member, std::to_string(pValue), std::to_string(used)});
@@ -82,6 +86,11 @@ bool FactoryArea::ReadJson(platform::JsonReader& pRead, const Json& pObject, con
                       pRead.RecordInt(pObject, pPath, "managerID", managerID) &&
                       pRead.RecordInt(pObject, pPath, "megaUpgradeLevel", megaUpgradeLevel);
     if (!read) return false;
+    // No level is below 1: an entry without one reads as level 1, so that what is written from it
+    // reads back unchanged.
+    for (auto level : {std::make_pair("productionLevel", &productionLevel),
+                       std::make_pair("sellCostLevel", &sellCostLevel)})
+        if (!pObject.contains(level.first)) *level.second = 1;
     ClampInt(pObject, "unlocked", unlocked, kLocked, kUnlocked, pWhere, pClamped);
     ClampInt(pObject, "productionLevel", productionLevel, 1, kNoCeiling, pWhere, pClamped);
     ClampInt(pObject, "stockContent", stockContent, 0, kNoCeiling, pWhere, pClamped);
@@ -110,6 +119,7 @@ std::string SaveWorldClass::ToText() const {
 
 bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError, std::vector<ClampedValue>& pClamped) {
     Reader read("", pError);
+    read.CollectReplaced(&pClamped);
     const Json* areas = nullptr;
     if (!read.RecordList(pObject, "", "allFactoryAreas", areas)) return false;
     std::vector<FactoryArea> entries;
@@ -136,6 +146,7 @@ bool SaveWorldClass::ReadJson(const Json& pObject, std::string& pError, std::vec
         pClamped.push_back({"cash", cash, used});
         cash = used;
     }
+    ClampInt(pObject, "prestige", prestige, 0, kNoCeiling, "", pClamped);
     ClampInt(pObject, "medal", medal, 0, kNoCeiling, "", pClamped);
     allFactoryAreas = std::move(entries);
     return true;
@@ -195,6 +206,8 @@ bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError,
     Reader read("", pError);
     Json object;
     if (!read.ParseObject(pText, object)) return false;
+    std::vector<ClampedValue> clamped;
+    read.CollectReplaced(&clamped);
     GeneralSaveClass record;
     if (!read.RecordText(object, "", "megaCoins", record.megaCoins) ||
         !read.RecordText(object, "", "stars", record.stars) ||
@@ -205,14 +218,18 @@ bool GeneralSaveClass::ReadText(const std::string& pText, std::string& pError,
     if (!ParseAmount(read, "megaCoins", record.megaCoins) || !ParseAmount(read, "stars", record.stars))
         return false;
     // Diamonds and stars are finite and never negative; "NaN" and "Infinity" read, but as nothing.
-    std::vector<ClampedValue> clamped;
+    // A text past the double range (written before amounts were held below it) is the most there
+    // can be.
     for (auto member :
          {std::make_pair("megaCoins", &record.megaCoins), std::make_pair("stars", &record.stars)}) {
         double value = 0;
-        core::ToolCollection::TryParseGeneralDouble(*member.second, value);
-        if (std::isfinite(value) && value >= 0) continue;
-        clamped.push_back({member.first, *member.second, "0"});
-        *member.second = "0";
+        bool held = false;
+        core::ToolCollection::TryParseGeneralAmount(*member.second, value, held);
+        if (std::isfinite(value) && value >= 0 && !held) continue;
+        const std::string used =
+            held && value > 0 ? core::ToolCollection::DoubleToGeneralString(value) : std::string("0");
+        clamped.push_back({member.first, *member.second, used});
+        *member.second = used;
     }
     if (record.cWorld == 0) record.cWorld = 1;
     if (record.cLevel == 0) record.cLevel = 1;

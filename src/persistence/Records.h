@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "persistence/RecordJson.h"
-
-namespace ferro::platform {
-class JsonReader;
-}  // namespace ferro::platform
+#include "platform/JsonReader.h"
 
 namespace ferro::persistence {
 
@@ -15,12 +12,9 @@ namespace ferro::persistence {
 // and also checks the value texts inside string members, so that a record that reads here can be
 // applied to the game state without a second failure.
 
-// A value of a read record that lay outside what the game accepts, and the value read instead.
-struct ClampedValue {
-    std::string member;  // "cash", "allFactoryAreas[2].productionLevel"
-    std::string value;   // as it was stored
-    std::string used;
-};
+// A value of a read record that lay outside what the game accepts, and the value read instead:
+// member "cash", "allFactoryAreas[2].productionLevel".
+using ClampedValue = platform::JsonReader::Replaced;
 
 // One factory of a world record.
 struct FactoryArea {

@@ -1,6 +1,7 @@
 #include "persistence/SaveGameManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/App.h"
 #include "core/Singleton.h"
@@ -19,6 +20,23 @@ platform::KeyValueStore* Store() {
 void LogFailure(const char* pOperation, const std::string& pMessage) {
     if (core::App* app = core::App::Current())
         app->log().Error(std::string(pOperation) + " Exception: " + pMessage);
+}
+
+// One line per value the load replaced, naming the record's key, the member and both values.
+void LogReplaced(const char* pOperation, const std::string& pKey,
+                 const std::vector<ClampedValue>& pReplaced) {
+    core::App* app = core::App::Current();
+    if (app == nullptr) return;
+    for (const ClampedValue& c : pReplaced)
+        app->log().Warning(std::string(pOperation) + ": " + pKey + " " + c.member + " was " +
+                           RecordJson::Quote(c.value) + ", loaded as " + RecordJson::Quote(c.used));
+}
+
+// An amount of the game state as it may be saved: NaN as 0 and the infinities held at the
+// largest double, in play as well, with one log line.
+double HeldAmount(double& pAmount, const std::string& pKey, const char* pMember) {
+    pAmount = RecordJson::HeldFinite(pAmount, pKey, pMember);
+    return pAmount;
 }
 
 }  // namespace
@@ -90,10 +108,12 @@ bool SaveGameManager::LoadGeneral() {
     if (game == nullptr) return false;
     GeneralSaveClass record;
     std::string error;
-    if (!record.ReadText(store->GetString("General"), error)) {
+    std::vector<ClampedValue> replaced;
+    if (!record.ReadText(store->GetString("General"), error, replaced)) {
         LogFailure("LoadGeneral", error);
         return false;
     }
+    LogReplaced("LoadGeneral", "General", replaced);
     saveGeneral = record;
     game->currentMegaCash = record.MegaCoinsValue();
     game->currentStars = record.StarsValue();
@@ -106,8 +126,10 @@ void SaveGameManager::SaveGeneral() {
     if (store == nullptr || game == nullptr) return;
     // Amounts are always written with "." as the decimal separator, whatever the device's
     // number culture, so a save reads back the same everywhere.
-    saveGeneral.megaCoins = core::ToolCollection::DoubleToGeneralString(game->currentMegaCash);
-    saveGeneral.stars = core::ToolCollection::DoubleToGeneralString(game->currentStars);
+    saveGeneral.megaCoins = core::ToolCollection::DoubleToGeneralString(
+        HeldAmount(game->currentMegaCash, "General", "megaCoins"));
+    saveGeneral.stars =
+        core::ToolCollection::DoubleToGeneralString(HeldAmount(game->currentStars, "General", "stars"));
     saveGeneral.cLevel = levelNumber_;
     saveGeneral.cWorld = worldNumber_;
     store->SetString("General", saveGeneral.ToText());
@@ -124,10 +146,12 @@ bool SaveGameManager::LoadWorld(const std::string& pKey) {
     if (game == nullptr) return false;
     SaveWorldClass record;
     std::string error;
-    if (!record.ReadText(store->GetString(pKey), error)) {
+    std::vector<ClampedValue> replaced;
+    if (!record.ReadText(store->GetString(pKey), error, replaced)) {
         LogFailure("LoadWorld", error);
         return false;
     }
+    LogReplaced("LoadWorld", pKey, replaced);
     double cash = 0;
     SaveWorldClass::TryParseCash(record.cash, cash);
     game->currentCash = cash;
@@ -153,7 +177,8 @@ bool SaveGameManager::GetFactoryData() {
     if (game == nullptr) return false;
     SaveWorldClass record;
     // Whole cash (halves to even) in plain digits, with no separators of any number culture.
-    record.cash = core::ToolCollection::GetIntStringFromDouble(game->currentCash);
+    record.cash =
+        core::ToolCollection::GetIntStringFromDouble(HeldAmount(game->currentCash, WorldKey(), "cash"));
     record.order = game->orderNumber;
     record.prestige = game->currentPrestige;
     record.medal = game->currentMedal;

@@ -19,8 +19,9 @@ std::string Env(const char* pName) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-// "YYYYMMDD-HHMMSS" of an instant in ticks since 0001-01-01.
-std::string StampText(std::int64_t pTicks) {
+}  // namespace
+
+std::string SaveLocation::StampText(std::int64_t pTicks) {
     const std::int64_t secondsSinceEpoch = (pTicks - platform::kUnixEpochTicks) / platform::kTicksPerSecond;
     std::int64_t days = secondsSinceEpoch / 86400;
     std::int64_t rest = secondsSinceEpoch % 86400;
@@ -45,6 +46,8 @@ std::string StampText(std::int64_t pTicks) {
                   static_cast<long long>(rest % 60));
     return text;
 }
+
+namespace {
 
 bool Taken(const std::string& pPath) {
     std::error_code ec;
@@ -117,7 +120,8 @@ bool SaveLocation::CreateFolders(const std::string& pPath, std::string& pError) 
 
 std::string SaveLocation::DamagedName(const std::string& pPath, const platform::Clock* pClock) {
     const std::string base =
-        pPath + ".damaged" + (pClock != nullptr ? "-" + StampText(pClock->LocalNowTicks()) : std::string());
+        pPath + ".damaged" +
+        (pClock != nullptr ? "-" + SaveLocation::StampText(pClock->LocalNowTicks()) : std::string());
     std::string name = base;
     for (int counter = 2; Taken(name); ++counter) name = base + "-" + std::to_string(counter);
     return name;

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/JsonReader.h"
 
 namespace ferro::persistence {
 
@@ -16,7 +19,9 @@ struct Timer {
     std::string ToJson() const;
     // False with a one-line reason when the text is not a JSON object of this layout. The
     // stamp text itself is not checked here.
-    static bool FromJson(const std::string& pText, Timer& pRecord, std::string& pReason);
+    // Numbers out of range are replaced (noted in pReplaced, else logged by the game's store).
+    static bool FromJson(const std::string& pText, Timer& pRecord, std::string& pReason,
+                         std::vector<platform::JsonReader::Replaced>* pReplaced = nullptr);
 };
 
 // The saved form of a play-time countdown: the minutes still to run.
@@ -27,7 +32,8 @@ struct LiveTimer {
     // Writes the record's text into a buffer the caller keeps, so that the per-frame write
     // reuses its memory.
     void WriteJson(std::string& pText) const;
-    static bool FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason);
+    static bool FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason,
+                         std::vector<platform::JsonReader::Replaced>* pReplaced = nullptr);
 };
 
 }  // namespace ferro::persistence

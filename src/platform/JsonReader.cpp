@@ -1,8 +1,11 @@
 #include "platform/JsonReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -36,6 +39,49 @@ class ErrorSink : public nlohmann::json_sax<Json> {
         return false;
     }
 };
+
+// The text with every number outside the double range written as the largest double of its sign.
+std::string HoldOverflowingNumbers(const std::string& pText) {
+    std::string out;
+    out.reserve(pText.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < pText.size();) {
+        const char c = pText[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < pText.size())
+                out += pText[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < pText.size() &&
+                   (std::isdigit(static_cast<unsigned char>(pText[end])) || pText[end] == '.' ||
+                    pText[end] == 'e' || pText[end] == 'E' || pText[end] == '+' || pText[end] == '-'))
+                ++end;
+            const std::string token = pText.substr(i, end - i);
+            const double value = std::strtod(token.c_str(), nullptr);
+            if (std::isinf(value))
+                out += value < 0 ? "-1.7976931348623157e308" : "1.7976931348623157e308";
+            else
+                out += token;
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
 
 // The parser's own message for the first syntax error, found without exceptions.
 std::string SyntaxError(const std::string& pText) {
@@ -110,8 +156,14 @@ bool JsonReader::Parse(const std::string& pText, Json& pOut) {
 }
 
 bool JsonReader::ParseObject(const std::string& pText, Json& pOut) {
-    Json parsed;
-    if (!Parse(pText, parsed) || !Object(parsed, "")) return false;
+    Json parsed = Json::parse(pText, nullptr, false);
+    // A record's number past the double range is damage in one member, not in the whole record:
+    // it reads as the largest double of its sign, which the record reads then hold or replace.
+    if (parsed.is_discarded() && SyntaxError(pText).find("number overflow") != std::string::npos)
+        parsed = Json::parse(HoldOverflowingNumbers(pText), nullptr, false);
+    // The error of a text that is still no JSON names the text as it was.
+    if (parsed.is_discarded()) return Parse(pText, parsed);
+    if (!Object(parsed, "")) return false;
     pOut = std::move(parsed);
     return true;
 }
@@ -297,19 +349,102 @@ bool JsonReader::List(const Json& pObject, const std::string& pPath, const char*
     return true;
 }
 
-bool JsonReader::RecordInt(const Json& pObject, const std::string& pPath, const char* pName, int& pOut) {
+namespace {
+
+JsonReader::ReplacedSink& Sink() {
+    static JsonReader::ReplacedSink sink;
+    return sink;
+}
+
+std::string NumberText(double pValue) {
+    return Json(pValue).dump();
+}
+
+}  // namespace
+
+void JsonReader::SetReplacedSink(ReplacedSink pSink) {
+    Sink() = std::move(pSink);
+}
+
+std::string JsonReader::MemberName(const std::string& pPath, const char* pName) {
+    std::string name;
+    std::size_t at = 0;
+    while (at < pPath.size()) {
+        if (pPath[at] == '/') ++at;
+        const std::size_t end = std::min(pPath.find('/', at), pPath.size());
+        const std::string part = pPath.substr(at, end - at);
+        const bool index = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+        if (index)
+            name += "[" + part + "]";
+        else if (!part.empty())
+            name += (name.empty() ? "" : ".") + part;
+        at = end;
+    }
+    return name.empty() ? std::string(pName) : name + "." + pName;
+}
+
+std::string JsonReader::DescribeReplaced(const std::vector<Replaced>& pNotes) {
+    std::string line;
+    for (const Replaced& c : pNotes) {
+        if (!line.empty()) line += "; ";
+        line += "member \"" + c.member + "\" is " + c.value + ", out of range (loads as " + c.used + ")";
+    }
+    return line;
+}
+
+void JsonReader::NoteReplaced(const std::string& pPath, const char* pName, const std::string& pValue,
+                              const std::string& pUsed) {
+    Replaced note{MemberName(pPath, pName), pValue, pUsed};
+    if (replaced_ != nullptr)
+        replaced_->push_back(std::move(note));
+    else if (Sink())
+        Sink()(note);
+}
+
+bool JsonReader::RecordInt(const Json& pObject, const std::string& pPath, const char* pName, int& pOut,
+                           long long pMin, long long pMax) {
     const Json* value = Member(pObject, pPath, pName, false);
     if (value == nullptr) return true;
-    if (value->is_number_float()) {
+    if (!value->is_number()) return Expected(Join(pPath, pName), IntExpectation(pMin, pMax), *value);
+    bool whole = false;
+    long long v = 0;
+    if (value->is_number_unsigned()) {
+        const auto u = value->get<std::uint64_t>();
+        whole = u <= static_cast<std::uint64_t>(LLONG_MAX);
+        v = whole ? static_cast<long long>(u) : 0;
+    } else if (value->is_number_integer()) {
+        whole = true;
+        v = value->get<long long>();
+    } else {
         // Another writer may have written 3 as 3.0 or 3e0.
+        const double d = value->get<double>();
+        whole = std::isfinite(d) && std::floor(d) == d && d >= static_cast<double>(INT_MIN) &&
+                d <= static_cast<double>(INT_MAX);
+        v = whole ? static_cast<long long>(d) : 0;
+    }
+    if (whole && v >= pMin && v <= pMax) {
+        pOut = static_cast<int>(v);
+        return true;
+    }
+    NoteReplaced(pPath, pName, Describe(*value), std::to_string(pOut));
+    return true;
+}
+
+bool JsonReader::RecordNumber(const Json& pObject, const std::string& pPath, const char* pName, double& pOut,
+                              double pMin, double pMax) {
+    const Json* value = Member(pObject, pPath, pName, false);
+    if (value == nullptr) return true;
+    if (!value->is_number() && !value->is_null())
+        return Expected(Join(pPath, pName), NumberExpectation(SIGN::ANY), *value);
+    if (value->is_number()) {
         const double v = value->get<double>();
-        if (std::floor(v) == v && v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)) {
-            pOut = static_cast<int>(v);
+        if (std::isfinite(v) && v >= pMin && v <= pMax) {
+            pOut = v;
             return true;
         }
-        return Expected(Join(pPath, pName), IntExpectation(INT_MIN, INT_MAX), *value);
     }
-    return IntValue(*value, Join(pPath, pName), pOut);
+    NoteReplaced(pPath, pName, Describe(*value), NumberText(pOut));
+    return true;
 }
 
 bool JsonReader::RecordText(const Json& pObject, const std::string& pPath, const char* pName,

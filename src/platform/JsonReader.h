@@ -1,9 +1,12 @@
 #pragma once
+#include <cfloat>
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -82,15 +85,44 @@ class JsonReader {
     bool List(const Json& pObject, const std::string& pPath, const char* pName, const Json*& pFound,
               bool pRequired = false);
 
+    // A value a record read did not take because it was no finite number or out of its range, and
+    // the value used instead. The member is named as a player's support would read it:
+    // "allFactoryAreas[2].productionLevel".
+    struct Replaced {
+        std::string member;
+        std::string value;  // as it was stored
+        std::string used;
+    };
+    // Where this reader's record reads note what they replaced; without a list each note goes to
+    // the process-wide sink, which the game points at its log (naming the record's key).
+    void CollectReplaced(std::vector<Replaced>* pList) { replaced_ = pList; }
+    using ReplacedSink = std::function<void(const Replaced&)>;
+    static void SetReplacedSink(ReplacedSink pSink);
+    void NoteReplaced(const std::string& pPath, const char* pName, const std::string& pValue,
+                      const std::string& pUsed);
+    // The notes in one line, as a check reports them:
+    // member "order" is 1.5, out of range (loads as 0); member ...
+    static std::string DescribeReplaced(const std::vector<Replaced>& pNotes);
+    // "/allFactoryAreas/2" and "sellCostLevel" as "allFactoryAreas[2].sellCostLevel".
+    static std::string MemberName(const std::string& pPath, const char* pName);
+
     // Saved records take what other writers may have written: an int may be written as 3.0 or
-    // 3e0, a null text or list counts as absent, and every member is optional.
-    bool RecordInt(const Json& pObject, const std::string& pPath, const char* pName, int& pOut);
+    // 3e0, a null text or list counts as absent, and every member is optional. Every number is
+    // checked here, so that no record lets a damaged value into the game: a number that is not
+    // whole, not finite or outside [pMin, pMax] leaves pOut at its default and is noted (see
+    // Replaced). Only a value of the wrong kind (a text for a number) fails the read.
+    bool RecordInt(const Json& pObject, const std::string& pPath, const char* pName, int& pOut,
+                   long long pMin = INT_MIN, long long pMax = INT_MAX);
+    // The same for a double; null (what JSON writers make of infinities) also counts as damaged.
+    bool RecordNumber(const Json& pObject, const std::string& pPath, const char* pName, double& pOut,
+                      double pMin = -DBL_MAX, double pMax = DBL_MAX);
     bool RecordText(const Json& pObject, const std::string& pPath, const char* pName, std::string& pOut);
     bool RecordList(const Json& pObject, const std::string& pPath, const char* pName, const Json*& pFound);
 
   private:
     std::string source_;
     std::string& error_;
+    std::vector<Replaced>* replaced_ = nullptr;
 };
 
 }  // namespace ferro::platform

@@ -10,7 +10,9 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
+#include "persistence/DamageKeepingStore.h"
 #include "persistence/SaveLocation.h"
+#include "persistence/SqliteStore.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -105,7 +107,7 @@ GameSession::~GameSession() {
 
 void GameSession::OpenStore(GameSessionOptions& pOptions) {
     if (pOptions.store) {
-        app_->SetStore(std::move(pOptions.store));
+        app_->SetStore(persistence::KeepDamagedRecords(std::move(pOptions.store)));
         return;
     }
     std::string path = pOptions.savePath;
@@ -118,12 +120,12 @@ void GameSession::OpenStore(GameSessionOptions& pOptions) {
     if (path.empty()) {
         storeMessage_ = "Progress cannot be saved: no place for the save was found";
         app_->log().Error(storeMessage_);
-        app_->SetStore(std::make_unique<platform::MemoryStore>());
+        app_->SetStore(persistence::KeepDamagedRecords(std::make_unique<platform::MemoryStore>()));
         return;
     }
     OpenResult opened = OpenSaveStore(path, app_->log());
     storeMessage_ = opened.message;
-    app_->SetStore(std::move(opened.store));
+    app_->SetStore(persistence::KeepDamagedRecords(std::move(opened.store)));
 }
 
 void GameSession::Start() {
@@ -169,6 +171,8 @@ void GameSession::Frame(float pFrameSeconds) {
         // Away from the game the interface's clocks stand still with the world.
         const float uiSeconds = world_->timeScale > 0 ? pFrameSeconds : 0.0f;
         if (ui_) {
+            // The player sees when progress cannot be saved, and may dismiss it.
+            saveNotice_.Show(storeMessage());
             // Interface: the fingers drag and pinch the camera (the back key takes its own way).
             ui_->touch() = touches_;
             ui_->touch().backKey = false;
@@ -256,6 +260,8 @@ void GameSession::ActivateWorld() {
     next->prestigeUpgrade = false;
     ui_ = std::make_unique<ui::WorldUi>(world);
     ui_->layoutEachFrame = layoutInterface_;
+    saveNotice_.Build(ui_->layer("HUDFront"));
+    saveNotice_.Show(storeMessage());
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
     gameState_->setFloatingRV = [this] {
@@ -263,6 +269,15 @@ void GameSession::ActivateWorld() {
     };
     ui_->hud().onQuitApplication = [this] { quitRequested_ = true; };
     ui_->catalogue().SetAddressOpener(std::make_unique<SessionAddressOpener>(*this));
+}
+
+const std::string& GameSession::storeMessage() const {
+    if (!storeMessage_.empty()) return storeMessage_;
+    // A save that stopped taking writes while playing says so itself.
+    static const std::string kNone;
+    auto* kept = dynamic_cast<persistence::DamageKeepingStore*>(&app_->store());
+    auto* save = dynamic_cast<persistence::SqliteStore*>(kept != nullptr ? &kept->inner() : &app_->store());
+    return save != nullptr ? save->persistenceMessage() : kNone;
 }
 
 void GameSession::OpenAddress(const std::string& pAddress) {

@@ -8,6 +8,7 @@
 #include "economy/ValueLibrary.h"
 #include "factories/WorldDefinition.h"
 #include "services/LocalAdNetwork.h"
+#include "ui/SaveNotice.h"
 #include "ui/TapRecognizer.h"
 #include "ui/TouchInput.h"
 
@@ -106,8 +107,11 @@ class GameSession {
     core::App& app() { return *app_; }
     // Null with the system clock.
     platform::FakeClock* fakeClock() { return fakeClock_; }
-    // "Progress cannot be saved: ..." when the save lives only in memory, else empty.
-    const std::string& storeMessage() const { return storeMessage_; }
+    // "Progress cannot be saved: ..." when the save lives only in memory, else empty; also once a
+    // save stopped taking writes while playing.
+    const std::string& storeMessage() const;
+    // The notice that shows the player that message in the world.
+    ui::SaveNotice& saveNotice() { return saveNotice_; }
     // Why the world could not be opened; empty while nothing went wrong.
     const std::string& loadError() const { return loadError_; }
 
@@ -128,6 +132,7 @@ class GameSession {
     std::unique_ptr<core::App> app_;
     platform::FakeClock* fakeClock_ = nullptr;
     std::string storeMessage_;
+    ui::SaveNotice saveNotice_;
     std::string freshFolder_;
     int worldOverride_ = 0;
     bool layoutInterface_ = true;

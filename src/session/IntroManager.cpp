@@ -138,7 +138,9 @@ void IntroManager::Start() {
     } else {
         GeneralSaveClass record;
         std::string error;
-        if (record.ReadText(store.GetString("General"), error)) {
+        // Only the world and level are wanted here; the game state's load logs replaced amounts.
+        std::vector<persistence::ClampedValue> replaced;
+        if (record.ReadText(store.GetString("General"), error, replaced)) {
             world = record.cWorld;
             level = record.cLevel;
         } else {
@@ -147,7 +149,10 @@ void IntroManager::Start() {
         }
     }
 
-    if (store.HasKey("GDPR"))
+    // The consent is the flag text "True"; any other value asks again, as the save check says.
+    bool consent = false;
+    if (store.HasKey("GDPR") && persistence::RecordJson::TryParseFlag(store.GetString("GDPR"), consent) &&
+        consent)
         Continue();
     else
         awaitingConsent_ = true;

@@ -58,11 +58,17 @@ TEST(ToolCollection, GetNumberStringCompactNotation) {
         {1e90, "1az"},  // 91 digits, 31 groups
         {1e93, "1ba"},  // 94 digits, 32 groups
         {DBL_MAX, "179.76dt"},
-        // The sign is one more character of the digit string and counts as a leading digit.
+        // A negative amount is its sign before the notation of its size.
         {-1234, "-1.23k"},
         {-1000, "-1k"},
-        {-999, "-.99k"},
+        {-123, "-123"},
+        {-100, "-100"},
+        {-999, "-999"},
+        {-999.5, "-1k"},
+        {-0.4, "0"},
         {-12, "-12"},
+        {-123456, "-123.45k"},
+        {-DBL_MAX, "-179.76dt"},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(ToolCollection::GetNumberString(c.value), c.text) << "value " << c.value;
@@ -255,9 +261,13 @@ TEST(ToolCollection, DoubleToGeneralString) {
         {123456789012345678.0, "1.23456789012346E+17"},
         {1e100, "1E+100"},
         {5e-324, "4.94065645841247E-324"},
-        {kNaN, "NaN"},
-        {kInf, "Infinity"},
-        {-kInf, "-Infinity"},
+        // Fifteen digits of the largest doubles would round past the double range.
+        {DBL_MAX, "1.79769313486231E+308"},
+        {-DBL_MAX, "-1.79769313486231E+308"},
+        {1.79769313486231e308, "1.79769313486231E+308"},
+        {kNaN, "0"},
+        {kInf, "1.79769313486231E+308"},
+        {-kInf, "-1.79769313486231E+308"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ToolCollection::DoubleToGeneralString(c.first), c.second) << "value " << c.first;
@@ -265,12 +275,18 @@ TEST(ToolCollection, DoubleToGeneralString) {
 }
 
 TEST(ToolCollection, TryParseGeneralDoubleReadsWhatIsWritten) {
-    for (double value :
-         {0.0, 1.0, 0.1, -2.5, 1234.5, 1e-5, 1e-6, 1.5e20, 1e100, 987654321.125, -kInf, kInf}) {
+    for (double value : {0.0, 1.0, 0.1, -2.5, 1234.5, 1e-5, 1e-6, 1.5e20, 1e100, 987654321.125}) {
         const std::string text = ToolCollection::DoubleToGeneralString(value);
         double read = 12345;
         ASSERT_TRUE(ToolCollection::TryParseGeneralDouble(text, read)) << text;
         EXPECT_EQ(read, value) << text;
+    }
+    // Whatever the value, the text reads back and writes again as the same text.
+    for (double value : {DBL_MAX, -DBL_MAX, kInf, -kInf, kNaN, 5e-324, 1.0 / 3, 0.1 + 0.2}) {
+        const std::string text = ToolCollection::DoubleToGeneralString(value);
+        double read = 12345;
+        ASSERT_TRUE(ToolCollection::TryParseGeneralDouble(text, read)) << text;
+        EXPECT_EQ(ToolCollection::DoubleToGeneralString(read), text);
     }
     double nan = 0;
     ASSERT_TRUE(ToolCollection::TryParseGeneralDouble("NaN", nan));
@@ -288,6 +304,35 @@ TEST(ToolCollection, TryParseGeneralDoubleAcceptsPlainDecimals) {
         EXPECT_TRUE(ToolCollection::TryParseGeneralDouble(c.first, value)) << "'" << c.first << "'";
         EXPECT_EQ(value, c.second) << "'" << c.first << "'";
     }
+}
+
+// Saves written before the writer held the largest amounts carry texts just past the range.
+TEST(ToolCollection, TryParseGeneralAmountHoldsOverflowAtTheLargestDouble) {
+    const struct {
+        const char* text;
+        double value;
+        bool held;
+    } cases[] = {
+        {"1.79769313486232E+308", DBL_MAX, true},
+        {" -1e400 ", -DBL_MAX, true},
+        {"12.5", 12.5, false},
+        {"NaN", kNaN, false},
+    };
+    for (const auto& c : cases) {
+        double value = 0;
+        bool held = !c.held;
+        ASSERT_TRUE(ToolCollection::TryParseGeneralAmount(c.text, value, held)) << c.text;
+        EXPECT_EQ(held, c.held) << c.text;
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(value)) << c.text;
+        } else {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    double untouched = 5;
+    bool held = false;
+    EXPECT_FALSE(ToolCollection::TryParseGeneralAmount("1e", untouched, held));
+    EXPECT_EQ(untouched, 5);
 }
 
 TEST(ToolCollection, TryParseGeneralDoubleRejectsOtherTexts) {

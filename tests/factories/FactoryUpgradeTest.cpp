@@ -104,11 +104,23 @@ TEST_F(UpgradeTest, SavedLevelsLoadWithinTheCurves) {
     };
     const Case cases[] = {
         {7, 30, 2, 7, 30, 2, {}},
-        {-50, 1, 0, 1, 1, 0, {R"(LoadWorld: allFactoryAreas[0].productionLevel was "-50", loaded as "1")"}},
+        {-50,
+         1,
+         0,
+         1,
+         1,
+         0,
+         {R"(LoadWorld: W_1 allFactoryAreas[0].productionLevel was "-50", loaded as "1")"}},
         {100000, 2, 0, 30, 2, 0, {"LoadWorld: W_1 factory 1 productionLevel was 100000, loaded as 30"}},
         {3, 31, 0, 3, 30, 0, {"LoadWorld: W_1 factory 1 sellCostLevel was 31, loaded as 30"}},
-        {3, 0, 0, 3, 1, 0, {R"(LoadWorld: allFactoryAreas[0].sellCostLevel was "0", loaded as "1")"}},
-        {3, 3, 12, 3, 3, 4, {R"(LoadWorld: allFactoryAreas[0].megaUpgradeLevel was "12", loaded as "4")"}},
+        {3, 0, 0, 3, 1, 0, {R"(LoadWorld: W_1 allFactoryAreas[0].sellCostLevel was "0", loaded as "1")"}},
+        {3,
+         3,
+         12,
+         3,
+         3,
+         4,
+         {R"(LoadWorld: W_1 allFactoryAreas[0].megaUpgradeLevel was "12", loaded as "4")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.production) + "/" + std::to_string(c.sell));

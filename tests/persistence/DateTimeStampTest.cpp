@@ -35,6 +35,31 @@ TEST(DateTimeStampTest, EncodesTheUtcInstantUnderTheLocalFlag) {
     EXPECT_EQ(DateTimeStamp::ToText(kNewYear2020, 0), "-8586237700854775808");
 }
 
+// A clock far past the last year a stamp holds (a long time away in the sim) still writes a stamp
+// the reader takes: the moment is held at the end of the range.
+TEST(DateTimeStampTest, MomentsOutsideTheRangeAreHeldAtItsEnds) {
+    constexpr std::int64_t kLast = 3'155'378'975'999'999'999;
+    const struct {
+        std::int64_t local;
+        std::int64_t offset;
+        std::int64_t read;
+        bool inRange;
+    } cases[] = {
+        {kLast, 0, kLast, true},
+        {kLast + 1, 0, kLast, false},
+        {INT64_MAX, 0, kLast, false},
+        {INT64_MAX, -kHour, kLast, false},
+        {-1, 0, 0, false},
+        {INT64_MIN, kHour, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeStamp::IsInRange(c.local, c.offset), c.inRange) << c.local;
+        std::int64_t read = -1;
+        ASSERT_TRUE(DateTimeStamp::TryParse(DateTimeStamp::ToText(c.local, c.offset), 0, read)) << c.local;
+        EXPECT_EQ(read, c.read) << c.local;
+    }
+}
+
 TEST(DateTimeStampTest, DecodesToLocalTimeWithTheOffsetInForceNow) {
     struct Case {
         std::string text;

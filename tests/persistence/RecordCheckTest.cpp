@@ -45,7 +45,10 @@ TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
          "/tutorials/0/finished: expected true or false, got 1"},
         {"Tut_W1", "{", false, ""},
         {"GDPR", "True", true, ""},
-        {"GDPR", "true", false, R"(value "true", expected "True")"},
+        // The game reads the consent as a flag text; the check takes what the game reads.
+        {"GDPR", "true", true, ""},
+        {"GDPR", "False", true, ""},
+        {"GDPR", "yes", false, R"(value "yes", expected "True" or "False")"},
         {"IdleTimer_W1", timer, true, ""},
         {"IdleTimer_W1", R"({"duration":"30"})", false, ""},
         {"MegaUpgrade_W2", "[]", false, ""},

@@ -70,7 +70,9 @@ TEST(Records, WorldReadsAnyOrderWithAbsentMembersAtDefaults) {
     ASSERT_EQ(world.allFactoryAreas.size(), 2u);
     EXPECT_EQ(world.allFactoryAreas[0].factoryID, 8);
     EXPECT_EQ(world.allFactoryAreas[0].megaUpgradeLevel, 2);
-    EXPECT_EQ(world.allFactoryAreas[0].productionLevel, 0);
+    // No level is below 1, an absent one included, so the entry writes what it reads.
+    EXPECT_EQ(world.allFactoryAreas[0].productionLevel, 1);
+    EXPECT_EQ(world.allFactoryAreas[0].sellCostLevel, 1);
     EXPECT_EQ(world.allFactoryAreas[1].factoryID, 0);
     EXPECT_EQ(world.allFactoryAreas[1].unlocked, 1);
 
@@ -83,27 +85,34 @@ TEST(Records, WorldReadsAnyOrderWithAbsentMembersAtDefaults) {
 TEST(Records, IntMembersAcceptAnyWholeJsonNumber) {
     struct Case {
         const char* text;
-        bool ok;
         int order;
+        const char* replaced;  // the stored value the read did not take, or null
     };
     const Case cases[] = {
-        {R"({"order":3.0})", true, 3},
-        {R"({"order":3e1})", true, 30},
-        {R"({"order":-2147483648})", true, -2147483647 - 1},
-        {R"({"order":2147483647})", true, 2147483647},
-        {R"({"order":2147483648})", false, 0},
-        {R"({"order":1.5})", false, 0},
-        {R"({"order":1e300})", false, 0},
+        {R"({"order":3.0})", 3, nullptr},
+        {R"({"order":3e1})", 30, nullptr},
+        {R"({"order":-2147483648})", -2147483647 - 1, nullptr},
+        {R"({"order":2147483647})", 2147483647, nullptr},
+        // No whole int: the member keeps its default and the read says so.
+        {R"({"order":2147483648})", 0, "2147483648"},
+        {R"({"order":1.5})", 0, "1.5"},
+        {R"({"order":1e300})", 0, "1e+300"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         SaveWorldClass world;
         std::string error;
-        EXPECT_EQ(world.ReadText(c.text, error), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(world.order, c.order) << c.text;
-        } else {
-            EXPECT_EQ(error.rfind("/order: expected an integer, got ", 0), 0u) << error;
+        std::vector<ClampedValue> replaced;
+        ASSERT_TRUE(world.ReadText(c.text, error, replaced)) << error;
+        EXPECT_EQ(world.order, c.order);
+        if (c.replaced == nullptr) {
+            EXPECT_TRUE(replaced.empty());
+            continue;
         }
+        ASSERT_EQ(replaced.size(), 1u);
+        EXPECT_EQ(replaced[0].member, "order");
+        EXPECT_EQ(replaced[0].value, c.replaced);
+        EXPECT_EQ(replaced[0].used, "0");
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -390,3 +392,51 @@ TEST(SaveGameManagerScene, WithoutLiveWorldOrGameStateNothingBreaks) {
 }
 
 }  // namespace
+
+// What the game writes it reads back: amounts at or past the end of the double range are held at
+// the largest finite value (in play too, with a log line), and the next start loads them.
+TEST_F(SaveGameManagerTest, AmountsAtTheEdgeOfTheRangeReadBack) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kMax = std::numeric_limits<double>::max();
+    const struct {
+        double cash;
+        double diamonds;
+        double stars;
+        double cashRead;
+        double diamondsRead;
+        double starsRead;
+        bool logged;
+    } cases[] = {
+        {1604, 12, 400, 1604, 12, 400, false},
+        {kMax, kMax, kMax, kMax, 1.79769313486231e308, 1.79769313486231e308, false},
+        {kInf, kInf, std::nan(""), kMax, 1.79769313486231e308, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cash);
+        log_->lines.clear();
+        game_->currentCash = c.cash;
+        game_->currentMegaCash = c.diamonds;
+        game_->currentStars = c.stars;
+        saves_->SaveWorld();
+        saves_->SaveGeneral();
+        EXPECT_EQ(log_->lines.empty(), !c.logged);
+        EXPECT_TRUE(std::isfinite(game_->currentCash) && std::isfinite(game_->currentMegaCash));
+        game_->currentCash = game_->currentMegaCash = game_->currentStars = -1;
+        ASSERT_TRUE(saves_->LoadWorld());
+        ASSERT_TRUE(saves_->LoadGeneral());
+        EXPECT_EQ(game_->currentCash, c.cashRead);
+        EXPECT_EQ(game_->currentMegaCash, c.diamondsRead);
+        EXPECT_EQ(game_->currentStars, c.starsRead);
+    }
+    // A general record written before the writer held its amounts loads at the top of the range.
+    store_->SetString("General",
+                      R"({"megaCoins":"1.79769313486232E+308","stars":"400","cWorld":2,"cLevel":1})");
+    log_->lines.clear();
+    ASSERT_TRUE(saves_->LoadGeneral());
+    EXPECT_EQ(game_->currentMegaCash, 1.79769313486231e308);
+    EXPECT_EQ(game_->currentStars, 400);
+    ASSERT_EQ(log_->lines.size(), 1u);
+    EXPECT_EQ(
+        log_->lines[0].text,
+        R"(LoadGeneral: General megaCoins was "1.79769313486232E+308", loaded as "1.79769313486231E+308")");
+}

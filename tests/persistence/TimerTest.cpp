@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -161,12 +164,15 @@ TEST(TimerRecordTest, CheckRecordAcceptsTheLayoutsAndNamesWhatIsWrong) {
          R"(/duration: expected a number, got "5")"},
         {R"({"dateTime":-8586237700854775808})", false,
          "/dateTime: expected a text, got -8586237700854775808"},
+        // Numbers that are no whole value in range load as their defaults; the check names them.
         {R"({"dateTime":"-8586237700854775808","counter":1.5})", false,
-         "/counter: expected an integer, got 1.5"},
+         R"(member "counter" is 1.5, out of range (loads as 0))"},
+        {R"({"dateTime":"-8586237700854775808","duration":null})", false,
+         R"(member "duration" is null, out of range (loads as 0.0))"},
         {R"({"dateTime":"-8586237700854775808","skippedAds":true})", false,
          "/skippedAds: expected an integer, got true"},
         {R"({"dateTime":"-8586237700854775808","skippedCoins":4294967296})", false,
-         "/skippedCoins: expected an integer, got 4294967296"},
+         R"(member "skippedCoins" is 4294967296, out of range (loads as 0))"},
         {R"({"dateTime":"637134336000000000"})", false,
          R"(/dateTime: expected a date-time stamp, got "637134336000000000")"},
         {R"({"dateTime":"tomorrow"})", false, R"(/dateTime: expected a date-time stamp, got "tomorrow")"},
@@ -186,7 +192,8 @@ TEST(TimerRecordTest, CheckRecordAcceptsTheLayoutsAndNamesWhatIsWrong) {
         {"null", false, "/: expected an object, got null"},
         {"jlk", false, "not valid JSON: parse error at line 1, column 1"},
         {R"({"startDuration":"0.25"})", false, R"(/startDuration: expected a number, got "0.25")"},
-        {R"({"startDuration":null})", false, "/startDuration: expected a number, got null"},
+        {R"({"startDuration":null})", false,
+         R"(member "startDuration" is null, out of range (loads as 0.0))"},
     };
     for (const auto& c : liveCases) {
         std::string reason;
@@ -519,6 +526,34 @@ TEST_F(TimerTest, ClockChangesMoveRunningTimers) {
     EXPECT_DOUBLE_EQ(timer->_timeLeft, 60 - 24 * 60);
 }
 
+// Minutes that are no finite number are held at the end of the range before they are written, so
+// the record reads back at the next start instead of being deleted as unreadable.
+TEST_F(TimerTest, DurationsOutsideTheRangeAreHeldSoTheRecordReadsBack) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const struct {
+        double minutes;
+        double held;
+    } cases[] = {{kInf, std::numeric_limits<double>::max()}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        log_->lines.clear();
+        Calls calls;
+        MakeTimer(calls)->SetTimer(c.minutes, false);
+        MakeLiveTimer(calls)->SetTimer(c.minutes);
+        // One line for each member held: duration, startDuration and the live minutes.
+        EXPECT_EQ(log_->lines.size(), 3u);
+        std::string reason;
+        EXPECT_TRUE(MyTimer::CheckRecord(store_->GetString(kKey), reason)) << reason;
+        auto timer = MakeTimer(calls);
+        ASSERT_TRUE(timer->IsLoaded());
+        EXPECT_EQ(timer->_duration, c.held);
+        if (c.held > 0) {
+            EXPECT_TRUE(MyLiveTimer::CheckRecord(store_->GetString(kLiveKey), reason)) << reason;
+            EXPECT_TRUE(MakeLiveTimer(calls)->IsLoaded());
+        }
+    }
+}
+
 TEST_F(TimerTest, UnreadableRecordIsDeletedAndLogged) {
     struct Case {
         const char* text;
@@ -663,16 +698,31 @@ TEST_F(TimerTest, LiveTimerWithoutRecordOrWithAnUnreadableOne) {
         EXPECT_FALSE(store_->HasKey(kLiveKey));
         EXPECT_TRUE(log_->lines.empty());
     }
-    const char* texts[] = {"garbage", "null", "[0.5]", "", R"({"startDuration":"0.5"})"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    // The line names the key and why the record is unreadable; the record goes, as a wall-clock
+    // timer's does.
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"garbage", "not valid JSON: "},
+        {"null", "/: expected an object, got null"},
+        {"[0.5]", "/: expected an object, got an array"},
+        {"", "not valid JSON"},
+        {R"({"startDuration":"0.5"})", R"(/startDuration: expected a number, got "0.5")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         log_->lines.clear();
-        store_->SetString(kLiveKey, text);
+        store_->SetString(kLiveKey, c.text);
         Calls calls;
         auto timer = MakeLiveTimer(calls);
         EXPECT_FALSE(timer->IsLoaded());
+        EXPECT_FALSE(store_->HasKey(kLiveKey));
         ASSERT_EQ(log_->lines.size(), 1u);
-        EXPECT_EQ(log_->lines[0].text, "jlksdfjlsdjflskdjflksjdflkjsd");
+        EXPECT_EQ(log_->lines[0].text.rfind(
+                      std::string("LoadLiveTimer Exception: ") + kLiveKey + ": " + c.reason, 0),
+                  0u)
+            << log_->lines[0].text;
         Tick(kFrame);
         EXPECT_EQ(calls.completed + calls.updated, 0);
         EXPECT_EQ(Subscribers(), 0u);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/JsonReader.h"
 
@@ -103,13 +105,110 @@ TEST(JsonReader, RecordReadsAreLenientWhereOtherWritersDiffer) {
     EXPECT_EQ(list, nullptr);
     EXPECT_TRUE(error.empty());
 
-    EXPECT_FALSE(read.RecordInt(object, "", "f", i));
-    EXPECT_EQ(error, "/f: expected an integer, got 3.5");
     EXPECT_FALSE(read.RecordInt(object, "", "t", i));
     EXPECT_EQ(error, R"(/t: expected an integer, got "x")");
     bool b = false;
     EXPECT_FALSE(read.Bool(object, "", "i", b, false));
     EXPECT_EQ(error, "/i: expected true or false, got 3.0");
+}
+
+// Every number a record holds is checked where it is read: a value that is no finite number in its
+// range leaves the member at its default and is noted with the member and the stored value. Only
+// a value of the wrong kind fails the read.
+TEST(JsonReader, RecordNumbersOutOfRangeKeepTheirDefaultAndAreNoted) {
+    const Json object = Parsed(R"({"whole":7,"half":3.5,"big":4294967296,"huge":1e300,"neg":-2,)"
+                               R"("none":null,"list":[{"level":-5}],"text":"5"})");
+    struct IntCase {
+        const char* name;
+        long long min;
+        long long max;
+        int read;
+        const char* noted;  // the stored value as noted, or null when taken
+    };
+    const IntCase ints[] = {
+        {"whole", INT_MIN, INT_MAX, 7, nullptr},  {"whole", 0, 5, 11, "7"},
+        {"half", INT_MIN, INT_MAX, 11, "3.5"},    {"big", INT_MIN, INT_MAX, 11, "4294967296"},
+        {"huge", INT_MIN, INT_MAX, 11, "1e+300"}, {"neg", 0, INT_MAX, 11, "-2"},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        JsonReader read("", error);
+        std::vector<JsonReader::Replaced> notes;
+        read.CollectReplaced(&notes);
+        int value = 11;
+        ASSERT_TRUE(read.RecordInt(object, "", c.name, value, c.min, c.max)) << error;
+        EXPECT_EQ(value, c.read);
+        ASSERT_EQ(notes.size(), value == 11 ? 1u : 0u);
+        if (notes.empty()) continue;
+        EXPECT_EQ(notes[0].member, c.name);
+        if (c.noted != nullptr) {
+            EXPECT_EQ(notes[0].value, c.noted);
+        }
+        EXPECT_EQ(notes[0].used, "11");
+    }
+
+    struct NumberCase {
+        const char* name;
+        double min;
+        double max;
+        double read;
+        bool noted;
+    };
+    const NumberCase numbers[] = {
+        {"half", -DBL_MAX, DBL_MAX, 3.5, false}, {"huge", -1e299, 1e299, 0.25, true},
+        {"none", -DBL_MAX, DBL_MAX, 0.25, true}, {"neg", 0, DBL_MAX, 0.25, true},
+        {"absent", 0, 1, 0.25, false},
+    };
+    for (const NumberCase& c : numbers) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        JsonReader read("", error);
+        std::vector<JsonReader::Replaced> notes;
+        read.CollectReplaced(&notes);
+        double value = 0.25;
+        ASSERT_TRUE(read.RecordNumber(object, "", c.name, value, c.min, c.max)) << error;
+        EXPECT_EQ(value, c.read);
+        EXPECT_EQ(notes.size(), c.noted ? 1u : 0u);
+    }
+
+    // Inside a list the member is named as a player's support reads it; without a list of its
+    // own the note goes to the process-wide sink.
+    std::vector<JsonReader::Replaced> sunk;
+    JsonReader::SetReplacedSink([&sunk](const JsonReader::Replaced& pNote) { sunk.push_back(pNote); });
+    std::string error;
+    JsonReader read("", error);
+    int level = 1;
+    EXPECT_TRUE(read.RecordInt(object["list"][0], "/list/0", "level", level, 1));
+    JsonReader::SetReplacedSink(nullptr);
+    EXPECT_EQ(level, 1);
+    ASSERT_EQ(sunk.size(), 1u);
+    EXPECT_EQ(sunk[0].member, "list[0].level");
+    EXPECT_EQ(sunk[0].value, "-5");
+    double number = 0;
+    EXPECT_FALSE(read.RecordNumber(object, "", "text", number));
+    EXPECT_EQ(error, R"(/text: expected a number, got "5")");
+}
+
+// A record holding a number past the double range loses that member only.
+TEST(JsonReader, RecordNumbersPastTheDoubleRangeLoseOnlyTheirMember) {
+    std::string error;
+    JsonReader read("", error);
+    Json object;
+    ASSERT_TRUE(read.ParseObject(R"({"level":1e999,"cash":-2e400,"name":"1e999","n":[3]})", object)) << error;
+    std::vector<JsonReader::Replaced> notes;
+    read.CollectReplaced(&notes);
+    int level = 1;
+    double cash = 0;
+    EXPECT_TRUE(read.RecordInt(object, "", "level", level));
+    EXPECT_TRUE(read.RecordNumber(object, "", "cash", cash));
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(cash, -DBL_MAX);
+    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(object["name"], "1e999");  // texts are not numbers
+    EXPECT_EQ(object["n"][0], 3);
+    EXPECT_FALSE(read.ParseObject(R"({"level":1e999)", object));
+    EXPECT_EQ(error.rfind("not valid JSON", 0), 0u) << error;
 }
 
 }  // namespace

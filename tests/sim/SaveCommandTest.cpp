@@ -214,3 +214,35 @@ TEST(SaveCommand, IsReachableFromTheSimProgram) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(out, "{\"allFactoryAreas\":[],\"cash\":\"250\",\"prestige\":0,\"order\":3}\n");
 }
+
+// A world record the game could not read survives the game's next save-all as a kept copy, which
+// the check lists without counting it as a bad record.
+TEST(SaveCommand, ADamagedRecordIsKeptByThePlayAndListedByTheCheck) {
+    SaveFolder folder;
+    const std::string damaged =
+        R"({"allFactoryAreas":[{"factoryID":0,"unlocked":1,"productionLevel":"417"}],"cash":"1604"})";
+    {
+        platform::MemoryLog log;
+        persistence::STOREFAULT fault;
+        std::string detail;
+        auto store = persistence::SqliteStore::Open(folder.path(), log, fault, detail);
+        ASSERT_NE(store, nullptr) << detail;
+        store->SetString("GDPR", "True");
+        store->SetString("W_1", damaged);
+    }
+    const Outcome play = ferro::test_support::RunCommand(
+        ferro::sim::RunPlay, {"--world", "1", "--minutes", "1", "--bot", "none", "--save", folder.path()});
+    ASSERT_EQ(play.code, 0) << play.err;
+
+    const Outcome keys = Save({"keys", "--save", folder.path()});
+    std::string copy;
+    std::istringstream lines(keys.out);
+    for (std::string key; std::getline(lines, key);)
+        if (key.rfind("W_1.damaged-", 0) == 0) copy = key;
+    ASSERT_FALSE(copy.empty()) << keys.out;
+    EXPECT_EQ(Save({"get", copy, "--save", folder.path()}).out, damaged + "\n");
+
+    const Outcome check = Save({"check", "--save", folder.path()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_EQ(check.out, "kept: " + copy + " (damaged record of W_1)\nok\n");
+}

@@ -1,0 +1,87 @@
+#include "persistence/DamageKeepingStore.h"
+
+#include <utility>
+
+#include "core/App.h"
+#include "persistence/RecordCheck.h"
+#include "persistence/RecordJson.h"
+#include "persistence/SaveLocation.h"
+#include "platform/JsonReader.h"
+
+namespace ferro::persistence {
+
+namespace {
+
+// A text that starts as a JSON object or list but does not parse: a truncated or flipped record.
+bool BrokenJson(const std::string& pText, std::string& pReason) {
+    const auto first = pText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (pText[first] != '{' && pText[first] != '[')) return false;
+    platform::JsonReader::Json parsed;
+    return !platform::JsonReader("", pReason).Parse(pText, parsed);
+}
+
+}  // namespace
+
+DamageKeepingStore::DamageKeepingStore(std::unique_ptr<platform::KeyValueStore> pInner)
+    : inner_(std::move(pInner)) {
+    platform::JsonReader::SetReplacedSink([this](const platform::JsonReader::Replaced& pNote) {
+        if (core::App* app = core::App::Current())
+            app->log().Warning(lastRead_ + ": member \"" + pNote.member + "\" was " + pNote.value +
+                               ", loaded as " + pNote.used);
+    });
+}
+
+DamageKeepingStore::~DamageKeepingStore() {
+    platform::JsonReader::SetReplacedSink(nullptr);
+}
+
+std::string DamageKeepingStore::OriginalKey(const std::string& pKey) {
+    const auto at = pKey.rfind(kMarker);
+    return at == std::string::npos || at == 0 ? std::string() : pKey.substr(0, at);
+}
+
+std::string DamageKeepingStore::GetString(const std::string& pKey) const {
+    lastRead_ = pKey;
+    return inner_->GetString(pKey);
+}
+
+std::string DamageKeepingStore::GetString(const std::string& pKey, const std::string& pDefault) const {
+    lastRead_ = pKey;
+    return inner_->GetString(pKey, pDefault);
+}
+
+void DamageKeepingStore::SetString(const std::string& pKey, const std::string& pValue) {
+    KeepIfDamaged(pKey, &pValue);
+    inner_->SetString(pKey, pValue);
+}
+
+void DamageKeepingStore::DeleteKey(const std::string& pKey) {
+    KeepIfDamaged(pKey, nullptr);
+    inner_->DeleteKey(pKey);
+}
+
+void DamageKeepingStore::KeepIfDamaged(const std::string& pKey, const std::string* pNew) {
+    if (!settled_.insert(pKey).second || !inner_->HasKey(pKey)) return;
+    const std::string old = inner_->GetString(pKey);
+    std::string reason;
+    if (pNew != nullptr && *pNew == old) return;
+    // Keys the check does not know yet still keep a record that is no longer JSON at all.
+    if (CheckRecord(pKey, old, reason) && !BrokenJson(old, reason)) return;
+
+    core::App* app = core::App::Current();
+    const std::string stamp = app != nullptr ? SaveLocation::StampText(app->clock().LocalNowTicks()) : "0";
+    std::string copy = pKey + kMarker + stamp;
+    for (int counter = 2; inner_->HasKey(copy); ++counter)
+        copy = pKey + kMarker + stamp + "-" + std::to_string(counter);
+    inner_->SetString(copy, old);
+    settled_.insert(copy);
+    if (app != nullptr)
+        app->log().Error("Damaged record " + pKey + " (" + reason + ") kept as " + copy + " before " +
+                         (pNew != nullptr ? "it is written again" : "it is deleted"));
+}
+
+std::unique_ptr<platform::KeyValueStore> KeepDamagedRecords(std::unique_ptr<platform::KeyValueStore> pStore) {
+    return std::make_unique<DamageKeepingStore>(std::move(pStore));
+}
+
+}  // namespace ferro::persistence
