@@ -41,6 +41,8 @@ class WorldManager;
 
 namespace ferro::scene {
 
+class AchievementWorld;
+
 // What the scene switch hands to a world start.
 struct WorldSceneOptions {
     bool prestigeUpgrade = false;
@@ -148,6 +150,7 @@ class WorldScene : public core::Scene {
     factories::PendingPopups* popups_;
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
+    AchievementWorld* achievementWorld_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
     // the pool's list from inside its update.

@@ -10,6 +10,7 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
+#include "goals/AchievementManager.h"
 #include "persistence/SaveLocation.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -256,6 +257,7 @@ void GameSession::ActivateWorld() {
     next->prestigeUpgrade = false;
     ui_ = std::make_unique<ui::WorldUi>(world);
     ui_->layoutEachFrame = layoutInterface_;
+    gameState_->saveAchievements = [&world] { world.achievements().SaveAchievements(); };
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
     gameState_->setFloatingRV = [this] {

@@ -4,14 +4,13 @@
 //
 // Node names (unique in the tree; the popup manager names each popup's root after the popup):
 //   Full popups, in list order: "SettingsPopUp", "ShopPopUp", "WorldPopUp", "SkillsPopUp",
-//   "BoostPopUp", "LabPopUp", "PrestigePopUp", "MedalsPopUp", "IdlePopUp", "StockPopUp" (only
-//   in worlds with a harbour), "WorkerPopUp".
-//   Overlays, in list order: "ConfirmOverlayPopUp", "ExplanationOverlayPopUp",
-//   "UnlockedFactoryOverlayPopUp", "TutorialGuyOverlayPopUp", "QuitOverlayPopUp",
+//   "BoostPopUp", "LabPopUp", "PrestigePopUp", "MedalsPopUp" (see PopUpMedals), "IdlePopUp", "StockPopUp"
+//   (only in worlds with a harbour), "WorkerPopUp". Overlays, in list order: "ConfirmOverlayPopUp",
+//   "ExplanationOverlayPopUp", "UnlockedFactoryOverlayPopUp", "TutorialGuyOverlayPopUp", "QuitOverlayPopUp",
 //   "RateOverlayPopUp", "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp" (with a harbour),
 //   "PirateOverlayPopUp".
 //   Panels without content yet: <Prefix>Panel, <Prefix>Title, <Prefix>CloseButton, <Prefix>Body
-//   with the prefixes World, Skills, Boost, Lab, Prestige, Medals, Worker, and for the overlays
+//   with the prefixes World, Skills, Boost, Lab, Prestige, Worker, and for the overlays
 //   Quit, Rate, PrestigeOverlay (plus <Prefix>Text, <Prefix>ActionButton).
 //   Settings: SettingsMusic / SettingsSound / SettingsNotifications (switches, each with
 //   <name>On and <name>Off), SettingsFeedbackButton, SettingsRateButton, SettingsVersionText,
@@ -36,6 +35,7 @@
 #include <vector>
 
 #include "platform/Vec.h"
+#include "ui/MedalButton.h"
 #include "ui/PopUpBase.h"
 #include "ui/PopUpShop.h"
 
@@ -56,6 +56,8 @@ namespace ferro::ui {
 
 class AddressOpener;
 class Camera;
+class Hud;
+class PopUpMedals;
 class CameraController;
 class PopUpIdle;
 class PopUpManager;
@@ -114,6 +116,8 @@ class PopUpCatalogue {
     PopUpSettings& settings() { return *settings_; }
     PopUpShop& shop() { return *shop_; }
     PopUpIdle& idle() { return *idle_; }
+    PopUpMedals& medals() { return *medals_; }
+    MedalButton& medalButton() { return medalButton_; }
     PopUpStock* stock() { return stock_; }
     PopUpOverlayConfirm& confirm() { return *confirm_; }
     PopUpOverlayExplanation& explanation() { return *explanation_; }
@@ -152,6 +156,7 @@ class PopUpCatalogue {
     void CompleteShown(bool pConfirm);
     void MoveCamera(platform::Vec3 pPoint, float pSeconds);
     void ConnectHud();
+    void ConnectMedals(Hud& pHud);
 
     // Set when built inside a world's interface: the HUD's hooks are answered then.
     WorldUi* ui_ = nullptr;
@@ -170,6 +175,9 @@ class PopUpCatalogue {
     PopUpSettings* settings_ = nullptr;
     PopUpShop* shop_ = nullptr;
     PopUpIdle* idle_ = nullptr;
+    PopUpMedals* medals_ = nullptr;
+    MedalButton medalButton_;
+    bool ownsAlertHook_ = false;
     PopUpStock* stock_ = nullptr;
     PopUpOverlayConfirm* confirm_ = nullptr;
     PopUpOverlayExplanation* explanation_ = nullptr;
