@@ -107,6 +107,9 @@ void GreedyBot::Decide() {
     // One press per decision, the most urgent first; the stock is looked after before spending,
     // since a full stock loses every container that arrives.
     if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
+    if (missions_.Decide([this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); },
+                         actions))
+        return;
     if (HandleStock()) return;
     if (HandleUnlock()) return;
     HandleLevels();

@@ -9,6 +9,7 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
+#include "goals/AchievementSave.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
@@ -57,6 +58,15 @@ class LevelLimits {
 
     std::map<int, World> worlds_;
 };
+
+// The achievement records ("Achievements_W" + world) are the goals' own, above the persistence
+// layer's check.
+bool CheckAchievementRecord(const std::string& pKey, const std::string& pValue, std::string& pReason) {
+    const std::string prefix = "Achievements_W";
+    if (pKey.size() <= prefix.size() || pKey.compare(0, prefix.size(), prefix) != 0) return true;
+    if (pKey.find_first_not_of("0123456789", prefix.size()) != std::string::npos) return true;
+    return goals::AchievementSave::CheckText(pValue, pReason);
+}
 
 }  // namespace
 
@@ -117,7 +127,9 @@ int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     const persistence::WorldLevelLimits lookup = [&limits](int pWorld) { return limits.Get(pWorld); };
     for (const std::string& key : save.Keys()) {
         std::string reason;
-        if (persistence::CheckRecord(key, save.GetString(key), reason, lookup)) continue;
+        if (persistence::CheckRecord(key, save.GetString(key), reason, lookup) &&
+            CheckAchievementRecord(key, save.GetString(key), reason))
+            continue;
         pOut << key << ": " << reason << "\n";
         allGood = false;
     }

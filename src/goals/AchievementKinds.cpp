@@ -93,15 +93,18 @@ void AchievementLivePlay::UnregisterAchievement() {
 
 void AchievementLivePlay::Arm() {
     if (manager_.scheduler == nullptr) return;
+    // One endless round a second, made once: a new call every second would allocate in a frame.
+    // The phase falling back to the round's start is the second passing.
+    phase_ = 0;
     std::weak_ptr<bool> alive = alive_;
-    tick_ = manager_.scheduler->DelayedCall(kStepSeconds, [this, alive]() {
-        const auto held = alive.lock();
-        if (!held || !*held) return;
-        tick_ = 0;
-        if (!running_) return;
-        Increment(1);
-        if (running_) Arm();
-    });
+    tick_ = manager_.scheduler->TweenLoop(0, 1, kStepSeconds, platform::EASE::LINEAR,
+                                          platform::LOOPTYPE::RESTART, [this, alive](float pPhase) {
+                                              const auto held = alive.lock();
+                                              if (!held || !*held || !running_) return;
+                                              const bool passed = pPhase < phase_;
+                                              phase_ = pPhase;
+                                              if (passed) Increment(1);
+                                          });
 }
 
 // ---- Factory levels ----------------------------------------------------------------------------
@@ -176,9 +179,9 @@ AchievementUnlockFactory::AchievementUnlockFactory(AchievementManager& pManager,
                                                    const AchievementDefinition& pDefinition)
     : AchievementEntryBase(pManager, pDefinition), factoryCount(pDefinition.factoryCount) {}
 
-int AchievementUnlockFactory::Unlocked() const {
+int AchievementUnlockFactory::Unlocked(AchievementManager::Factory pUnlocking) const {
     const AchievementWorldView* world = manager_.worldView;
-    return world != nullptr ? world->UnlockedFactoryCount() : 0;
+    return world != nullptr ? world->UnlockedFactoryCount(pUnlocking) : 0;
 }
 
 void AchievementUnlockFactory::InitAchievement() {
@@ -194,16 +197,16 @@ double AchievementUnlockFactory::GetRewardDiamonds() const {
     return Curve(diamondRewardParameter, level);
 }
 
-void AchievementUnlockFactory::Increment() {
+void AchievementUnlockFactory::Increment(AchievementManager::Factory pUnlocking) {
     if (!MayProgress()) return;
-    currentCount = Unlocked();
+    currentCount = Unlocked(pUnlocking);
     FinishStep(true);
 }
 
 void AchievementUnlockFactory::RegisterAchievement() {
     if (handle_ == 0)
         handle_ = AchievementManager::OnUnlockFactory.Subscribe(
-            [this](AchievementManager::Factory) { Increment(); });
+            [this](AchievementManager::Factory pFactory) { Increment(pFactory); });
 }
 
 void AchievementUnlockFactory::UnregisterAchievement() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "goals/AchievementEntryBase.h"
+#include "goals/AchievementManager.h"
 #include "platform/Scheduler.h"
 
 namespace ferro::goals {
@@ -97,6 +98,7 @@ class AchievementLivePlay : public AchievementCounter {
     void Arm();
 
     bool running_ = false;
+    float phase_ = 0;
     platform::Scheduler::Id tick_ = 0;
     // The routine's pending call may outlive the achievement when the scheduler does.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -148,10 +150,10 @@ class AchievementUnlockFactory : public AchievementEntryBase {
     double GetRewardDiamonds() const override;
     void RegisterAchievement() override;
     void UnregisterAchievement() override;
-    void Increment();
+    void Increment(AchievementManager::Factory pUnlocking);
 
   private:
-    int Unlocked() const;
+    int Unlocked(AchievementManager::Factory pUnlocking = nullptr) const;
 };
 
 // Boxes stocked at the harbour towards a design goal. It progresses wherever it stands in the

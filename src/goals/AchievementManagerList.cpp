@@ -173,7 +173,8 @@ void AchievementManager::TriggerAchievementUnlock(const std::string& pName) {
 }
 
 void AchievementManager::CallOnAchievementUpdate(const std::string& pName, bool) {
-    OnAchievementUpdate.Raise(pName);
+    // The timed kind updates every second; without a listener the name is not even copied.
+    if (OnAchievementUpdate.SubscriberCount() > 0) OnAchievementUpdate.Raise(pName);
 }
 
 void AchievementManager::RefreshAlert() {

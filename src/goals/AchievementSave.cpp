@@ -62,6 +62,28 @@ bool AchievementSave::ReadText(const std::string& pText, std::string& pError) {
     return true;
 }
 
+bool AchievementSave::CheckText(const std::string& pText, std::string& pReason) {
+    platform::JsonReader read("", pReason);
+    RecordJson::Json root;
+    if (!read.ParseObject(pText, root)) return false;
+    AchievementSave record;
+    if (!record.ReadText(pText, pReason)) return false;
+    const RecordJson::Json* list = nullptr;
+    read.RecordList(root, "", "achievements", list);
+    for (std::size_t i = 0; list != nullptr && i < list->size(); ++i) {
+        const std::string path = platform::JsonReader::Join("/achievements", i);
+        int level = 1;
+        read.RecordInt((*list)[i], path, "l", level);
+        if (level < 1) return read.Fail(path + "/l", "expected a level from 1, got " + std::to_string(level));
+        double count = 0;
+        core::ToolCollection::TryParseGeneralDouble(record.achievements[i].cv, count);
+        if (!std::isfinite(count) || count < 0)
+            return read.Fail(path + "/cv",
+                             "expected a count from 0, got " + RecordJson::Quote(record.achievements[i].cv));
+    }
+    return true;
+}
+
 double AchievementSave::Count(const AchievementSaveEntry& pEntry) {
     double count = 0;
     if (!core::ToolCollection::TryParseGeneralDouble(pEntry.cv, count) || !std::isfinite(count) || count < 0)

@@ -23,6 +23,9 @@ struct AchievementSave {
     // Refuses texts that are no record of this layout, with the reason in pError. Levels below 1
     // read as 1, counts that are no finite number or negative as 0.
     bool ReadText(const std::string& pText, std::string& pError);
+    // For the save check: the text reads, and holds no level below 1 and no count that is no
+    // finite number or negative.
+    static bool CheckText(const std::string& pText, std::string& pReason);
     // The count of an entry as a number.
     static double Count(const AchievementSaveEntry& pEntry);
 };

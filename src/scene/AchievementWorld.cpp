@@ -17,8 +17,13 @@ bool AchievementWorld::IsFactoryUnlocked(int pFactoryID) const {
     return area_.IsFactoryUnlocked(pFactoryID);
 }
 
-int AchievementWorld::UnlockedFactoryCount() const {
-    return area_.GetUnlockedFactoryCount();
+int AchievementWorld::UnlockedFactoryCount(const factories::FactoryController* pUnlocking) const {
+    const int unlocked = area_.GetUnlockedFactoryCount();
+    // The unlock is reported as it is paid for; the factory turns UNLOCKED once its overlay ends.
+    const bool pending = pUnlocking != nullptr && !pUnlocking->isHarbour &&
+                         pUnlocking->state != factories::FACTORYSTATE::UNLOCKED &&
+                         area_.GetFactoryIndex(pUnlocking) >= 0;
+    return unlocked + (pending ? 1 : 0);
 }
 
 int AchievementWorld::ProductionLevelAt(int pPosition) const {

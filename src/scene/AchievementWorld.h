@@ -16,7 +16,7 @@ class AchievementWorld : public goals::AchievementWorldView {
     explicit AchievementWorld(factories::FactoryAreaManager& pArea) : area_(pArea) {}
 
     bool IsFactoryUnlocked(int pFactoryID) const override;
-    int UnlockedFactoryCount() const override;
+    int UnlockedFactoryCount(const factories::FactoryController* pUnlocking = nullptr) const override;
     int ProductionLevelAt(int pPosition) const override;
     int SellLevelAt(int pPosition) const override;
     std::string FactoryNameAt(int pPosition) const override;

@@ -110,7 +110,7 @@ void MissionEntry::Build(Node& pParent, std::function<void(MissionEntry&)> pOnCo
             pOnCollect(*this);
     };
     collectButton = &collect;
-    Node& disabled = makeButton(n + "_CollectDisabled", PopUpLayout::kGrey, "", disabledReward);
+    Node& disabled = makeButton(n + "_CollectDisabled", PopUpLayout::kGrey, "COLLECT", disabledReward);
     disabled.enabled = false;
     disabledButton = &disabled;
     UpdateState();

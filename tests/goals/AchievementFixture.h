@@ -36,7 +36,7 @@ class FakeWorld : public AchievementWorldView {
         return pFactoryID >= 0 && pFactoryID < static_cast<int>(factories.size()) &&
                factories[pFactoryID].unlocked;
     }
-    int UnlockedFactoryCount() const override {
+    int UnlockedFactoryCount(const factories::FactoryController* = nullptr) const override {
         int n = 0;
         for (const FakeFactory& f : factories) n += f.unlocked ? 1 : 0;
         return n;
