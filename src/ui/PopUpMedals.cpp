@@ -70,7 +70,7 @@ void PopUpMedals::LayOutEntries() {
         Node* card = entry->root;
         if (!entry->collapsing && !entry->ShouldShow()) continue;
         if (!entry->collapsing) entry->UpdateState();
-        if (y + MissionEntry::kHeight > body->size.y - 70) {
+        if (y + MissionEntry::kHeight > body->size.y - 60) {
             card->visible = false;
             ++hidden;
             continue;

@@ -28,7 +28,7 @@ class PopUpMedals : public PopUpSimple {
   public:
     static constexpr const char* kPopUpName = "MedalsPopUp";
     static constexpr float kCollapseSeconds = 0.75f;
-    static constexpr float kEntryGap = 16;
+    static constexpr float kEntryGap = 12;
     static constexpr const char* kCollectSound = "StockSellCoins";
 
     PopUpMedals(goals::AchievementManager& pAchievements,
