@@ -126,6 +126,22 @@ TEST(AchievementManager, ADependentAchievementWaitsForItsDependencyToBeCollected
     EXPECT_EQ(w.Get("Orphan").currentCount, 0);
 }
 
+TEST(AchievementManager, AMissionOfALockedFactoryLightsNoAlertEvenWhenItsGoalIsMet) {
+    GoalsWorld w;
+    AchievementDefinition level = Def("Level", ACHIEVEMENTKIND::SELLCOSTLEVEL);
+    level.factoryID = 4;
+    level.targetLevel = 3;
+    level.availableAtFactoryID = 4;
+    w.world.factories[4].sellLevel = 7;
+    w.definitions = {level, Ads("A", 2)};
+    w.Start();
+    EXPECT_TRUE(w.Get("Level").IsUnlocked());
+    EXPECT_FALSE(w.manager->CheckCollectableMission());
+    EXPECT_EQ(w.alerts.back(), "off");
+    w.world.factories[4].unlocked = true;
+    EXPECT_TRUE(w.manager->CheckCollectableMission());
+}
+
 TEST(AchievementManager, TheRecordKeepsProgressLevelsAndOrderAcrossARestart) {
     GoalsWorld w;
     w.definitions = {Ads("One", 1), Ads("Two", 3), Ads("Three", 3), PermanentAds("Perm")};
