@@ -62,7 +62,7 @@ void MissionEntry::Build(Node& pParent, std::function<void(MissionEntry&)> pOnCo
     words.anchor = {0, 0};
     words.pivot = {0, 0};
     words.offset = {140, 12};
-    words.size = {330, 100};
+    words.size = {320, 100};
     words.textStyle = {30, PopUpLayout::kInkColor, TEXTALIGN::LEFT, false};
     text = &words;
 
@@ -70,7 +70,7 @@ void MissionEntry::Build(Node& pParent, std::function<void(MissionEntry&)> pOnCo
     progress.anchor = {0, 1};
     progress.pivot = {0, 1};
     progress.offset = {140, -16};
-    progress.size = {330, 42};
+    progress.size = {320, 42};
     progress.showBar = true;
     progress.fill = Color::Rgb(0x5A4632);
     progress.cornerRadius = 21;
@@ -83,23 +83,23 @@ void MissionEntry::Build(Node& pParent, std::function<void(MissionEntry&)> pOnCo
         button.anchor = {1, 0.5f};
         button.pivot = {1, 0.5f};
         button.offset = {-16, 0};
-        button.size = {210, 130};
+        button.size = {kButtonWidth, 130};
         button.fill = pColor;
         button.cornerRadius = 30;
         Node& label = button.AddChild(pName + "Label");
         label.anchor = {0.5f, 0};
         label.pivot = {0.5f, 0};
         label.offset = {0, 10};
-        label.size = {200, 50};
+        label.size = {kButtonWidth - 10, 50};
         label.text = pLabel;
         label.textStyle = {30, Color::Rgb(0xFFFFFF), TEXTALIGN::CENTER, true};
         Node& reward =
             button.AddChild(pName == n + "_Collect" ? n + "_CollectReward" : n + "_DisabledReward");
         reward.anchor = {0.5f, 1};
         reward.pivot = {0.5f, 1};
-        reward.offset = {0, -10};
-        reward.size = {200, 56};
-        reward.textStyle = {28, Color::Rgb(0xFFFFFF), TEXTALIGN::CENTER, true};
+        reward.offset = {0, -6};
+        reward.size = {kButtonWidth - 8, 62};
+        reward.textStyle = {kRewardFontSize, Color::Rgb(0xFFFFFF), TEXTALIGN::CENTER, true};
         pReward = &reward;
         return button;
     };
@@ -149,6 +149,15 @@ void MissionEntry::UpdateState() {
     const std::string reward = a.GetRewardString();
     SetText(collectReward, reward);
     SetText(disabledReward, reward);
+    // Stars, diamonds and cash together are a long line for the button: a smaller size keeps it
+    // on the button.
+    std::size_t parts = 0;
+    for (std::size_t at = reward.find("<sprite="); at != std::string::npos;
+         at = reward.find("<sprite=", at + 1))
+        ++parts;
+    const float rewardSize = parts >= 3 ? kLongRewardFontSize : kRewardFontSize;
+    collectReward->textStyle.fontSize = rewardSize;
+    disabledReward->textStyle.fontSize = rewardSize;
     const bool completed = a.IsUnlocked();
     SetText(bar, completed ? std::string(kCompletedText) : a.GetProgressText());
     collectButton->visible = completed;

@@ -28,6 +28,9 @@ class MissionEntry {
     static constexpr float kWidth = 710;
     static constexpr float kHeight = 175;
     static constexpr const char* kCompletedText = "Completed";
+    static constexpr float kRewardFontSize = 25;
+    static constexpr float kLongRewardFontSize = 20;
+    static constexpr float kButtonWidth = 230;
     static constexpr Color kTaskColor = Color::Rgb(0xF3E3C6);
     static constexpr Color kOrderColor = Color::Rgb(0xCFE6F2);
 
