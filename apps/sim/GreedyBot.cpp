@@ -111,6 +111,9 @@ void GreedyBot::Decide() {
             *ui_, clock_, [this](const std::string& pName) { return Find(pName); },
             [this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); }, actions))
         return;
+    if (missions_.Decide([this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); },
+                         actions))
+        return;
     if (HandleStock()) return;
     if (HandleUnlock()) return;
     HandleLevels();

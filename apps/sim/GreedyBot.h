@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BotLab.h"
+#include "BotMissions.h"
 
 namespace ferro::factories {
 class FactoryController;
@@ -93,6 +94,7 @@ class GreedyBot {
     double stockBusyUntil_ = 0;  // a ship or sell action is still closing its popup
     double idleOpenSince_ = -1;
     double overlayWaitSince_ = -1;
+    BotMissions missions_{session_};
 };
 
 }  // namespace ferro::sim

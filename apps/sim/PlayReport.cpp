@@ -7,6 +7,8 @@
 #include "core/GameManager.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
+#include "goals/AchievementEntryBase.h"
+#include "goals/AchievementManager.h"
 #include "logistics/GamePool.h"
 #include "progression/ResearchLab.h"
 #include "scene/WorldScene.h"
@@ -82,6 +84,17 @@ void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& p
     for (const factories::FactoryController* fc : pScene.research().Entries())
         researchLevels[fc->factoryProductionValues.factoryID] = fc->megaUpgradeLevel;
     researchDiamondsSpent = pScene.research().diamondsSpent;
+    const goals::AchievementManager& achievements = pScene.achievements();
+    missions = MissionLines{};
+    missions.completed = achievements.tally.completed;
+    missions.collected = achievements.tally.collected;
+    missions.cashPaid = achievements.tally.cashPaid;
+    missions.starsPaid = achievements.tally.starsPaid;
+    missions.diamondsPaid = achievements.tally.diamondsPaid;
+    for (const goals::AchievementEntryBase* mission : achievements.GetPossibleAchievements()) {
+        if (static_cast<int>(missions.open.size()) >= goals::AchievementManager::kProgressingCount) break;
+        missions.open.push_back(mission->name);
+    }
 }
 
 std::string PlayReport::CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay,
@@ -157,6 +170,16 @@ std::string PlayReport::ToJson() const {
     nlohmann::ordered_json actionList = nlohmann::ordered_json::object();
     for (const auto& [name, count] : actions) actionList[name] = count;
     out["actions"] = actionList;
+    nlohmann::ordered_json missionList;
+    missionList["completed"] = nlohmann::ordered_json::object();
+    for (const auto& [kind, count] : missions.completed) missionList["completed"][kind] = count;
+    missionList["collected"] = nlohmann::ordered_json::object();
+    for (const auto& [kind, count] : missions.collected) missionList["collected"][kind] = count;
+    missionList["cashPaid"] = missions.cashPaid;
+    missionList["starsPaid"] = missions.starsPaid;
+    missionList["diamondsPaid"] = missions.diamondsPaid;
+    missionList["open"] = missions.open;
+    out["missions"] = missionList;
     out["conservation"] = conservation;
     nlohmann::ordered_json research;
     nlohmann::ordered_json levels = nlohmann::ordered_json::object();
@@ -209,6 +232,22 @@ void PlayReport::WriteText(std::ostream& pOut) const {
     pOut << "research levels (factory id: level):";
     for (const auto& [id, level] : researchLevels) pOut << " " << id << ":" << level;
     pOut << ", diamonds spent on research " << Fixed(researchDiamondsSpent, 0) << "\n";
+    int completed = 0, collected = 0;
+    for (const auto& [kind, count] : missions.completed) completed += count;
+    for (const auto& [kind, count] : missions.collected) collected += count;
+    pOut << "missions completed " << completed << ", collected " << collected << ", paid "
+         << Fixed(missions.starsPaid, 0) << " stars, " << Fixed(missions.diamondsPaid, 0) << " diamonds, "
+         << Fixed(missions.cashPaid, 2) << " cash\n";
+    std::map<std::string, std::pair<int, int>> byKind;
+    for (const auto& [kind, count] : missions.completed) byKind[kind].first = count;
+    for (const auto& [kind, count] : missions.collected) byKind[kind].second = count;
+    for (const auto& [kind, counts] : byKind)
+        pOut << "  " << kind << ": completed " << counts.first << ", collected " << counts.second << "\n";
+    if (!missions.open.empty()) {
+        pOut << "open missions:";
+        for (const std::string& name : missions.open) pOut << " " << name;
+        pOut << "\n";
+    }
     pOut << "conservation: " << conservation << "\n";
 }
 

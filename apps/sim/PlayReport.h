@@ -64,6 +64,18 @@ class PlayReport {
     // The bot's own tally of what it pressed.
     std::map<std::string, long> actions;
 
+    // Missions: completed and collected in this run by kind, what the collections paid (as
+    // credited to the wallet, the income booster counted) and the first three open at the end.
+    struct MissionLines {
+        std::map<std::string, int> completed;
+        std::map<std::string, int> collected;
+        double cashPaid = 0;
+        double starsPaid = 0;
+        double diamondsPaid = 0;
+        std::vector<std::string> open;
+    };
+    MissionLines missions;
+
     // created = every way back to the pool + what is still out.
     bool conserved = false;
     std::string conservation;

@@ -9,6 +9,7 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "factories/WorldLoader.h"
+#include "goals/AchievementSave.h"
 #include "persistence/DamageKeepingStore.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/SaveLocation.h"
@@ -58,6 +59,15 @@ class LevelLimits {
 
     std::map<int, World> worlds_;
 };
+
+// The achievement records ("Achievements_W" + world) are the goals' own, above the persistence
+// layer's check.
+bool CheckAchievementRecord(const std::string& pKey, const std::string& pValue, std::string& pReason) {
+    const std::string prefix = "Achievements_W";
+    if (pKey.size() <= prefix.size() || pKey.compare(0, prefix.size(), prefix) != 0) return true;
+    if (pKey.find_first_not_of("0123456789", prefix.size()) != std::string::npos) return true;
+    return goals::AchievementSave::CheckText(pValue, pReason);
+}
 
 }  // namespace
 
@@ -125,7 +135,9 @@ int RunSave(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
             continue;
         }
         std::string reason;
-        if (persistence::CheckRecord(key, save.GetString(key), reason, lookup)) continue;
+        if (persistence::CheckRecord(key, save.GetString(key), reason, lookup) &&
+            CheckAchievementRecord(key, save.GetString(key), reason))
+            continue;
         pOut << key << ": " << reason << "\n";
         allGood = false;
     }

@@ -5,6 +5,7 @@
 
 #include "factories/FactoryController.h"
 #include "factories/FactoryTypes.h"
+#include "goals/AchievementDefinition.h"
 
 namespace ferro::logistics {
 class TrackElement;
@@ -84,6 +85,8 @@ struct WorldDefinition {
     std::vector<ProductInfo> products;  // index = product id - 1
     std::vector<ManagerInfo> managers;
     std::vector<WorldInfo> worlds;
+    // The achievements in design order.
+    std::vector<goals::AchievementDefinition> achievements;
 
     // Map extent, for the camera and the ground.
     platform::Vec3 mapMin;

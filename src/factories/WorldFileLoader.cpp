@@ -7,6 +7,7 @@
 #include "core/GeneralLibrary.h"
 #include "economy/BalancingLoader.h"
 #include "economy/ValueLibrary.h"
+#include "goals/AchievementDefinition.h"
 #include "logistics/BezierLine.h"
 #include "logistics/ConnectorBase.h"
 #include "logistics/TrackNetwork.h"
@@ -40,6 +41,8 @@ bool WorldFileLoader::Load(const json& pRoot, WorldDefinition& pOut) {
                           "expected \"truck\", \"trailer\" or \"boat\", got " + Quote(world_.vehicleKind));
     if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadWorlds(pRoot) ||
         !ReadTransitions(pRoot))
+        return false;
+    if (!goals::ReadAchievements(read_, pRoot, static_cast<int>(entries_.size()), world_.achievements))
         return false;
 
     if (!CheckPlan()) return false;

@@ -30,6 +30,8 @@
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
 #include "progression/ResearchLab.h"
+#include "scene/AchievementWorld.h"
+#include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
 
 namespace ferro::scene {
@@ -74,6 +76,7 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     area_ = &Add<FactoryAreaManager>();
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
+    achievementWorld_ = &Add<AchievementWorld>(*area_);
     idleEarnings_ = &Add<IdleEarnings>();
     research_ = &Add<progression::ResearchLab>();
     // The harbour lives in the world data and is found through the scene like every manager.
@@ -146,8 +149,16 @@ void WorldScene::Start() {
     // 2.-3. Saved state, unique managers.
     area_->ApplySavedFactoryState(area_->worldLoaded ? saves_ : nullptr);
     area_->CheckManagerIDs();
-    // 4. Achievements, tutorials and prestige start here once they exist; then the harbour;
+    // 4. Achievements; tutorials and prestige start here once they exist; then the harbour;
     // then the skill values are recomputed and the tutorial starts.
+    achievements_->worldView = achievementWorld_;
+    achievements_->scheduler = scheduler_;
+    achievements_->Init(world_->achievements, world_->worldNumber);
+    core::App* app = core::App::Current();
+    if (auto* adverts = app != nullptr ? app->permanent().Find<services::AdNetworkAdapter>() : nullptr)
+        adverts->onAdWatched = [] {
+            if (goals::AchievementManager* reports = goals::Reports()) reports->ReportAdWatch();
+        };
     if (harbour::HarbourController* harbour = Find<harbour::HarbourController>()) harbour->InitHarbour();
     // A seaplane station starts empty at the end of its arrival lane.
     for (const FactoryConfig& config : area_->allFactoryConfigs)

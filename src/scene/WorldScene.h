@@ -45,6 +45,8 @@ class ResearchLab;
 
 namespace ferro::scene {
 
+class AchievementWorld;
+
 // What the scene switch hands to a world start.
 struct WorldSceneOptions {
     bool prestigeUpgrade = false;
@@ -153,6 +155,7 @@ class WorldScene : public core::Scene {
     factories::PendingPopups* popups_;
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
+    AchievementWorld* achievementWorld_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     progression::ResearchLab* research_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves

@@ -10,6 +10,7 @@
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
+#include "goals/AchievementManager.h"
 #include "persistence/DamageKeepingStore.h"
 #include "persistence/SaveLocation.h"
 #include "persistence/SqliteStore.h"
@@ -262,6 +263,7 @@ void GameSession::ActivateWorld() {
     ui_->layoutEachFrame = layoutInterface_;
     saveNotice_.Build(ui_->layer("HUDFront"));
     saveNotice_.Show(storeMessage());
+    gameState_->saveAchievements = [&world] { world.achievements().SaveAchievements(); };
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
     gameState_->setFloatingRV = [this] {

@@ -7,6 +7,7 @@
 #include "factories/IdleEarnings.h"
 #include "factories/PendingPopups.h"
 #include "factories/TutorialGates.h"
+#include "goals/AchievementManager.h"
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
@@ -19,6 +20,7 @@
 #include "ui/PopUpIdle.h"
 #include "ui/PopUpLab.h"
 #include "ui/PopUpManager.h"
+#include "ui/PopUpMedals.h"
 #include "ui/PopUpOverlayCollectOrder.h"
 #include "ui/PopUpOverlayConfirm.h"
 #include "ui/PopUpOverlayExplanation.h"
@@ -82,6 +84,10 @@ PopUpCatalogue::~PopUpCatalogue() {
         if (ownsCameraHook_) harbour_->onMoveCamera = nullptr;
     }
     if (ui_ != nullptr && ownsInitHook_) ui_->hud().onInitPopUp = nullptr;
+    if (ownsAlertHook_) {
+        world_.achievements().onSetAlert = nullptr;
+        if (ui_ != nullptr) ui_->hud().collectableMissionHook = nullptr;
+    }
 }
 
 void PopUpCatalogue::SetAddressOpener(std::unique_ptr<AddressOpener> pOpener) {
@@ -103,14 +109,14 @@ void PopUpCatalogue::Build() {
     const EmptyPopUp later[] = {{"WorldPopUp", "World", "WORLDS"},
                                 {"SkillsPopUp", "Skills", "SKILLS"},
                                 {"BoostPopUp", "Boost", "BOOSTERS"},
-                                {"PrestigePopUp", "Prestige", "PRESTIGE"},
-                                {"MedalsPopUp", "Medals", "MISSIONS"}};
+                                {"PrestigePopUp", "Prestige", "PRESTIGE"}};
     for (const EmptyPopUp& popUp : later) {
         popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
         // The lab keeps its place in the list order, after the boosters.
         if (std::string(popUp.name) == "BoostPopUp")
             lab_ = &popups_.AddPopUp<PopUpLab>(world_.research(), products);
     }
+    medals_ = &popups_.AddPopUp<PopUpMedals>(world_.achievements(), products);
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<harbour::StockPopUpModel>(*harbour_);
@@ -165,11 +171,22 @@ void PopUpCatalogue::ConnectHud() {
         };
     if (!quitApplication) quitApplication = [&hud]() { hud.QuitApplication(); };
     labBadges_ = std::make_unique<LabBadges>(hud, world_.research(), *lab_);
+    ConnectMedals(hud);
     // The pirate's own hooks rather than the HUD's hook-up: the pirate goes before the HUD does.
     cashPirate_->onClosed = [&hud]() { hud.notifications().SetFloatingRV(); };
     cashPirate_->onHidePirateButton = [&hud]() {
         if (hud.cashPirateButton != nullptr) hud.cashPirateButton->visible = false;
     };
+}
+
+void PopUpCatalogue::ConnectMedals(Hud& pHud) {
+    goals::AchievementManager& achievements = world_.achievements();
+    medals_->hud = &pHud;
+    medalButton_.Build(pHud.buttonVizMedals, pHud.medalAlert);
+    ownsAlertHook_ = true;
+    pHud.collectableMissionHook = [&achievements]() { return achievements.CheckCollectableMission(); };
+    achievements.onSetAlert = [this](bool pActive) { medalButton_.SetAlert(pActive); };
+    achievements.RefreshAlert();
 }
 
 void PopUpCatalogue::MoveCamera(platform::Vec3 pPoint, float pSeconds) {

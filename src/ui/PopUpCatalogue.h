@@ -4,14 +4,14 @@
 //
 // Node names (unique in the tree; the popup manager names each popup's root after the popup):
 //   Full popups, in list order: "SettingsPopUp", "ShopPopUp", "WorldPopUp", "SkillsPopUp",
-//   "BoostPopUp", "LabPopUp" (see PopUpLab), "PrestigePopUp", "MedalsPopUp", "IdlePopUp", "StockPopUp" (only
-//   in worlds with a harbour), "WorkerPopUp".
+//   "BoostPopUp", "LabPopUp" (see PopUpLab), "PrestigePopUp", "MedalsPopUp" (see PopUpMedals),
+//   "IdlePopUp", "StockPopUp" (only in worlds with a harbour), "WorkerPopUp".
 //   Overlays, in list order: "ConfirmOverlayPopUp", "ExplanationOverlayPopUp",
 //   "UnlockedFactoryOverlayPopUp", "TutorialGuyOverlayPopUp", "QuitOverlayPopUp",
 //   "RateOverlayPopUp", "PrestigeOverlayPopUp", "CollectOrderOverlayPopUp" (with a harbour),
 //   "PirateOverlayPopUp".
 //   Panels without content yet: <Prefix>Panel, <Prefix>Title, <Prefix>CloseButton, <Prefix>Body
-//   with the prefixes World, Skills, Boost, Prestige, Medals, Worker, and for the overlays
+//   with the prefixes World, Skills, Boost, Prestige, Worker, and for the overlays
 //   Quit, Rate, PrestigeOverlay (plus <Prefix>Text, <Prefix>ActionButton).
 //   Settings: SettingsMusic / SettingsSound / SettingsNotifications (switches, each with
 //   <name>On and <name>Off), SettingsFeedbackButton, SettingsRateButton, SettingsVersionText,
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/Vec.h"
+#include "ui/MedalButton.h"
 #include "ui/PopUpBase.h"
 #include "ui/PopUpShop.h"
 
@@ -56,6 +57,8 @@ namespace ferro::ui {
 
 class AddressOpener;
 class Camera;
+class Hud;
+class PopUpMedals;
 class CameraController;
 class LabBadges;
 class PopUpIdle;
@@ -117,6 +120,8 @@ class PopUpCatalogue {
     PopUpShop& shop() { return *shop_; }
     PopUpIdle& idle() { return *idle_; }
     PopUpLab& lab() { return *lab_; }
+    PopUpMedals& medals() { return *medals_; }
+    MedalButton& medalButton() { return medalButton_; }
     PopUpStock* stock() { return stock_; }
     PopUpOverlayConfirm& confirm() { return *confirm_; }
     PopUpOverlayExplanation& explanation() { return *explanation_; }
@@ -155,6 +160,7 @@ class PopUpCatalogue {
     void CompleteShown(bool pConfirm);
     void MoveCamera(platform::Vec3 pPoint, float pSeconds);
     void ConnectHud();
+    void ConnectMedals(Hud& pHud);
 
     // Set when built inside a world's interface: the HUD's hooks are answered then.
     WorldUi* ui_ = nullptr;
@@ -175,6 +181,9 @@ class PopUpCatalogue {
     PopUpIdle* idle_ = nullptr;
     PopUpLab* lab_ = nullptr;
     std::unique_ptr<LabBadges> labBadges_;
+    PopUpMedals* medals_ = nullptr;
+    MedalButton medalButton_;
+    bool ownsAlertHook_ = false;
     PopUpStock* stock_ = nullptr;
     PopUpOverlayConfirm* confirm_ = nullptr;
     PopUpOverlayExplanation* explanation_ = nullptr;

@@ -335,3 +335,46 @@ TEST(GameFlowPicture, TheDiamondOfferAsksOverTheWorld) {
 
 }  // namespace
 }  // namespace ferro::render
+
+namespace ferro::render {
+namespace {
+
+// The first mission done: the medal button opens the missions, each drawn on its card within the
+// panel, the completed one with its green collect button and the others with the grey one.
+TEST(GameFlowPicture, TheMissionsPopUpDrawsItsCardsAndTheCollectButton) {
+    Played played;
+    Play(500, {"Factory_0_UnlockOffer", "UnlockedFactoryCollectButton", "MedalsButton"}, played);
+    ASSERT_TRUE(played.session);
+    EXPECT_TRUE(played.missed.empty()) << "never pressed: " << played.missed.front();
+    ui::Node* root = played.session->Root();
+    ui::Node* panel = root->FindOrNull("MedalsPanel");
+    ui::Node* card = root->FindOrNull("Mission_FirstFactory");
+    ui::Node* collect = root->FindOrNull("Mission_FirstFactory_Collect");
+    ui::Node* waiting = root->FindOrNull("Mission_FirstBoxes_CollectDisabled");
+    ASSERT_TRUE(panel != nullptr && card != nullptr && collect != nullptr && waiting != nullptr);
+    ASSERT_TRUE(card->IsEffectivelyVisible() && collect->IsEffectivelyVisible() &&
+                waiting->IsEffectivelyVisible());
+    ExpectOnTheCanvas(*panel);
+    for (const auto& entry : root->FindOrNull("MedalsList")->Children()) {
+        if (!entry->visible) continue;
+        EXPECT_TRUE(Inside(entry->rect, panel->rect)) << entry->name;
+        for (const auto& part : entry->FindOrNull(entry->name + "_Content")->Children()) {
+            if (part->visible) {
+                EXPECT_TRUE(Inside(part->rect, entry->rect)) << part->name;
+            }
+        }
+    }
+    // The card's strip left of its icon and the two buttons' tops show their fills.
+    ui::Rect edge = card->rect;
+    edge.width = 14;
+    EXPECT_GE(ShareOf(played.picture, Box(played.picture, edge, 3), card->fill), 0.8);
+    ui::Rect top = collect->rect;
+    top.height = 12;
+    EXPECT_GE(ShareOf(played.picture, Box(played.picture, top, 4), collect->fill), 0.6);
+    top = waiting->rect;
+    top.height = 12;
+    EXPECT_GE(ShareOf(played.picture, Box(played.picture, top, 4), waiting->fill), 0.6);
+}
+
+}  // namespace
+}  // namespace ferro::render

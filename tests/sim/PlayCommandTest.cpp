@@ -150,6 +150,29 @@ TEST(PlayCommand, TheGreedyBotBuildsUpTheWorldAndTheCountsAddUp) {
     EXPECT_EQ(idle["conservation"], "ok");
 }
 
+TEST(PlayCommand, TheBotCollectsMissionsOfManyKindsAndTheReportCountsWhatTheyPaid) {
+    const nlohmann::json run = PlayJson({"--world", "1", "--minutes", "12", "--seed", "5"});
+    const nlohmann::json& missions = run["missions"];
+    int collected = 0;
+    for (const auto& [kind, count] : missions["collected"].items()) {
+        collected += count.get<int>();
+        // Collected only with the popup's buttons, once each, and only once completed.
+        EXPECT_EQ(run["actions"].value("missionCollect" + kind, 0), count.get<int>()) << kind;
+        EXPECT_GE(missions["completed"].value(kind, 0), count.get<int>()) << kind;
+    }
+    // The first missions are minutes apart.
+    EXPECT_GE(collected, 5);
+    EXPECT_GE(missions["collected"].size(), 4u);
+    EXPECT_EQ(missions["open"].size(), 3u);
+    // Stars come from the orders (25 each) and the missions; nothing the report does not know
+    // of pays any.
+    const double earned = run["ordersCollected"].get<double>() * 25 + missions["starsPaid"].get<double>();
+    EXPECT_GT(missions["starsPaid"].get<double>(), 0);
+    EXPECT_LE(run["stars"].get<double>(), earned);
+    EXPECT_LE(missions["diamondsPaid"].get<double>(), run["diamonds"].get<double>());
+    EXPECT_GT(missions["cashPaid"].get<double>(), 0);
+}
+
 TEST(PlayCommand, TheReadableReportEndsWithTheConservationLine) {
     const Outcome run = Play({"--world", "1", "--minutes", "1"});
     ASSERT_EQ(run.code, 0) << run.err;

@@ -167,6 +167,29 @@ TEST(SaveCommand, CheckReportsValuesOutsideTheirRanges) {
     EXPECT_FALSE(std::getline(lines, rest)) << check.out;
 }
 
+TEST(SaveCommand, CheckReadsTheMissionRecords) {
+    SaveFolder folder;
+    {
+        platform::MemoryLog log;
+        persistence::STOREFAULT fault;
+        std::string detail;
+        auto store = persistence::SqliteStore::Open(folder.path(), log, fault, detail);
+        ASSERT_NE(store, nullptr) << detail;
+        store->SetString("Achievements_W1", R"({"achievements":[{"name":"A","l":1,"cv":"-3","a":"True",)"
+                                            R"("c":"False","g":"5","listOrder":0}]})");
+        store->SetString("Achievements_W2", R"({"achievements":[{"name":"A","l":2,"cv":"1.5E+20","a":"True",)"
+                                            R"("c":"True","g":"5","listOrder":3}]})");
+        store->SetString("Achievements_W3", R"({"achievements":[{"name":"A","c":"maybe"}]})");
+    }
+    const Outcome check = Save({"check", "--save", folder.path()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("Achievements_W1: /achievements/0/cv: expected a count from 0, got \"-3\"\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.out.find("Achievements_W2"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Achievements_W3: /achievements/0/c: "), std::string::npos) << check.out;
+}
+
 TEST(SaveCommand, RefusesMissingDamagedFilesAndBadArgumentsWithOneLine) {
     SaveFolder folder;
     const std::string damaged = folder.dir() + "/damaged.db";

@@ -148,13 +148,30 @@ TEST(UiCommand, ConsentIsAcceptedByItselfAndTheRunEndsSaved) {
         auto store = persistence::SqliteStore::Open(path, log, fault, detail);
         ASSERT_NE(store, nullptr) << detail;
         EXPECT_EQ(store->GetString("GDPR"), "True");
-        for (const char* key : {"IdleTimer_W1", "W_1", "General", "Settings"})
+        for (const char* key : {"IdleTimer_W1", "W_1", "General", "Settings", "Achievements_W1"})
             EXPECT_TRUE(store->HasKey(key)) << key;
     }
 
     const Outcome fresh = Ui({"--world", "1", "--fresh"});
     EXPECT_EQ(fresh.code, 0) << fresh.err;
     EXPECT_EQ(Lines(fresh.out).at(0), "World_1_Level_1");
+}
+
+TEST(UiCommand, TheMedalButtonShowsTheMissionsWithTheirTexts) {
+    const Outcome o = Ui({"--world", "1", "--press", "MedalsButton"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("MedalsTitle"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"MISSIONS\""), std::string::npos) << o.out;
+    // A new world's first missions, in list order, none of them done yet.
+    const std::size_t first = o.out.find("Mission_FirstFactory_Text");
+    const std::size_t boxes = o.out.find("Mission_FirstBoxes_Text");
+    ASSERT_NE(first, std::string::npos) << o.out;
+    ASSERT_NE(boxes, std::string::npos) << o.out;
+    EXPECT_LT(first, boxes);
+    EXPECT_NE(o.out.find("\"Build your first factory:\\nunlock 1 factory\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("Mission_FirstBoxes_Bar"), std::string::npos);
+    EXPECT_EQ(o.out.find("Mission_FirstFactory_Collect "), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("Completed"), std::string::npos) << o.out;
 }
 
 }  // namespace
