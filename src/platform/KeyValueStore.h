@@ -28,6 +28,9 @@ class KeyValueStore {
 
     // False when writes only live in memory (the save location could not be written).
     virtual bool IsPersistent() const { return false; }
+    // Why writes stopped reaching the save while playing, for the player's notice; empty when
+    // they do (or when the store cannot tell).
+    virtual std::string PersistenceMessage() const { return {}; }
 };
 
 // Opens a batch on construction and commits it when leaving the scope.

@@ -13,7 +13,6 @@
 #include "goals/AchievementManager.h"
 #include "persistence/DamageKeepingStore.h"
 #include "persistence/SaveLocation.h"
-#include "persistence/SqliteStore.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -276,10 +275,8 @@ void GameSession::ActivateWorld() {
 const std::string& GameSession::storeMessage() const {
     if (!storeMessage_.empty()) return storeMessage_;
     // A save that stopped taking writes while playing says so itself.
-    static const std::string kNone;
-    auto* kept = dynamic_cast<persistence::DamageKeepingStore*>(&app_->store());
-    auto* save = dynamic_cast<persistence::SqliteStore*>(kept != nullptr ? &kept->inner() : &app_->store());
-    return save != nullptr ? save->persistenceMessage() : kNone;
+    liveStoreMessage_ = app_->store().PersistenceMessage();
+    return liveStoreMessage_;
 }
 
 void GameSession::OpenAddress(const std::string& pAddress) {

@@ -534,8 +534,8 @@ TEST(SqliteStore, AWriteThatFailsWhilePlayingCarriesOnInMemory) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(store->IsPersistent());
-    EXPECT_EQ(store->persistenceMessage().rfind("Progress cannot be saved: ", 0), 0u)
-        << store->persistenceMessage();
+    EXPECT_EQ(store->PersistenceMessage().rfind("Progress cannot be saved: ", 0), 0u)
+        << store->PersistenceMessage();
     EXPECT_EQ(store->GetString("Settings"), "{\"music\":\"True\"}");
     EXPECT_EQ(store->GetString("General"), "{\"cWorld\":1}");
     EXPECT_EQ(store->GetString("W_1"), big);
