@@ -10,6 +10,7 @@
 
 #include "WebStore.h"
 #include "core/App.h"
+#include "persistence/DamageKeepingStore.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
 #include "render/Letterbox.h"
@@ -100,7 +101,11 @@ bool WebGame::Start(std::string& pError) {
 }
 
 WebStore* WebGame::Store() {
-    return session_ ? dynamic_cast<WebStore*>(&session_->app().store()) : nullptr;
+    if (!session_) return nullptr;
+    // The session keeps copies of damaged records in front of the page's store.
+    platform::KeyValueStore* store = &session_->app().store();
+    if (auto* keeping = dynamic_cast<persistence::DamageKeepingStore*>(store)) store = &keeping->inner();
+    return dynamic_cast<WebStore*>(store);
 }
 
 // The player reads on the page why progress is not kept, once for each new reason.

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/App.h"
+#include "persistence/DateTimeStamp.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/RecordJson.h"
-#include "persistence/SaveLocation.h"
 #include "platform/JsonReader.h"
 
 namespace ferro::persistence {
@@ -69,7 +69,7 @@ void DamageKeepingStore::KeepIfDamaged(const std::string& pKey, const std::strin
     if (CheckRecord(pKey, old, reason) && !BrokenJson(old, reason)) return;
 
     core::App* app = core::App::Current();
-    const std::string stamp = app != nullptr ? SaveLocation::StampText(app->clock().LocalNowTicks()) : "0";
+    const std::string stamp = app != nullptr ? StampText(app->clock().LocalNowTicks()) : "0";
     std::string copy = pKey + kMarker + stamp;
     for (int counter = 2; inner_->HasKey(copy); ++counter)
         copy = pKey + kMarker + stamp + "-" + std::to_string(counter);

@@ -1,6 +1,9 @@
 #include "persistence/DateTimeStamp.h"
 
 #include <charconv>
+#include <cstdio>
+
+#include "platform/Clock.h"
 
 namespace ferro::persistence {
 
@@ -48,6 +51,32 @@ bool DateTimeStamp::TryParse(const std::string& pText, std::int64_t pUtcOffsetNo
     const auto [end, error] = std::from_chars(first, last, stamp);
     if (error != std::errc() || end != last || pText.empty()) return false;
     return TryDecode(stamp, pUtcOffsetNowTicks, pLocalTicks);
+}
+
+std::string StampText(std::int64_t pTicks) {
+    const std::int64_t secondsSinceEpoch = (pTicks - platform::kUnixEpochTicks) / platform::kTicksPerSecond;
+    std::int64_t days = secondsSinceEpoch / 86400;
+    std::int64_t rest = secondsSinceEpoch % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld%02lld%02lld-%02lld%02lld%02lld", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day),
+                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
+                  static_cast<long long>(rest % 60));
+    return text;
 }
 
 }  // namespace ferro::persistence

@@ -20,4 +20,7 @@ class DateTimeStamp {
                          std::int64_t& pLocalTicks);
 };
 
+// "YYYYMMDD-HHMMSS" of an instant in ticks since 0001-01-01, for names of kept copies.
+std::string StampText(std::int64_t pTicks);
+
 }  // namespace ferro::persistence

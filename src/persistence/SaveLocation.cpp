@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/App.h"
+#include "persistence/DateTimeStamp.h"
 #include "persistence/SqliteStore.h"
 #include "platform/MemoryStore.h"
 
@@ -20,32 +21,6 @@ std::string Env(const char* pName) {
 }
 
 }  // namespace
-
-std::string SaveLocation::StampText(std::int64_t pTicks) {
-    const std::int64_t secondsSinceEpoch = (pTicks - platform::kUnixEpochTicks) / platform::kTicksPerSecond;
-    std::int64_t days = secondsSinceEpoch / 86400;
-    std::int64_t rest = secondsSinceEpoch % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld%02lld%02lld-%02lld%02lld%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                  static_cast<long long>(rest % 60));
-    return text;
-}
 
 namespace {
 
@@ -120,8 +95,7 @@ bool SaveLocation::CreateFolders(const std::string& pPath, std::string& pError) 
 
 std::string SaveLocation::DamagedName(const std::string& pPath, const platform::Clock* pClock) {
     const std::string base =
-        pPath + ".damaged" +
-        (pClock != nullptr ? "-" + SaveLocation::StampText(pClock->LocalNowTicks()) : std::string());
+        pPath + ".damaged" + (pClock != nullptr ? "-" + StampText(pClock->LocalNowTicks()) : std::string());
     std::string name = base;
     for (int counter = 2; Taken(name); ++counter) name = base + "-" + std::to_string(counter);
     return name;

@@ -24,9 +24,6 @@ class SaveLocation {
     // Creates the folders the file at pPath will live in.
     static bool CreateFolders(const std::string& pPath, std::string& pError);
 
-    // "YYYYMMDD-HHMMSS" of an instant in ticks since 0001-01-01.
-    static std::string StampText(std::int64_t pTicks);
-
     // The name a damaged save is moved to: pPath + ".damaged-YYYYMMDD-HHMMSS" in local time, with
     // "-2", "-3", ... added when that name (or its -wal or -shm) is taken.
     static std::string DamagedName(const std::string& pPath, const platform::Clock* pClock);
