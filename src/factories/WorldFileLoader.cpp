@@ -39,7 +39,7 @@ bool WorldFileLoader::Load(const json& pRoot, WorldDefinition& pOut) {
         return read_.Fail("/vehicleKind",
                           "expected \"truck\", \"trailer\" or \"boat\", got " + Quote(world_.vehicleKind));
     if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadWorlds(pRoot) ||
-        !ReadTransitions(pRoot))
+        !ReadTransitions(pRoot) || !ReadSkills(pRoot))
         return false;
 
     if (!CheckPlan()) return false;

@@ -29,6 +29,8 @@
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
+#include "progression/PrestigeManager.h"
+#include "progression/SkillManager.h"
 #include "services/AdsManager.h"
 
 namespace ferro::scene {
@@ -74,6 +76,9 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
     idleEarnings_ = &Add<IdleEarnings>();
+    skills_ = &Add<progression::SkillManager>(world_->skills, world_->skillSaveKey);
+    Place<core::SkillFactors>(*skills_);
+    prestige_ = &Add<progression::PrestigeManager>();
     // The harbour lives in the world data and is found through the scene like every manager.
     for (const FactoryConfig& config : world_->allFactoryConfigs)
         if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
@@ -107,7 +112,10 @@ void WorldScene::Awake() {
     game_->Init(saves_);
     // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
-    // Boosters and skills initialise here once they exist.
+    // Boosters initialise here once they exist; then the skills.
+    skills_->game = game_;
+    skills_->area = area_;
+    skills_->Init();
 
     // 2. The world record: cash, prestige, medal and order number.
     area_->SetWorld(*world_);
@@ -117,9 +125,12 @@ void WorldScene::Awake() {
     // 3. After a prestige switch the scene switch's level is the world's.
     if (options.prestigeUpgrade) game_->currentPrestige = options.prestige;
 
-    // 4. The value curves of the prestige row.
-    if (!options.curvesBuilt)
-        values_->InitValueLibrary(std::min(static_cast<int>(values_->allPrestige.size()), options.prestige));
+    // 4. The value curves of the prestige row. A world entered later keeps the row of its own
+    // level, so that a prestige pays off in every later run, not only right after it.
+    if (!options.curvesBuilt) {
+        const int level = std::max(1, options.prestigeUpgrade ? options.prestige : game_->currentPrestige);
+        values_->InitValueLibrary(std::min(static_cast<int>(values_->allPrestige.size()), level));
+    }
 
     // 5. The road segments are all in the world's network.
     // 6. Every controller takes its identity; the harbour its world.
@@ -145,7 +156,9 @@ void WorldScene::Start() {
     area_->CheckManagerIDs();
     // 4. Achievements, tutorials and prestige start here once they exist; then the harbour;
     // then the skill values are recomputed and the tutorial starts.
+    prestige_->Init(*values_, *game_);
     if (harbour::HarbourController* harbour = Find<harbour::HarbourController>()) harbour->InitHarbour();
+    skills_->UpdateSkillValues();
     // A seaplane station starts empty at the end of its arrival lane.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (auto* plane = dynamic_cast<harbour::WaterPlaneController*>(config.factoryController))

@@ -39,6 +39,11 @@ class TutorialGates;
 class WorldManager;
 }  // namespace ferro::factories
 
+namespace ferro::progression {
+class PrestigeManager;
+class SkillManager;
+}  // namespace ferro::progression
+
 namespace ferro::scene {
 
 // What the scene switch hands to a world start.
@@ -125,6 +130,8 @@ class WorldScene : public core::Scene {
     // All open until the tutorials take over.
     factories::TutorialGates& gates() { return *gates_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
+    progression::SkillManager& skills() { return *skills_; }
+    progression::PrestigeManager& prestige() { return *prestige_; }
 
     WorldSceneOptions options;
     // 0 from leaving the game (pause, focus loss, quit) until the return: the world stands still.
@@ -148,6 +155,8 @@ class WorldScene : public core::Scene {
     factories::PendingPopups* popups_;
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
+    progression::SkillManager* skills_;
+    progression::PrestigeManager* prestige_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
     // the pool's list from inside its update.
