@@ -10,6 +10,8 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "progression/PrestigeManager.h"
+#include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
@@ -23,8 +25,10 @@
 #include "ui/PopUpOverlaySimple.h"
 #include "ui/PopUpOverlayTutorialGuy.h"
 #include "ui/PopUpOverlayUnlockFactory.h"
+#include "ui/PopUpPrestige.h"
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpSimple.h"
+#include "ui/PopUpSkills.h"
 #include "ui/PopUpStock.h"
 #include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
@@ -101,8 +105,15 @@ void PopUpCatalogue::Build() {
         {"WorldPopUp", "World", "WORLDS"},         {"SkillsPopUp", "Skills", "SKILLS"},
         {"BoostPopUp", "Boost", "BOOSTERS"},       {"LabPopUp", "Lab", "RESEARCH LAB"},
         {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
-    for (const EmptyPopUp& popUp : later)
-        popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+    for (const EmptyPopUp& popUp : later) {
+        const std::string name = popUp.name;
+        if (name == PopUpSkills::kPopUpName)
+            skills_ = &popups_.AddPopUp<PopUpSkills>(world_.skills());
+        else if (name == PopUpPrestige::kPopUpName)
+            prestigePopUp_ = &popups_.AddPopUp<PopUpPrestige>(world_.prestige());
+        else
+            popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+    }
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<harbour::StockPopUpModel>(*harbour_);
@@ -125,7 +136,8 @@ void PopUpCatalogue::Build() {
     popups_.AddPopUpOverlay<PopUpOverlaySimple>("RateOverlayPopUp", "Rate", "ENJOYING FERRODALE?",
                                                 "Tell us what you think\nwith a rating!", "RATE",
                                                 [this]() { settings_->RateButton(); });
-    popups_.AddPopUpOverlay<PopUpOverlaySimple>("PrestigeOverlayPopUp", "PrestigeOverlay", "PRESTIGE");
+    prestigeOverlay_ = &popups_.AddPopUpOverlay<PopUpOverlayPrestige>(
+        world_.prestige(), [this]() { return world_.options.prestige; });
     if (harbour_ != nullptr) collectOrder_ = &popups_.AddPopUpOverlay<PopUpOverlayCollectOrder>(*harbour_);
     pirateOverlay_ = &popups_.AddPopUpOverlay<PopUpOverlayPirate>(*cashPirate_);
 
@@ -151,6 +163,9 @@ void PopUpCatalogue::ConnectHud() {
             InitPopUp(pName, pAnchor);
         };
     }
+    hud.skillCanLevelHook = [this]() { return world_.skills().IsSkillUpdateAvailable(); };
+    hud.prestigeAvailableHook = [this]() { return world_.prestige().PrestigeAvailable(); };
+    hud.prestigeCostHook = [this]() { return world_.prestige().GetCurrentPrestigeCost(); };
     if (!moveCamera)
         moveCamera = [&hud](platform::Vec3 pPoint, float pSeconds) {
             hud.cameraController().MakeCameraAnimation(pPoint, pSeconds, nullptr);
@@ -214,6 +229,8 @@ void PopUpCatalogue::Frame(float pFrameSeconds) {
     unlockFactory_->Update(pFrameSeconds);
     tutorialGuy_->Update(pFrameSeconds);
     if (idle_->IsOpen()) idle_->Refresh();
+    if (skills_ != nullptr && skills_->IsOpen()) skills_->Refresh();
+    if (prestigePopUp_ != nullptr && prestigePopUp_->IsOpen()) prestigePopUp_->Refresh();
     if (stock_ != nullptr && stock_->IsOpen()) stock_->Refresh();
     if (pirateOverlay_->IsOpen()) {
         // The reward has landed and the pirate has left.
