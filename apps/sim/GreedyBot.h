@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "BotSkills.h"
+
 namespace ferro::factories {
 class FactoryController;
 }  // namespace ferro::factories
@@ -43,6 +45,10 @@ class GreedyBot {
 
     // Call once per frame after the session's frame.
     void Frame(float pFrameSeconds);
+
+    // Skills and prestige.
+    BotSkills& skills() { return skills_; }
+    const BotSkills& skills() const { return skills_; }
 
     // How often the bot pressed each kind of button.
     std::map<std::string, long> actions;
@@ -90,6 +96,7 @@ class GreedyBot {
     double stockBusyUntil_ = 0;  // a ship or sell action is still closing its popup
     double idleOpenSince_ = -1;
     double overlayWaitSince_ = -1;
+    BotSkills skills_;
 };
 
 }  // namespace ferro::sim

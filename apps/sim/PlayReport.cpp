@@ -8,6 +8,7 @@
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "logistics/GamePool.h"
+#include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 
 namespace ferro::sim {
@@ -76,6 +77,10 @@ void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& p
     pools.clear();
     for (const auto& [name, stats] : pool.GetStats()) pools[name] = PoolLine{stats.created, stats.inUse};
     conservation = CheckLedger(ledger, containersInPlay, conserved);
+
+    skillLevels.clear();
+    for (const auto& skill : pScene.skills().allSkills) skillLevels[skill->id()] = skill->currentLevel;
+    prestigeLevel = game.currentPrestige;
 }
 
 std::string PlayReport::CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay,
@@ -152,6 +157,11 @@ std::string PlayReport::ToJson() const {
     for (const auto& [name, count] : actions) actionList[name] = count;
     out["actions"] = actionList;
     out["conservation"] = conservation;
+    nlohmann::ordered_json skillList = nlohmann::ordered_json::object();
+    for (const auto& [id, level] : skillLevels) skillList[std::to_string(id)] = level;
+    out["skillLevels"] = skillList;
+    out["prestigeLevel"] = prestigeLevel;
+    out["prestigeMinutes"] = prestigeMinutes;
     return out.dump(2);
 }
 
@@ -194,6 +204,12 @@ void PlayReport::WriteText(std::ostream& pOut) const {
         for (const auto& [name, count] : actions) pOut << " " << name << " " << count;
         pOut << "\n";
     }
+    pOut << "prestige level " << prestigeLevel << ", prestiges at minutes";
+    if (prestigeMinutes.empty()) pOut << " none";
+    for (double minute : prestigeMinutes) pOut << " " << Fixed(minute, 2);
+    pOut << "\nskill levels:";
+    for (const auto& [id, level] : skillLevels) pOut << " " << id << ":" << level + 1;
+    pOut << "\n";
     pOut << "conservation: " << conservation << "\n";
 }
 

@@ -64,6 +64,12 @@ class PlayReport {
     // The bot's own tally of what it pressed.
     std::map<std::string, long> actions;
 
+    // Skills and prestige: the levels at the end (skill id -> level, -1 not unlocked), the
+    // world's prestige level and the game minute of each prestige the bot made.
+    std::map<int, int> skillLevels;
+    int prestigeLevel = 1;
+    std::vector<double> prestigeMinutes;
+
     // created = every way back to the pool + what is still out.
     bool conserved = false;
     std::string conservation;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "core/StepManager.h"
@@ -327,6 +328,7 @@ void WorldScene::Teardown() {
     goals::AchievementManager::ClearReportEvents();
     harbour::HarbourStock::OnStockUpdate.Clear();
     services::AdsManager::OnAdsAvailableUpdate.Clear();
+    core::BoostUpdates::OnBoostUpdate.Clear();
     timers_->Init();
 }
 
