@@ -189,6 +189,7 @@ bool RunFrames(session::GameSession& pSession, scene::WorldScene*& pScene, Greed
     const std::int64_t startTicks = clock.UtcNowTicks();
     const auto sessionStep =
         static_cast<std::int64_t>(static_cast<double>(frameSeconds) * platform::kTicksPerSecond);
+    bool switched = false;
     for (long frame = 1; frame <= pFrames; ++frame) {
         if (pSaving && frame % kFramesPerBatch == 0) {
             store.CommitBatch();
@@ -199,10 +200,14 @@ bool RunFrames(session::GameSession& pSession, scene::WorldScene*& pScene, Greed
         clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond - sessionStep);
         pSession.Frame(frameSeconds);
         if (pBot) pBot->Frame(frameSeconds);
-        // A prestige reloads the world through the switch scene; the run goes on in the new one.
-        if (pSession.Switching()) continue;
-        if (pSession.World() != nullptr && pSession.World() != pScene && pBot != nullptr &&
-            !pBot->skills().prestigeMinutes.empty()) {
+        // A prestige reloads the world through the switch scene; the run goes on in the new one,
+        // which may well live where the old one did.
+        if (pSession.Switching()) {
+            switched = true;
+            continue;
+        }
+        if (switched && pSession.World() != nullptr) {
+            switched = false;
             pScene = pSession.World();
             pWatch.Rebind(*pScene);
         }

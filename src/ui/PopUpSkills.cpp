@@ -16,10 +16,10 @@ using progression::SKILLSTATE;
 
 namespace {
 // Tree units to canvas units inside the tree area.
-constexpr float kColumn = 150;
+constexpr float kColumn = 115;
 constexpr float kRow = 200;
 constexpr float kTreeTop = 190;
-constexpr platform::Vec2 kNodeSize{260, 150};
+constexpr platform::Vec2 kNodeSize{210, 150};
 }  // namespace
 
 PopUpSkills::PopUpSkills(progression::SkillManager& pSkills) : PopUpBase(kPopUpName), skills_(pSkills) {}
@@ -49,13 +49,13 @@ void PopUpSkills::Build() {
         const int id = item.id;
         button.onPress = [this, id]() { Select(id); };
         button.text = skill->info().name;
-        button.textStyle = {30, PopUpLayout::kInkColor, TEXTALIGN::CENTER, true};
+        button.textStyle = {25, PopUpLayout::kInkColor, TEXTALIGN::CENTER, true};
         button.showBar = true;
         Node& level = button.AddChild(nodeName + "_Level");
         level.anchor = {0.5f, 1};
         level.pivot = {0.5f, 1};
         level.offset = {0, -8};
-        level.size = {240, 40};
+        level.size = {190, 40};
         level.textStyle = {26, PopUpLayout::kInkColor, TEXTALIGN::CENTER, false};
         Node& arrow = button.AddChild(nodeName + "_Arrow");
         arrow.anchor = {1, 0};
