@@ -9,6 +9,7 @@
 #include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
+#include "ui/PopUpBase.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpManager.h"
 #include "ui/WorldUi.h"
@@ -72,9 +73,13 @@ bool BotSkills::Decide(double pClock) {
         stepSince_ = pClock;
         return true;
     };
+    // An overlay over its popup (an order to collect, say) is the other rules' to answer first.
+    if (popups.currentOverlayPopUp != nullptr && step_ != STEP::CONFIRM) return false;
     if (stale) {
         // Its popup went or never came: close it as a player would, and start again later.
-        if (!press_("SkillsCloseButton")) press_("PrestigeCloseButton");
+        const ui::PopUpBase* open = popups.currentPopUp;
+        if (open != nullptr && open->name == "SkillsPopUp") press_("SkillsCloseButton");
+        if (open != nullptr && open->name == "PrestigePopUp") press_("PrestigeCloseButton");
         step_ = STEP::NONE;
     }
     switch (step_) {
