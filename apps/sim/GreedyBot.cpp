@@ -68,13 +68,16 @@ std::string GreedyBot::OpenWorld(session::GameSession& pSession, float pFrameSec
     return "";
 }
 
-GreedyBot::GreedyBot(session::GameSession& pSession) : session_(pSession) {}
+GreedyBot::GreedyBot(session::GameSession& pSession)
+    : session_(pSession), skills_(pSession, [this](const std::string& pName) { return Press(pName); }) {}
 
 void GreedyBot::Frame(float pFrameSeconds) {
     clock_ += pFrameSeconds;
     sinceDecision_ += pFrameSeconds;
     if (sinceDecision_ < kDecisionSeconds) return;
     sinceDecision_ = 0;
+    // A prestige brings a new world: nothing of the old one's panel is left to work through.
+    if (session_.World() != scene_) panel_ = PanelVisit{};
     scene_ = session_.World();
     ui_ = session_.Ui();
     if (scene_ == nullptr || ui_ == nullptr) return;
@@ -106,6 +109,7 @@ bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
 void GreedyBot::Decide() {
     // One press per decision, the most urgent first; the stock is looked after before spending,
     // since a full stock loses every container that arrives.
+    if (skills_.Decide(clock_)) return;
     if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
     if (lab_.Decide(
             *ui_, clock_, [this](const std::string& pName) { return Find(pName); },
@@ -115,6 +119,7 @@ void GreedyBot::Decide() {
                          actions))
         return;
     if (HandleStock()) return;
+    if (skills_.SavingForPrestige()) return;
     if (HandleUnlock()) return;
     HandleLevels();
 }
@@ -135,7 +140,7 @@ bool GreedyBot::HandleOverlays() {
         {"TutorialGuyOverlayPopUp", "TutorialGuyTouchCatcher", "overlayFinished"},
         {"QuitOverlayPopUp", "QuitCloseButton", "overlayDismissed"},
         {"RateOverlayPopUp", "RateCloseButton", "overlayDismissed"},
-        {"PrestigeOverlayPopUp", "PrestigeOverlayCloseButton", "overlayDismissed"},
+        {"PrestigeOverlayPopUp", "PrestigeOverlayCollectButton", "prestigeCollected"},
         {"PirateOverlayPopUp", "PirateCloseButton", "overlayDismissed"},
     };
     ui::Node* root = session_.Root();

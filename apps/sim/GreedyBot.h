@@ -4,6 +4,7 @@
 
 #include "BotLab.h"
 #include "BotMissions.h"
+#include "BotSkills.h"
 
 namespace ferro::factories {
 class FactoryController;
@@ -46,6 +47,10 @@ class GreedyBot {
 
     // Call once per frame after the session's frame.
     void Frame(float pFrameSeconds);
+
+    // Skills and prestige.
+    BotSkills& skills() { return skills_; }
+    const BotSkills& skills() const { return skills_; }
 
     // How often the bot pressed each kind of button.
     std::map<std::string, long> actions;
@@ -95,6 +100,7 @@ class GreedyBot {
     double idleOpenSince_ = -1;
     double overlayWaitSince_ = -1;
     BotMissions missions_{session_};
+    BotSkills skills_;
 };
 
 }  // namespace ferro::sim

@@ -129,16 +129,29 @@ void ContinueFromSave(session::GameSession& pSession, const PlayOptions& pOption
 // What the report needs to know of the run beyond its end state: when things first happened.
 struct RunWatch {
     explicit RunWatch(scene::WorldScene& pScene)
-        : configs(pScene.area().allFactoryConfigs),
-          unlockMinutes(configs.size(), -1),
-          wasUnlocked(configs.size(), false),
+        : configs(&pScene.area().allFactoryConfigs),
+          unlockMinutes(configs->size(), -1),
+          wasUnlocked(configs->size(), false),
           firstOrderNumber(pScene.game().orderNumber) {
-        for (std::size_t i = 0; i < configs.size(); ++i) wasUnlocked[i] = Unlocked(i);
+        for (std::size_t i = 0; i < configs->size(); ++i) wasUnlocked[i] = Unlocked(i);
+    }
+
+    // The world came back after a prestige: its orders count on from what the last run made;
+    // a factory's first unlock stays the one reported.
+    void Rebind(scene::WorldScene& pScene) {
+        configs = &pScene.area().allFactoryConfigs;
+        ordersBefore += lastOrderNumber - firstOrderNumber;
+        firstOrderNumber = pScene.game().orderNumber;
+        lastOrderNumber = firstOrderNumber;
+    }
+    int OrdersCollected(scene::WorldScene& pScene) const {
+        return ordersBefore + pScene.game().orderNumber - firstOrderNumber;
     }
 
     // Call after every frame with the game minute it ended at.
     void AfterFrame(scene::WorldScene& pScene, double pMinute) {
-        for (std::size_t i = 0; i < configs.size(); ++i) {
+        lastOrderNumber = pScene.game().orderNumber;
+        for (std::size_t i = 0; i < configs->size() && i < wasUnlocked.size(); ++i) {
             if (wasUnlocked[i] || !Unlocked(i)) continue;
             wasUnlocked[i] = true;
             unlockMinutes[i] = pMinute;
@@ -147,26 +160,28 @@ struct RunWatch {
     }
 
     bool Unlocked(std::size_t pIndex) const {
-        const factories::FactoryController* fc = configs[pIndex].factoryController;
+        const factories::FactoryController* fc = (*configs)[pIndex].factoryController;
         return fc != nullptr && fc->state == factories::FACTORYSTATE::UNLOCKED;
     }
 
-    const std::vector<factories::FactoryConfig>& configs;
+    const std::vector<factories::FactoryConfig>* configs;
     std::vector<double> unlockMinutes;
     std::vector<bool> wasUnlocked;
-    const int firstOrderNumber;
+    int firstOrderNumber;
+    int lastOrderNumber = firstOrderNumber;
+    int ordersBefore = 0;
     double firstOrderMinute = -1;
 };
 
 // Runs pFrames frames at full speed; false when the world closed on the way.
-bool RunFrames(session::GameSession& pSession, scene::WorldScene& pScene, GreedyBot* pBot, bool pSaving,
+bool RunFrames(session::GameSession& pSession, scene::WorldScene*& pScene, GreedyBot* pBot, bool pSaving,
                long pFrames, PlayReport& pReport, RunWatch& pWatch, std::ostream& pErr) {
     const float frameSeconds = 1.0f / static_cast<float>(kFramesPerSecond);
     platform::KeyValueStore& store = pSession.app().store();
     platform::FakeClock& clock = *pSession.fakeClock();
     // The last quarter of the run, so that the start-up does not count.
     const long windowFrame = pFrames - pFrames / 4;
-    if (windowFrame == 0) pReport.StartIncomeWindow(pScene, 0);
+    if (windowFrame == 0) pReport.StartIncomeWindow(*pScene, 0);
     // The order timer writes its record every frame; a game minute of writes goes to the save
     // file as one transaction, so that a long run does not wait on the disk.
     constexpr long kFramesPerBatch = 60L * kFramesPerSecond;
@@ -174,6 +189,7 @@ bool RunFrames(session::GameSession& pSession, scene::WorldScene& pScene, Greedy
     const std::int64_t startTicks = clock.UtcNowTicks();
     const auto sessionStep =
         static_cast<std::int64_t>(static_cast<double>(frameSeconds) * platform::kTicksPerSecond);
+    bool switched = false;
     for (long frame = 1; frame <= pFrames; ++frame) {
         if (pSaving && frame % kFramesPerBatch == 0) {
             store.CommitBatch();
@@ -184,14 +200,25 @@ bool RunFrames(session::GameSession& pSession, scene::WorldScene& pScene, Greedy
         clock.SetUtc(startTicks + frame * platform::kTicksPerSecond / kFramesPerSecond - sessionStep);
         pSession.Frame(frameSeconds);
         if (pBot) pBot->Frame(frameSeconds);
-        if (pSession.World() != &pScene) {
+        // A prestige reloads the world through the switch scene; the run goes on in the new one,
+        // which may well live where the old one did.
+        if (pSession.Switching()) {
+            switched = true;
+            continue;
+        }
+        if (switched && pSession.World() != nullptr) {
+            switched = false;
+            pScene = pSession.World();
+            pWatch.Rebind(*pScene);
+        }
+        if (pSession.World() != pScene) {
             if (pSaving) store.CommitBatch();
             pErr << kPrefix << "the world closed during the run (" << pSession.SceneName() << ")\n";
             return false;
         }
         const double minute = static_cast<double>(frame) / (60.0 * kFramesPerSecond);
-        pWatch.AfterFrame(pScene, minute);
-        if (frame == windowFrame) pReport.StartIncomeWindow(pScene, minute);
+        pWatch.AfterFrame(*pScene, minute);
+        if (frame == windowFrame) pReport.StartIncomeWindow(*pScene, minute);
     }
     if (pSaving) store.CommitBatch();
     return true;
@@ -205,10 +232,12 @@ void FinishReport(PlayReport& pReport, const PlayOptions& pOptions, long pFrames
     pReport.frames = pFrames;
     pReport.gameMinutes = static_cast<double>(pFrames) / (60.0 * kFramesPerSecond);
     pReport.Collect(pScene, pWatch.unlockMinutes);
-    pReport.ordersCollected = pScene.game().orderNumber - pWatch.firstOrderNumber;
+    pReport.ordersCollected = pWatch.OrdersCollected(pScene);
     pReport.firstOrderMinute = pWatch.firstOrderMinute;
     if (pBot) {
         pReport.actions = pBot->actions;
+        for (const auto& [name, count] : pBot->skills().actions) pReport.actions[name] += count;
+        pReport.prestigeMinutes = pBot->skills().prestigeMinutes;
         // Presses the bot needed and could not make point at a gap in the interface.
         for (const auto& [node, count] : pBot->refused)
             pErr << kPrefix << "warning: could not press '" << node << "' (" << count << " times)\n";
@@ -242,11 +271,11 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         pErr << kPrefix << problem << "\n";
         return 2;
     }
-    scene::WorldScene& scene = *session.World();
+    scene::WorldScene* scene = session.World();
     std::unique_ptr<GreedyBot> bot;
     if (options.greedy) bot = std::make_unique<GreedyBot>(session);
 
-    RunWatch watch(scene);
+    RunWatch watch(*scene);
     const long frames = std::lround(options.minutes * 60.0 * kFramesPerSecond);
     PlayReport report;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -255,7 +284,7 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // The run ends as a quitting game does, so that a --save file holds what was played.
     session.OnQuit();
-    FinishReport(report, options, frames, scene, watch, bot.get(), pErr);
+    FinishReport(report, options, frames, *scene, watch, bot.get(), pErr);
 
     if (options.json)
         pOut << report.ToJson() << "\n";

@@ -11,6 +11,7 @@
 #include "goals/AchievementManager.h"
 #include "logistics/GamePool.h"
 #include "progression/ResearchLab.h"
+#include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 
 namespace ferro::sim {
@@ -95,6 +96,9 @@ void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& p
         if (static_cast<int>(missions.open.size()) >= goals::AchievementManager::kProgressingCount) break;
         missions.open.push_back(mission->name);
     }
+    skillLevels.clear();
+    for (const auto& skill : pScene.skills().allSkills) skillLevels[skill->id()] = skill->currentLevel;
+    prestigeLevel = game.currentPrestige;
 }
 
 std::string PlayReport::CheckLedger(const logistics::ContainerLedger& pLedger, long pInPlay,
@@ -187,6 +191,11 @@ std::string PlayReport::ToJson() const {
     research["levels"] = levels;
     research["diamondsSpent"] = researchDiamondsSpent;
     out["research"] = research;
+    nlohmann::ordered_json skillList = nlohmann::ordered_json::object();
+    for (const auto& [id, level] : skillLevels) skillList[std::to_string(id)] = level;
+    out["skillLevels"] = skillList;
+    out["prestigeLevel"] = prestigeLevel;
+    out["prestigeMinutes"] = prestigeMinutes;
     return out.dump(2);
 }
 
@@ -248,6 +257,12 @@ void PlayReport::WriteText(std::ostream& pOut) const {
         for (const std::string& name : missions.open) pOut << " " << name;
         pOut << "\n";
     }
+    pOut << "prestige level " << prestigeLevel << ", prestiges at minutes";
+    if (prestigeMinutes.empty()) pOut << " none";
+    for (double minute : prestigeMinutes) pOut << " " << Fixed(minute, 2);
+    pOut << "\nskill levels:";
+    for (const auto& [id, level] : skillLevels) pOut << " " << id << ":" << level + 1;
+    pOut << "\n";
     pOut << "conservation: " << conservation << "\n";
 }
 

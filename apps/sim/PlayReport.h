@@ -75,6 +75,11 @@ class PlayReport {
         std::vector<std::string> open;
     };
     MissionLines missions;
+    // Skills and prestige: the levels at the end (skill id -> level, -1 not unlocked), the
+    // world's prestige level and the game minute of each prestige the bot made.
+    std::map<int, int> skillLevels;
+    int prestigeLevel = 1;
+    std::vector<double> prestigeMinutes;
 
     // created = every way back to the pool + what is still out.
     bool conserved = false;

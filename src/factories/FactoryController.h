@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Bonuses.h"
 #include "core/Stepper.h"
 #include "factories/FactoryTypes.h"
 #include "logistics/ContainerReceiver.h"
@@ -238,9 +239,9 @@ class FactoryController : public logistics::ContainerReceiver {
     // The factors managers and skills contribute; they plug in here once those exist.
     float ManagerSellPriceFactor() const { return 1.0f; }
     float ManagerProductionSpeedFactor() const { return 1.0f; }
-    float SkillSellPriceIncrease() const { return 1.0f; }
-    float SkillUnlockCostFactor() const { return 1.0f; }
-    float SkillResearchDurationFactor() const { return 1.0f; }
+    float SkillSellPriceIncrease() const { return core::Skills().sellPriceIncrease_45(); }
+    float SkillUnlockCostFactor() const { return core::Skills().UnlockCost_25(); }
+    float SkillResearchDurationFactor() const { return core::Skills().megaUpgradeDuration_44(); }
 
     platform::Event<>::Handle moneyHandle_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "core/Singleton.h"
@@ -65,6 +66,10 @@ void IdleEarnings::Init() {
     if (core::GlobalDataManager* global = core::SingletonPermanent<core::GlobalDataManager>::Instance())
         global->NewSession(app.store());
 
+    const core::SkillFactors& skills = core::Skills();
+    const double idleCashLength_1 = skills.idleCashLength_1();
+    const double idleCashBonus_2 = skills.idleCashBonus_2();
+    const float idleAds_4 = skills.idleAds_4();
     const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
     const double rate = game != nullptr ? game->currentIdleCash : 0;
     offlineDuration = idleTimer != nullptr ? std::max(0.0, idleTimer->_timeSince) : 0;
@@ -115,7 +120,7 @@ void IdleEarnings::CollectDouble() {
         [this]() {
             if (collected) return;
             collected = true;
-            Pay(totalCash * static_cast<double>(idleAds_4), true);
+            Pay(totalCash * static_cast<double>(core::Skills().idleAds_4()), true);
         },
         // Without a finished advert the panel stays as it was, ready for either button.
         [this]() { inputBlocked = false; }, "IdleCash");

@@ -22,10 +22,8 @@ class IdleEarnings {
     // The world's idle timer: the moment of the last save-all.
     const persistence::MyTimer* idleTimer = nullptr;
 
-    // The idle skills' values; the skill tree feeds them once it exists.
-    double idleCashLength_1 = 120;  // longest paid absence, minutes
-    double idleCashBonus_2 = 0;     // extra share
-    float idleAds_4 = 2;            // advert multiplier
+    // The idle skills' values (longest paid absence, extra share, advert multiplier) are read
+    // from core::Skills() as the panel opens.
 
     double offlineDuration = 0;  // minutes away
     double idleDuration = 0;     // minutes paid

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/LinearParameters.h"
 #include "factories/FactoryController.h"
 #include "factories/FactoryTypes.h"
 #include "goals/AchievementDefinition.h"
@@ -49,6 +50,23 @@ struct ManagerInfo {
     int diamondCost = 10;
 };
 
+// A skill of the skill tree (design data; the levels are the player's, kept by the skills).
+struct SkillInfo {
+    int id = 0;
+    std::string name;
+    std::string description;
+    std::vector<int> dependentID;  // any one of them unlocked makes this one unlockable
+    int descriptionType = 0;       // SKILLDESCRIPTIONTYPE
+    float lockedValue = 0;
+    economy::LinearParameters costParameters;
+    economy::LinearParameters skillParameters;
+    // The idle-time skill: its description shows whole minutes as durations.
+    bool idleLength = false;
+    // Where its node sits in the tree, in tree units (x right, y down).
+    float nodeX = 0;
+    float nodeY = 0;
+};
+
 // An entry of the world list.
 struct WorldInfo {
     int id = 1;
@@ -87,6 +105,9 @@ struct WorldDefinition {
     std::vector<WorldInfo> worlds;
     // The achievements in design order.
     std::vector<goals::AchievementDefinition> achievements;
+    // The skill tree in tree order, and the store key of the player's skill levels.
+    std::vector<SkillInfo> skills;
+    std::string skillSaveKey = "Skills";
 
     // Map extent, for the camera and the ground.
     platform::Vec3 mapMin;

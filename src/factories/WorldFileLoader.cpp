@@ -40,7 +40,7 @@ bool WorldFileLoader::Load(const json& pRoot, WorldDefinition& pOut) {
         return read_.Fail("/vehicleKind",
                           "expected \"truck\", \"trailer\" or \"boat\", got " + Quote(world_.vehicleKind));
     if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadWorlds(pRoot) ||
-        !ReadTransitions(pRoot))
+        !ReadTransitions(pRoot) || !ReadSkills(pRoot))
         return false;
     if (!goals::ReadAchievements(read_, pRoot, static_cast<int>(entries_.size()), world_.achievements))
         return false;

@@ -73,6 +73,8 @@ class WorldFileLoader {
     bool ReadManagers(const nlohmann::json& pRoot);
     bool ReadWorlds(const nlohmann::json& pRoot);
     bool ReadTransitions(const nlohmann::json& pRoot);
+    // WorldFileLoaderSkills.cpp
+    bool ReadSkills(const nlohmann::json& pRoot);
     bool MakeTransitions();
     void MakeMapExtent();
 

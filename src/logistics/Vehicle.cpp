@@ -127,11 +127,7 @@ void Vehicle::NextForwardTrack() {
 void Vehicle::MakeBoost() {
     if (!(velocity > kBoostMinVelocity) || !IsDriving()) return;
     if (auto* reports = goals::Reports()) reports->ReportBoostCar();
-    float bonus = 0;
-    core::App* app = core::App::Current();
-    core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
-    if (const VehicleBoostSkill* skill = scene != nullptr ? scene->Find<VehicleBoostSkill>() : nullptr)
-        bonus = skill->vehicleBoost_41();
+    const float bonus = core::Skills().vehicleBoost_41();
     velocity = targetVelocity * (1.0f + bonus);
     if (spawnTime_ < 0 && despawnTime_ < 0) {
         boostTime_ = 0;

@@ -39,14 +39,6 @@ class VehicleOverlay {
     void Boost();
 };
 
-// The tap-boost skill bonus. The skills place an implementation in the scene under this type
-// (`scene.Place<VehicleBoostSkill>(...)`); without one the bonus is 0.
-class VehicleBoostSkill {
-  public:
-    virtual ~VehicleBoostSkill() = default;
-    virtual float vehicleBoost_41() const { return 0.0f; }
-};
-
 // What is drawn for a vehicle this frame. Map points have z up: the vehicle stands on its track
 // point raised by `yOffset`.
 struct VehicleDrawState {

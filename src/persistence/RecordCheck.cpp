@@ -6,6 +6,7 @@
 #include "persistence/MyTimer.h"
 #include "persistence/RecordJson.h"
 #include "persistence/Records.h"
+#include "platform/JsonReader.h"
 
 namespace ferro::persistence {
 
@@ -89,6 +90,28 @@ bool CheckWorld(const std::string& pKey, const std::string& pValue, std::string&
     return Report(clamped, pReason);
 }
 
+// The skill record: {"skills": [{"id", "level"}, ...]} with levels from -1 (not unlocked) up.
+bool CheckSkills(const std::string& pKey, const std::string& pValue, std::string& pReason) {
+    std::string error;
+    platform::JsonReader read(pKey, error);
+    platform::JsonReader::Json record;
+    const platform::JsonReader::Json* list = nullptr;
+    bool ok = read.ParseObject(pValue, record) && read.RecordList(record, "", "skills", list);
+    for (std::size_t i = 0; ok && list != nullptr && i < list->size(); ++i) {
+        const std::string path = platform::JsonReader::Join("/skills", i);
+        int id = 0, level = -1;
+        ok = read.Object((*list)[i], path) && read.RecordInt((*list)[i], path, "id", id) &&
+             read.RecordInt((*list)[i], path, "level", level);
+        if (ok && level < -1) {
+            pReason = "member \"skills[" + std::to_string(i) + "].level\" is " + std::to_string(level) +
+                      ", out of range (loads as -1)";
+            return false;
+        }
+    }
+    if (!ok) pReason = error;
+    return ok;
+}
+
 }  // namespace
 
 bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string& pReason,
@@ -101,6 +124,7 @@ bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string
     if (IsWorldKey(pKey, "W_")) return CheckWorld(pKey, pValue, pReason, pLimits);
     if (IsWorldKey(pKey, "Tut_W")) return TutorialSaveClass().ReadText(pValue, pReason);
     if (pKey == "Session") return CheckWholeNumber(pValue, pReason);
+    if (pKey == "Skills") return CheckSkills(pKey, pValue, pReason);
     if (pKey == "GDPR") {
         // A flag text, as the game reads it: "True" (any case) is consent, "False" asks again.
         bool ignored = false;

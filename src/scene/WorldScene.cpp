@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "core/StepManager.h"
@@ -29,7 +30,9 @@
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
+#include "progression/PrestigeManager.h"
 #include "progression/ResearchLab.h"
+#include "progression/SkillManager.h"
 #include "scene/AchievementWorld.h"
 #include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
@@ -79,6 +82,9 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     achievementWorld_ = &Add<AchievementWorld>(*area_);
     idleEarnings_ = &Add<IdleEarnings>();
     research_ = &Add<progression::ResearchLab>();
+    skills_ = &Add<progression::SkillManager>(world_->skills, world_->skillSaveKey);
+    Place<core::SkillFactors>(*skills_);
+    prestige_ = &Add<progression::PrestigeManager>();
     // The harbour lives in the world data and is found through the scene like every manager.
     for (const FactoryConfig& config : world_->allFactoryConfigs)
         if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
@@ -112,7 +118,10 @@ void WorldScene::Awake() {
     game_->Init(saves_);
     // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
-    // Boosters and skills initialise here once they exist.
+    // Boosters initialise here once they exist; then the skills and the lab.
+    skills_->game = game_;
+    skills_->area = area_;
+    skills_->Init();
     research_->Init(world_->worldNumber);
 
     // 2. The world record: cash, prestige, medal and order number.
@@ -123,9 +132,12 @@ void WorldScene::Awake() {
     // 3. After a prestige switch the scene switch's level is the world's.
     if (options.prestigeUpgrade) game_->currentPrestige = options.prestige;
 
-    // 4. The value curves of the prestige row.
-    if (!options.curvesBuilt)
-        values_->InitValueLibrary(std::min(static_cast<int>(values_->allPrestige.size()), options.prestige));
+    // 4. The value curves of the prestige row. A world entered later keeps the row of its own
+    // level, so that a prestige pays off in every later run, not only right after it.
+    if (!options.curvesBuilt) {
+        const int level = std::max(1, options.prestigeUpgrade ? options.prestige : game_->currentPrestige);
+        values_->InitValueLibrary(std::min(static_cast<int>(values_->allPrestige.size()), level));
+    }
 
     // 5. The road segments are all in the world's network.
     // 6. Every controller takes its identity; the harbour its world.
@@ -159,7 +171,9 @@ void WorldScene::Start() {
         adverts->onAdWatched = [] {
             if (goals::AchievementManager* reports = goals::Reports()) reports->ReportAdWatch();
         };
+    prestige_->Init(*values_, *game_);
     if (harbour::HarbourController* harbour = Find<harbour::HarbourController>()) harbour->InitHarbour();
+    skills_->UpdateSkillValues();
     // A seaplane station starts empty at the end of its arrival lane.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (auto* plane = dynamic_cast<harbour::WaterPlaneController*>(config.factoryController))
@@ -328,6 +342,7 @@ void WorldScene::Teardown() {
     goals::AchievementManager::ClearReportEvents();
     harbour::HarbourStock::OnStockUpdate.Clear();
     services::AdsManager::OnAdsAvailableUpdate.Clear();
+    core::BoostUpdates::OnBoostUpdate.Clear();
     timers_->Init();
 }
 

@@ -40,8 +40,10 @@ class WorldManager;
 }  // namespace ferro::factories
 
 namespace ferro::progression {
+class PrestigeManager;
 class ResearchLab;
-}
+class SkillManager;
+}  // namespace ferro::progression
 
 namespace ferro::scene {
 
@@ -132,6 +134,8 @@ class WorldScene : public core::Scene {
     factories::TutorialGates& gates() { return *gates_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
     progression::ResearchLab& research() { return *research_; }
+    progression::SkillManager& skills() { return *skills_; }
+    progression::PrestigeManager& prestige() { return *prestige_; }
 
     WorldSceneOptions options;
     // 0 from leaving the game (pause, focus loss, quit) until the return: the world stands still.
@@ -156,6 +160,8 @@ class WorldScene : public core::Scene {
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
     AchievementWorld* achievementWorld_;
+    progression::SkillManager* skills_;
+    progression::PrestigeManager* prestige_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     progression::ResearchLab* research_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves

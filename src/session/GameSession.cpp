@@ -2,11 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "core/App.h"
+#include "core/GameManager.h"
 #include "core/GlobalDataManager.h"
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
@@ -18,6 +20,8 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "progression/PrestigeManager.h"
+#include "progression/SkillManager.h"
 #include "render/FrameRenderer.h"
 #include "scene/WorldScene.h"
 #include "services/AdNetworkAdapter.h"
@@ -145,6 +149,13 @@ void GameSession::Start() {
 void GameSession::Frame(float pFrameSeconds) {
     // Input: fingers that lifted as taps hit the tree as it was last laid out, the picture the
     // player saw.
+    // The prestige's reload happens between frames, never inside the press that asked for it.
+    if (switchRequested_ || switchScene_) {
+        if (fakeClock_ != nullptr) fakeClock_->AdvanceSeconds(pFrameSeconds);
+        SwitchFrame();
+        touches_.NextFrame();
+        return;
+    }
     TapFingers(pFrameSeconds);
     // The fake clock walks with the frames, so that timers and frame time agree in the sim.
     if (fakeClock_ != nullptr) fakeClock_->AdvanceSeconds(pFrameSeconds);
@@ -270,6 +281,63 @@ void GameSession::ActivateWorld() {
     };
     ui_->hud().onQuitApplication = [this] { quitRequested_ = true; };
     ui_->catalogue().SetAddressOpener(std::make_unique<SessionAddressOpener>(*this));
+    world.prestige().prestigeUpdate = [this] { PrestigeUpdate(); };
+    gameState_->saveSkills = [&world] { world.skills().SaveSkills(); };
+}
+
+void GameSession::PrestigeUpdate() {
+    if (world_ == nullptr || gameState_ == nullptr || switchRequested_) return;
+    core::GameManager& game = world_->game();
+    const int before = std::max(1, game.currentPrestige);
+    const int number = world_->world().worldNumber;
+    if (goals::AchievementManager* reports = goals::Reports()) reports->ReportPrestige(before);
+    auto* next = app_->permanent().Find<SwitchSceneManager>();
+    next->prestigeUpgrade = true;
+    next->world = number;
+    next->level = 1;
+    next->prestige = before + 1;
+    app_->analytics().SendEvent(
+        "PrestigeUpgrade", {{"Prestige", std::to_string(before + 1)}, {"World", std::to_string(number)}});
+    {
+        // One transaction: a kill before it ends leaves the old world, after it the new one.
+        platform::StoreBatch batch(app_->store());
+        gameState_->SaveAll();
+        const scene::WorldSceneOptions& options = world_->options;
+        const double startCash = options.introduceFirstPlay ? options.welcomeGift : 0.0;
+        progression::PrestigeManager::ResetWorldRecord(app_->store(), world_->area(), before + 1,
+                                                       game.currentMedal, startCash,
+                                                       world_->world().harbourName);
+    }
+    // Nothing may save the old world over the new record while the switch waits for its frame.
+    gameState_->switching = true;
+    switchRequested_ = true;
+}
+
+// Two frames: the first leaves the old world for "SwitchScene" and reads the world's files, the
+// second starts the world.
+void GameSession::SwitchFrame() {
+    if (switchRequested_) {
+        switchRequested_ = false;
+        switchScene_ = true;
+        ui_.reset();
+        world_ = nullptr;
+        gameState_ = nullptr;
+        app_->SetActiveScene(std::make_unique<core::Scene>(kSwitchSceneName));
+        auto* next = app_->permanent().Find<SwitchSceneManager>();
+        nextWorld_ = std::make_unique<factories::WorldDefinition>();
+        nextBalancing_ = economy::ValueLibrary();
+        nextGeneral_ = core::GeneralLibrary();
+        std::string error;
+        if (!factories::WorldLoader::LoadWorld(dataFolder_, next->world, *nextWorld_, nextBalancing_,
+                                               &nextGeneral_, error)) {
+            loadError_ = error;
+            app_->log().Error(error);
+            switchScene_ = false;
+        }
+        return;
+    }
+    switchScene_ = false;
+    ActivateWorld();
 }
 
 const std::string& GameSession::storeMessage() const {

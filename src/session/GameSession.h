@@ -115,12 +115,20 @@ class GameSession {
     // Why the world could not be opened; empty while nothing went wrong.
     const std::string& loadError() const { return loadError_; }
 
+    // The prestige switch, after the price was paid: reports it, saves everything and starts the
+    // world afresh one level higher in one store transaction, then reloads it through
+    // "SwitchScene" at the start of the next frame.
+    void PrestigeUpdate();
+    // True between the prestige's save and the reloaded world.
+    bool Switching() const { return switchRequested_ || switchScene_; }
+
     // Opens an address in the system browser or mail program; the apps set it. The intro's
     // privacy button and every address the world's popups open come through OpenAddress.
     std::function<void(const std::string&)> openAddress;
     void OpenAddress(const std::string& pAddress);
 
     static constexpr const char* kIntroSceneName = "IntroScene";
+    static constexpr const char* kSwitchSceneName = "SwitchScene";
 
   private:
     void OpenStore(GameSessionOptions& pOptions);
@@ -128,6 +136,7 @@ class GameSession {
     void IntroFrame(float pFrameSeconds);
     void PrepareWorld();
     void ActivateWorld();
+    void SwitchFrame();
 
     std::unique_ptr<core::App> app_;
     platform::FakeClock* fakeClock_ = nullptr;
@@ -153,6 +162,8 @@ class GameSession {
     core::GeneralLibrary nextGeneral_;
     std::string loadError_;
     bool quitRequested_ = false;
+    bool switchRequested_ = false;
+    bool switchScene_ = false;
 };
 
 }  // namespace ferro::session

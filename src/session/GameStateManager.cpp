@@ -26,7 +26,7 @@ void GameStateManager::Awake() {
 
 void GameStateManager::SaveAll() {
     core::App* app = core::App::Current();
-    if (app == nullptr) return;
+    if (app == nullptr || switching) return;
     platform::StoreBatch batch(app->store());
     SetIdleTimer();
     SaveGameManager& saves = world_.saves();

@@ -22,6 +22,8 @@ class GameStateManager {
     bool _resumed = true;
     // False only between leaving while an advert plays and the next return.
     bool calculateIdle = true;
+    // Set once a prestige has written the world's fresh record: the old world is never saved again.
+    bool switching = false;
 
     // Device reminders: made on leaving when notifications are on, withdrawn on every return.
     Hook scheduleNotifications;

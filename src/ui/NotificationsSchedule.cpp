@@ -1,9 +1,9 @@
 #include "ui/NotificationsSchedule.h"
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
-#include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
 
 namespace ferro::ui {
@@ -45,10 +45,7 @@ void NotificationsSchedule::ScheduleOnLeaving() {
     if (device == nullptr) return;
     const core::GameManager* game = core::Singleton<core::GameManager>::Find();
     if (game != nullptr && !game->useNotifications) return;
-    const factories::IdleEarnings* idle = core::Singleton<factories::IdleEarnings>::Find();
-    const double length =
-        idle != nullptr ? idle->idleCashLength_1 : factories::IdleEarnings().idleCashLength_1;
-    Deliver(*device, length);
+    Deliver(*device, core::Skills().idleCashLength_1());
 }
 
 void NotificationsSchedule::CancelOnReturn() {

@@ -11,7 +11,9 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "progression/PrestigeManager.h"
 #include "progression/ResearchLab.h"
+#include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
@@ -28,8 +30,10 @@
 #include "ui/PopUpOverlaySimple.h"
 #include "ui/PopUpOverlayTutorialGuy.h"
 #include "ui/PopUpOverlayUnlockFactory.h"
+#include "ui/PopUpPrestige.h"
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpSimple.h"
+#include "ui/PopUpSkills.h"
 #include "ui/PopUpStock.h"
 #include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
@@ -111,10 +115,15 @@ void PopUpCatalogue::Build() {
                                 {"BoostPopUp", "Boost", "BOOSTERS"},
                                 {"PrestigePopUp", "Prestige", "PRESTIGE"}};
     for (const EmptyPopUp& popUp : later) {
-        popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+        const std::string name = popUp.name;
+        if (name == PopUpSkills::kPopUpName)
+            skills_ = &popups_.AddPopUp<PopUpSkills>(world_.skills());
+        else if (name == PopUpPrestige::kPopUpName)
+            prestigePopUp_ = &popups_.AddPopUp<PopUpPrestige>(world_.prestige());
+        else
+            popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
         // The lab keeps its place in the list order, after the boosters.
-        if (std::string(popUp.name) == "BoostPopUp")
-            lab_ = &popups_.AddPopUp<PopUpLab>(world_.research(), products);
+        if (name == "BoostPopUp") lab_ = &popups_.AddPopUp<PopUpLab>(world_.research(), products);
     }
     medals_ = &popups_.AddPopUp<PopUpMedals>(world_.achievements(), products);
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
@@ -139,7 +148,8 @@ void PopUpCatalogue::Build() {
     popups_.AddPopUpOverlay<PopUpOverlaySimple>("RateOverlayPopUp", "Rate", "ENJOYING FERRODALE?",
                                                 "Tell us what you think\nwith a rating!", "RATE",
                                                 [this]() { settings_->RateButton(); });
-    popups_.AddPopUpOverlay<PopUpOverlaySimple>("PrestigeOverlayPopUp", "PrestigeOverlay", "PRESTIGE");
+    prestigeOverlay_ = &popups_.AddPopUpOverlay<PopUpOverlayPrestige>(
+        world_.prestige(), [this]() { return world_.options.prestige; });
     if (harbour_ != nullptr) collectOrder_ = &popups_.AddPopUpOverlay<PopUpOverlayCollectOrder>(*harbour_);
     pirateOverlay_ = &popups_.AddPopUpOverlay<PopUpOverlayPirate>(*cashPirate_);
 
@@ -165,6 +175,9 @@ void PopUpCatalogue::ConnectHud() {
             InitPopUp(pName, pAnchor);
         };
     }
+    hud.skillCanLevelHook = [this]() { return world_.skills().IsSkillUpdateAvailable(); };
+    hud.prestigeAvailableHook = [this]() { return world_.prestige().PrestigeAvailable(); };
+    hud.prestigeCostHook = [this]() { return world_.prestige().GetCurrentPrestigeCost(); };
     if (!moveCamera)
         moveCamera = [&hud](platform::Vec3 pPoint, float pSeconds) {
             hud.cameraController().MakeCameraAnimation(pPoint, pSeconds, nullptr);
@@ -243,6 +256,8 @@ void PopUpCatalogue::Frame(float pFrameSeconds) {
     if (idle_->IsOpen()) idle_->Refresh();
     if (lab_->IsOpen()) lab_->Refresh();
     if (labBadges_ != nullptr) labBadges_->Frame();
+    if (skills_ != nullptr && skills_->IsOpen()) skills_->Refresh();
+    if (prestigePopUp_ != nullptr && prestigePopUp_->IsOpen()) prestigePopUp_->Refresh();
     if (stock_ != nullptr && stock_->IsOpen()) stock_->Refresh();
     if (pirateOverlay_->IsOpen()) {
         // The reward has landed and the pirate has left.

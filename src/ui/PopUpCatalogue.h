@@ -68,6 +68,9 @@ class PopUpOverlayCollectOrder;
 class PopUpOverlayConfirm;
 class PopUpOverlayExplanation;
 class PopUpOverlayPirate;
+class PopUpOverlayPrestige;
+class PopUpPrestige;
+class PopUpSkills;
 class PopUpOverlaySimple;
 class PopUpOverlayTutorialGuy;
 class PopUpOverlayUnlockFactory;
@@ -129,6 +132,9 @@ class PopUpCatalogue {
     PopUpOverlayTutorialGuy& tutorialGuy() { return *tutorialGuy_; }
     PopUpOverlayCollectOrder* collectOrder() { return collectOrder_; }
     PopUpOverlayPirate& pirateOverlay() { return *pirateOverlay_; }
+    PopUpSkills& skills() { return *skills_; }
+    PopUpPrestige& prestige() { return *prestigePopUp_; }
+    PopUpOverlayPrestige& prestigeOverlay() { return *prestigeOverlay_; }
     harbour::StockPopUpModel* stockModel() { return stockModel_.get(); }
     harbour::CashPirate& cashPirate() { return *cashPirate_; }
 
@@ -191,6 +197,9 @@ class PopUpCatalogue {
     PopUpOverlayTutorialGuy* tutorialGuy_ = nullptr;
     PopUpOverlayCollectOrder* collectOrder_ = nullptr;
     PopUpOverlayPirate* pirateOverlay_ = nullptr;
+    PopUpSkills* skills_ = nullptr;
+    PopUpPrestige* prestigePopUp_ = nullptr;
+    PopUpOverlayPrestige* prestigeOverlay_ = nullptr;
 
     // Popups opened for the rules' open requests, by name.
     std::vector<std::string> bridgedPopUps_;

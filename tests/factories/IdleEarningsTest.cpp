@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "FactoryTestWorld.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "factories/FactoryAreaManager.h"
@@ -14,6 +15,7 @@
 #include "persistence/MyTimer.h"
 #include "persistence/SaveGameManager.h"
 #include "platform/Log.h"
+#include "progression/SkillManager.h"
 
 namespace ferro::factories {
 
@@ -158,14 +160,20 @@ TEST_F(IdleWorldTest, PanelPaysTheCappedAbsenceWithItsBonuses) {
     EXPECT_EQ(panel.adButtonMultiplierText, "GET X2");
     EXPECT_EQ(app.store().GetInt("Session", 0), 2);
 
-    panel.idleCashBonus_2 = 0.5;
-    panel.idleAds_4 = 2.5f;
+    // With the idle skills levelled: half again as bonus, and an advert pays two and a half times.
+    struct IdleSkills : core::SkillFactors {
+        double idleCashBonus_2() const override { return 0.5; }
+        float idleAds_4() const override { return 2.5f; }
+    } skills;
+    scene.Remove<core::SkillFactors>(scene.skills());
+    scene.Place<core::SkillFactors>(skills);
     panel.Init();
     EXPECT_DOUBLE_EQ(panel.totalCash, 900);
     EXPECT_EQ(panel.totalText,
               "<sprite=0>$360\n<color=#38A6BE><size=33%>SKILL BONUS: <sprite=0>$180"
               "\n<color=#38A6BE><size=33%>IDLE STATUE BONUS: <sprite=0>$360");
     EXPECT_EQ(panel.adButtonMultiplierText, "GET X2.5");
+    scene.Remove<core::SkillFactors>(skills);
 }
 
 TEST_F(IdleWorldTest, CollectClosesAfterHalfASecondAndPaysOnceASecondLater) {
@@ -219,7 +227,6 @@ TEST_F(IdleWorldTest, AnOverflowingRateNeverReachesTheWallet) {
     IdleEarnings& panel = scene.idleEarnings();
     ASSERT_TRUE(panel.isOpen);
     scene.game().currentIdleCash = std::numeric_limits<double>::infinity();
-    panel.idleCashBonus_2 = 0;
     panel.Init();
     for (const std::string* text : {&panel.totalText, &panel.adButtonCashText}) {
         EXPECT_EQ(text->find("NaN"), std::string::npos) << *text;

@@ -23,7 +23,7 @@ class SwitchableBoosters : public core::BoosterState {
     bool IsSpeedActive() const override { return speed; }
 };
 
-class FixedBoostSkill : public logistics::VehicleBoostSkill {
+class FixedBoostSkill : public core::SkillFactors {
   public:
     float bonus = 0;
     float vehicleBoost_41() const override { return bonus; }
@@ -43,7 +43,7 @@ class VehicleTestWorld {
         pool = &scene->Add<logistics::GamePool>();
         reports = &scene->Add<goals::AchievementManager>();
         scene->Place<core::BoosterState>(boosters);
-        scene->Place<logistics::VehicleBoostSkill>(skill);
+        scene->Place<core::SkillFactors>(skill);
     }
     ~VehicleTestWorld() {
         app.ClearActiveScene();

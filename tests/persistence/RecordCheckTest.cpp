@@ -44,6 +44,10 @@ TEST(RecordCheck, KnownKeysAreCheckedAgainstTheirLayouts) {
         {"Tut_W1", R"({"tutorials":[{"id":1,"finished":1}]})", false,
          "/tutorials/0/finished: expected true or false, got 1"},
         {"Tut_W1", "{", false, ""},
+        {"Skills", R"({"skills":[{"id":45,"level":3},{"id":1,"level":-1}]})", true, ""},
+        {"Skills", R"({"skills":[{"id":45,"level":-4}]})", false,
+         R"(member "skills[0].level" is -4, out of range (loads as -1))"},
+        {"Skills", R"({"skills":[{"id":"45"}]})", false, ""},
         {"GDPR", "True", true, ""},
         // The game reads the consent as a flag text; the check takes what the game reads.
         {"GDPR", "true", true, ""},

@@ -102,7 +102,8 @@ TEST(PlayCommand, TheGreedyBotBuildsUpTheWorldAndTheCountsAddUp) {
     EXPECT_GE(greedy["unlockedFactories"].get<int>(), 3);
     EXPECT_EQ(greedy["conservation"], "ok");
     EXPECT_GT(greedy["ordersCollected"].get<int>(), 0);
-    EXPECT_GT(greedy["stars"].get<double>(), 0);
+    // The stars the orders paid are kept or went into the skill centre.
+    EXPECT_TRUE(greedy["stars"].get<double>() > 0 || greedy["actions"].value("skillLevel", 0) > 0);
     // Every unlock was paid at the offer and completed with the celebration's button.
     EXPECT_EQ(greedy["actions"].value("unlock", 0), greedy["unlockedFactories"].get<int>());
     EXPECT_EQ(greedy["actions"].value("unlockCollected", 0), greedy["unlockedFactories"].get<int>());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HudFixture.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "factories/IdleEarnings.h"
 #include "ui/NotificationsDevice.h"
@@ -69,8 +70,12 @@ TEST(NotificationsSchedule, LeavingHandsTheScheduleToTheDeviceUnlessSwitchedOff)
         HudWorld h;
         RecordingNotificationsDevice device;
         h.w.app.permanent().Place<NotificationsDevice>(device);
-        auto& idle = h.w.app.activeScene()->Add<factories::IdleEarnings>();
-        idle.idleCashLength_1 = 240;
+        // The idle-length skill pays four hours: the first reminder waits for them.
+        struct LongIdle : core::SkillFactors {
+            double idleCashLength_1() const override { return 240; }
+        };
+        auto& skills = h.w.app.activeScene()->Add<LongIdle>();
+        h.w.app.activeScene()->Place<core::SkillFactors>(skills);
         h.w.game->useNotifications = on;
 
         NotificationsSchedule::ScheduleOnLeaving();

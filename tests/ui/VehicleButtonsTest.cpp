@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "logistics/GamePool.h"
 #include "logistics/Vehicle.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "progression/SkillManager.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "session/IntroManager.h"
@@ -23,7 +25,7 @@
 namespace ferro::ui {
 namespace {
 
-struct HalfBoost : logistics::VehicleBoostSkill {
+struct HalfBoost : core::SkillFactors {
     float vehicleBoost_41() const override { return 0.5f; }
 };
 
@@ -83,7 +85,9 @@ class VehicleButtonsTest : public ::testing::Test {
 
 TEST_F(VehicleButtonsTest, ATapOnADrivingTruckBoostsItAndTheButtonsFollowTheTrucks) {
     HalfBoost skill;
-    session->World()->Place<logistics::VehicleBoostSkill>(skill);
+    // The skill tree steps aside for a bonus of one half.
+    session->World()->Remove<core::SkillFactors>(session->World()->skills());
+    session->World()->Place<core::SkillFactors>(skill);
     // The first site is unlocked as a player does it; its trucks then drive.
     ASSERT_TRUE(PressWhenShown("Factory_0_UnlockOffer"));
     ASSERT_TRUE(PressWhenShown("UnlockedFactoryCollectButton"));
