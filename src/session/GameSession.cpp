@@ -273,6 +273,9 @@ void GameSession::ActivateWorld() {
     ui_->layoutEachFrame = layoutInterface_;
     saveNotice_.Build(ui_->layer("HUDFront"));
     saveNotice_.Show(storeMessage());
+    gameState_->payPendingRewards = [this] {
+        if (ui_) ui_->hud().PayPendingRewards();
+    };
     gameState_->saveAchievements = [&world] { world.achievements().SaveAchievements(); };
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };

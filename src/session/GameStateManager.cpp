@@ -28,6 +28,7 @@ void GameStateManager::SaveAll() {
     core::App* app = core::App::Current();
     if (app == nullptr || switching) return;
     platform::StoreBatch batch(app->store());
+    Run(payPendingRewards);
     SetIdleTimer();
     SaveGameManager& saves = world_.saves();
     saves.SaveWorld();

@@ -35,6 +35,8 @@ class GameStateManager {
     // Save-all writes these after the central records, in this order. The tutorials hook is
     // only set when the world has a tutorial manager; without one save-all writes the tutorial
     // record that the saves keep.
+    // Runs first: rewards still flying to their counters are credited before anything is written.
+    Hook payPendingRewards;
     Hook saveAchievements;
     Hook saveSkills;
     Hook saveManagers;

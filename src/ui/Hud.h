@@ -207,6 +207,9 @@ class Hud {
     void MakeStarAnimation(double pAmount, platform::Vec3 pMapSource, Callback pCallback);
     // Fly-in icons on their way right now.
     int ActiveFlyIns() const;
+    // Credits at once every reward still flying to its counter (save-all calls it, so that a
+    // game closed during the flight keeps what the player collected); their flights end quietly.
+    void PayPendingRewards();
 
     void MakeCameraAnimation(platform::Vec3 pTarget, float pSeconds, Callback pCallback);
     void MakeHappyParticles();
@@ -269,6 +272,7 @@ class Hud {
     void OpenPopUp(const char* pName, POPUPANIMATION pAnimation, bool pBackground, const char* pAnchor = "");
     void Bounce(Node* pNode, platform::Scheduler::Id& pTween);
     void ScheduleCallback(float pSeconds, Callback pCallback);
+    void CreditReward(std::uint64_t pTicket);
     FlyIn* TakeFlyIn();
     void Release(FlyIn& pFlyIn);
     void FlyText(const std::string& pText, platform::Vec2 pFrom, platform::Vec2 pTo, float pSeconds);
@@ -295,6 +299,14 @@ class Hud {
     platform::Scheduler::Id starBounce_ = 0;
 
     std::vector<FlyIn> flyIns_;
+    // Rewards waiting for their fly-in to land, by the delayed call that will credit them.
+    struct PendingReward {
+        std::uint64_t ticket = 0;
+        platform::Scheduler::Id call = 0;
+        Callback credit;
+    };
+    std::vector<PendingReward> pendingRewards_;
+    std::uint64_t lastRewardTicket_ = 0;
     std::vector<FlyIn> touchRings_;
 
     platform::Event<>::Handle moneyHandle_ = 0;

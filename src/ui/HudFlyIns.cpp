@@ -64,7 +64,30 @@ void Hud::ScheduleCallback(float pSeconds, Callback pCallback) {
         pCallback();
         return;
     }
-    scheduler->DelayedCall(pSeconds, std::move(pCallback));
+    const std::uint64_t ticket = ++lastRewardTicket_;
+    pendingRewards_.push_back(PendingReward{ticket, 0, std::move(pCallback)});
+    pendingRewards_.back().call =
+        scheduler->DelayedCall(pSeconds, [this, ticket]() { CreditReward(ticket); });
+}
+
+void Hud::CreditReward(std::uint64_t pTicket) {
+    for (std::size_t i = 0; i < pendingRewards_.size(); ++i) {
+        if (pendingRewards_[i].ticket != pTicket) continue;
+        Callback credit = std::move(pendingRewards_[i].credit);
+        pendingRewards_.erase(pendingRewards_.begin() + static_cast<std::ptrdiff_t>(i));
+        credit();
+        return;
+    }
+}
+
+void Hud::PayPendingRewards() {
+    std::vector<PendingReward> due;
+    due.swap(pendingRewards_);
+    platform::Scheduler* scheduler = SceneScheduler();
+    for (PendingReward& reward : due) {
+        if (scheduler != nullptr) scheduler->Cancel(reward.call);
+        reward.credit();
+    }
 }
 
 bool Hud::OnCanvas(platform::Vec2 pPoint) const {

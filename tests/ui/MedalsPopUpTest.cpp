@@ -14,6 +14,7 @@
 #include "core/GameManager.h"
 #include "goals/AchievementEntryBase.h"
 #include "goals/AchievementManager.h"
+#include "persistence/Records.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -176,6 +177,30 @@ TEST_F(MedalsPopUpTest, APermanentMissionComesBackAtTheEndWithItsNextGoal) {
     EXPECT_GT(Find("Mission_Taps")->rect.y, Find("Mission_Ads")->rect.y);
     EXPECT_EQ(achievements().GetAchievements().back()->name, "Taps");
     EXPECT_FALSE(Shown("MedalAlert"));
+}
+
+// A game closed while the rewards fly to their counters keeps them: save-all credits them first,
+// and their landing afterwards pays nothing twice.
+TEST_F(MedalsPopUpTest, RewardsInFlightAreCreditedBeforeTheGameIsSaved) {
+    ASSERT_TRUE(PressWhenShown("Factory_0_UnlockOffer"));
+    ASSERT_TRUE(PressWhenShown("UnlockedFactoryCollectButton"));
+    ASSERT_TRUE(PressWhenShown("MedalsButton"));
+    Frames(70);
+    const double stars = game().currentStars;
+    const double diamonds = game().currentMegaCash;
+    ASSERT_TRUE(session->Root()->PressByName("Mission_Build_Collect"));
+    session->OnPause(true);
+    EXPECT_EQ(game().currentStars, stars + 5);
+    EXPECT_EQ(game().currentMegaCash, diamonds + 2);
+    persistence::GeneralSaveClass saved;
+    std::string error;
+    ASSERT_TRUE(saved.ReadText(store_->GetString("General"), error)) << error;
+    EXPECT_EQ(saved.StarsValue(), stars + 5);
+    EXPECT_EQ(saved.MegaCoinsValue(), diamonds + 2);
+    session->OnPause(false);
+    Frames(120);
+    EXPECT_EQ(game().currentStars, stars + 5);
+    EXPECT_EQ(game().currentMegaCash, diamonds + 2);
 }
 
 TEST_F(MedalsPopUpTest, TheMissionsAreSavedWithEverythingElse) {
