@@ -235,14 +235,15 @@ class FactoryController : public logistics::ContainerReceiver {
     bool IsResourceSite() const;
     bool AllInputsFull() const;
 
-    // The factors managers and skills contribute; they plug in here once those exist.
-    float ManagerSellPriceFactor() const { return 1.0f; }
-    float ManagerProductionSpeedFactor() const { return 1.0f; }
+    // The factors managers and skills contribute.
+    float ManagerSellPriceFactor() const;
+    float ManagerProductionSpeedFactor() const;
     float SkillSellPriceIncrease() const { return 1.0f; }
     float SkillUnlockCostFactor() const { return 1.0f; }
     float SkillResearchDurationFactor() const { return 1.0f; }
 
     platform::Event<>::Handle moneyHandle_ = 0;
+    platform::Event<>::Handle boostHandle_ = 0;
 };
 
 }  // namespace ferro::factories

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoosterType.h"
 #include "factories/FactoryController.h"
 #include "factories/FactoryTypes.h"
 
@@ -46,6 +47,19 @@ struct ManagerInfo {
     double duration = 60;  // minutes
     double coolDown = 60;  // minutes
     int diamondCost = 10;
+    // The painter's colours of the portrait and the figure at the factory (0xRRGGBB).
+    unsigned skinColour = 0xE8B48A;
+    unsigned hairColour = 0x4A3222;
+    unsigned shirtColour = 0x3A7BC8;
+};
+
+// One booster offer of the shop: what it starts, for how long, for how many diamonds.
+struct BoosterOfferInfo {
+    core::BOOSTERTYPE boosterType = core::BOOSTERTYPE::DOUBLE;
+    double timeAdd = 30;  // minutes added per purchase
+    int coinCost = 10;
+    int skillID = -1;        // above 0: the minutes are that skill's current value
+    std::string priceLabel;  // the tag over the offer ("BEST VALUE"); empty for none
 };
 
 // An entry of the world list.
@@ -84,6 +98,7 @@ struct WorldDefinition {
     std::vector<ProductInfo> products;  // index = product id - 1
     std::vector<ManagerInfo> managers;
     std::vector<WorldInfo> worlds;
+    std::vector<BoosterOfferInfo> boosterOffers;
 
     // Map extent, for the camera and the ground.
     platform::Vec3 mapMin;

@@ -38,8 +38,8 @@ bool WorldFileLoader::Load(const json& pRoot, WorldDefinition& pOut) {
     if (world_.vehicleKind != "truck" && world_.vehicleKind != "trailer" && world_.vehicleKind != "boat")
         return read_.Fail("/vehicleKind",
                           "expected \"truck\", \"trailer\" or \"boat\", got " + Quote(world_.vehicleKind));
-    if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadWorlds(pRoot) ||
-        !ReadTransitions(pRoot))
+    if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadManagerLooks(pRoot) ||
+        !ReadBoosterOffers(pRoot) || !ReadWorlds(pRoot) || !ReadTransitions(pRoot))
         return false;
 
     if (!CheckPlan()) return false;

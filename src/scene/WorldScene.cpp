@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 #include "core/StepManager.h"
@@ -29,6 +30,8 @@
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
+#include "progression/BoostManager.h"
+#include "progression/WorkerLibrary.h"
 #include "services/AdsManager.h"
 
 namespace ferro::scene {
@@ -74,6 +77,11 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     Place<persistence::LiveWorld>(*area_);
     worlds_ = &Add<WorldManager>();
     idleEarnings_ = &Add<IdleEarnings>();
+    boosts_ = &Add<progression::BoostManager>();
+    Place<core::BoosterState>(*boosts_);
+    workers_ = &Add<progression::WorkerLibrary>();
+    Place<core::ManagerFactors>(*workers_);
+    workers_->SetWorld(number, world_->managers);
     // The harbour lives in the world data and is found through the scene like every manager.
     for (const FactoryConfig& config : world_->allFactoryConfigs)
         if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
@@ -107,7 +115,8 @@ void WorldScene::Awake() {
     game_->Init(saves_);
     // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
-    // Boosters and skills initialise here once they exist.
+    boosts_->Init(general_->speedBooster.maxBoostTime);
+    // Skills initialise here once they exist.
 
     // 2. The world record: cash, prestige, medal and order number.
     area_->SetWorld(*world_);
@@ -155,7 +164,8 @@ void WorldScene::Start() {
     // 6. Factories.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (config.factoryController != nullptr) config.factoryController->InitFactory();
-    // 7. The managers load here once they exist.
+    // 7. The managers load.
+    workers_->Init();
     // 8. Unlock looks.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (config.factoryController != nullptr)
@@ -314,6 +324,7 @@ void WorldScene::Teardown() {
     goals::AchievementManager::ClearReportEvents();
     harbour::HarbourStock::OnStockUpdate.Clear();
     services::AdsManager::OnAdsAvailableUpdate.Clear();
+    core::BoostUpdates::OnBoostUpdate.Clear();
     timers_->Init();
 }
 

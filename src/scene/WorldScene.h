@@ -30,6 +30,10 @@ class TimerManager;
 namespace ferro::platform {
 class Scheduler;
 }
+namespace ferro::progression {
+class BoostManager;
+class WorkerLibrary;
+}  // namespace ferro::progression
 
 namespace ferro::factories {
 class FactoryAreaManager;
@@ -124,6 +128,8 @@ class WorldScene : public core::Scene {
     factories::IdleEarnings& idleEarnings() { return *idleEarnings_; }
     // All open until the tutorials take over.
     factories::TutorialGates& gates() { return *gates_; }
+    progression::BoostManager& boosts() { return *boosts_; }
+    progression::WorkerLibrary& workers() { return *workers_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
 
     WorldSceneOptions options;
@@ -148,6 +154,8 @@ class WorldScene : public core::Scene {
     factories::PendingPopups* popups_;
     factories::IdleEarnings* idleEarnings_;
     factories::TutorialGates* gates_;
+    progression::BoostManager* boosts_;
+    progression::WorkerLibrary* workers_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves
     // the pool's list from inside its update.

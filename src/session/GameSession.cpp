@@ -16,6 +16,8 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "progression/BoostManager.h"
+#include "progression/WorkerLibrary.h"
 #include "render/FrameRenderer.h"
 #include "scene/WorldScene.h"
 #include "services/AdNetworkAdapter.h"
@@ -258,6 +260,8 @@ void GameSession::ActivateWorld() {
     ui_->layoutEachFrame = layoutInterface_;
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
+    gameState_->saveManagers = [&world] { world.workers().SaveWorkers(); };
+    gameState_->checkBoosters = [&world] { world.boosts().RecheckAllBoosters(); };
     gameState_->setFloatingRV = [this] {
         if (ui_) ui_->hud().notifications().SetFloatingRV();
     };
