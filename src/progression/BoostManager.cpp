@@ -114,6 +114,7 @@ void BoostManager::MakeBooster(BOOSTERTYPE pType, const factories::BoosterOfferI
         diamondsSpent[static_cast<std::size_t>(pType)] += pEntry->coinCost;
     }
     if (auto* popups = core::Singleton<factories::PendingPopups>::Find()) popups->CloseAll();
+    if (onCloseAllPopUps) onCloseAllPopUps();
 }
 
 void BoostManager::SetDoubleBoostTimer(double pMinutes) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/Bonuses.h"
@@ -36,6 +37,9 @@ class BoostManager : public core::BoosterState {
     bool allowStatues = true;
     // The speed booster's remaining time never goes beyond this (minutes).
     double maxBoostTime = 1920;
+
+    // Closes the interface's popups (set by the interface); the rules' own requests close too.
+    std::function<void()> onCloseAllPopUps;
 
     // What the play report counts in this world visit, by BOOSTERTYPE.
     std::array<int, 4> boostersStarted{};

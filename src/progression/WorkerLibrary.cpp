@@ -241,6 +241,7 @@ void WorkerLibrary::AssignWorker(factories::FactoryController& pFactory, int pID
     pFactory.managerID = pID;
     if (ManagerView* view = GetView(&pFactory)) view->SetWorker(pID);
     if (auto* popups = core::Singleton<factories::PendingPopups>::Find()) popups->CloseAll();
+    if (onCloseAllPopUps) onCloseAllPopUps();
     core::App& app = *core::App::Current();
     app.analytics().SendEvent("WorkerAssign", {{"ContentID", std::to_string(pID)},
                                                {"Description", "Worker Assigned"},

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class WorkerLibrary : public core::ManagerFactors {
     WorkersSave workersSave;
     // One view per factory of the world (the harbour has none), in configuration order.
     std::vector<ManagerView> views;
+
+    // Closes the interface's popups (set by the interface); the rules' own requests close too.
+    std::function<void()> onCloseAllPopUps;
 
     // What the play report counts in this world visit.
     int assignmentsMade = 0;

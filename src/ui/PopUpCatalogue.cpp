@@ -10,10 +10,13 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "progression/BoostManager.h"
+#include "progression/WorkerLibrary.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
+#include "ui/PopUpBoost.h"
 #include "ui/PopUpIdle.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayCollectOrder.h"
@@ -26,6 +29,7 @@
 #include "ui/PopUpSettings.h"
 #include "ui/PopUpSimple.h"
 #include "ui/PopUpStock.h"
+#include "ui/PopUpWorker.h"
 #include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
 
@@ -79,6 +83,8 @@ PopUpCatalogue::~PopUpCatalogue() {
         if (ownsCameraHook_) harbour_->onMoveCamera = nullptr;
     }
     if (ui_ != nullptr && ownsInitHook_) ui_->hud().onInitPopUp = nullptr;
+    world_.workers().onCloseAllPopUps = nullptr;
+    world_.boosts().onCloseAllPopUps = nullptr;
 }
 
 void PopUpCatalogue::SetAddressOpener(std::unique_ptr<AddressOpener> pOpener) {
@@ -101,8 +107,12 @@ void PopUpCatalogue::Build() {
         {"WorldPopUp", "World", "WORLDS"},         {"SkillsPopUp", "Skills", "SKILLS"},
         {"BoostPopUp", "Boost", "BOOSTERS"},       {"LabPopUp", "Lab", "RESEARCH LAB"},
         {"PrestigePopUp", "Prestige", "PRESTIGE"}, {"MedalsPopUp", "Medals", "MISSIONS"}};
-    for (const EmptyPopUp& popUp : later)
-        popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+    for (const EmptyPopUp& popUp : later) {
+        if (std::string(popUp.name) == PopUpBoost::kPopUpName)
+            boost_ = &popups_.AddPopUp<PopUpBoost>(world_.boosts());
+        else
+            popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
+    }
     idle_ = &popups_.AddPopUp<PopUpIdle>(world_.idleEarnings());
     if (harbour_ != nullptr) {
         stockModel_ = std::make_unique<harbour::StockPopUpModel>(*harbour_);
@@ -110,7 +120,7 @@ void PopUpCatalogue::Build() {
         stockModel_->onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
         stock_ = &popups_.AddPopUp<PopUpStock>(*stockModel_, harbour_->harbourStock.maxContainers, products);
     }
-    popups_.AddPopUp<PopUpSimple>("WorkerPopUp", "Worker", "MANAGER");
+    worker_ = &popups_.AddPopUp<PopUpWorker>(world_.workers(), products);
 
     // Overlays.
     confirm_ = &popups_.AddPopUpOverlay<PopUpOverlayConfirm>();
@@ -139,6 +149,8 @@ void PopUpCatalogue::Build() {
             };
         }
     }
+    world_.workers().onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
+    world_.boosts().onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
     ConnectHud();
 }
 
@@ -189,7 +201,13 @@ bool PopUpCatalogue::OpenStockPopUp() {
     return true;
 }
 
+void PopUpCatalogue::OpenWorkerPopUp(factories::FactoryController& pFactory) {
+    OpenPopUp(PopUpWorker::kPopUpName);
+    worker_->Init(pFactory);
+}
+
 void PopUpCatalogue::InitPopUp(const std::string& pName, const std::string& pAnchor) {
+    if (pName == PopUpBoost::kPopUpName) boost_->Init();
     if (pName != PopUpShop::kPopUpName) return;
     SHOPPOSITION position = SHOPPOSITION::NONE;
     if (pAnchor == "COINS") position = SHOPPOSITION::COINS;
@@ -223,6 +241,8 @@ void PopUpCatalogue::Frame(float pFrameSeconds) {
             pirateOverlay_->Refresh();
     }
     if (collectOrder_ != nullptr && collectOrder_->IsOpen()) collectOrder_->Refresh();
+    if (worker_->IsOpen()) worker_->Refresh();
+    if (boost_->IsOpen()) boost_->Refresh();
 }
 
 void PopUpCatalogue::BridgePopUps() {
