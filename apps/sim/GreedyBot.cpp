@@ -68,7 +68,10 @@ std::string GreedyBot::OpenWorld(session::GameSession& pSession, float pFrameSec
     return "";
 }
 
-GreedyBot::GreedyBot(session::GameSession& pSession) : session_(pSession) {}
+GreedyBot::GreedyBot(session::GameSession& pSession)
+    : session_(pSession),
+      boosts_([this](const std::string& pName) { return Find(pName); },
+              [this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); }) {}
 
 void GreedyBot::Frame(float pFrameSeconds) {
     clock_ += pFrameSeconds;
@@ -107,6 +110,8 @@ void GreedyBot::Decide() {
     // One press per decision, the most urgent first; the stock is looked after before spending,
     // since a full stock loses every container that arrives.
     if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
+    // The bot's own popups for managers and boosters are seen to before they can stand in the way.
+    if (boosts_.Decide(*scene_, clock_, actions)) return;
     if (HandleStock()) return;
     if (HandleUnlock()) return;
     HandleLevels();

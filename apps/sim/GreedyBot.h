@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "BotBoosts.h"
+
 namespace ferro::factories {
 class FactoryController;
 }  // namespace ferro::factories
@@ -90,6 +92,7 @@ class GreedyBot {
     double stockBusyUntil_ = 0;  // a ship or sell action is still closing its popup
     double idleOpenSince_ = -1;
     double overlayWaitSince_ = -1;
+    BotBoosts boosts_;
 };
 
 }  // namespace ferro::sim

@@ -61,20 +61,20 @@ void WorkerLibrary::Init() {
 void WorkerLibrary::LoadWorkers() {
     core::App& app = *core::App::Current();
     platform::KeyValueStore& store = app.store();
-    workersSave = WorkersSave{};
+    workersSave = persistence::WorkersSave{};
     if (!store.HasKey(saveKey)) {
         core::BoostUpdates::CallOnBoostUpdate();
         return;
     }
     std::string reason;
-    WorkersSave record;
-    if (!WorkersSave::FromJson(store.GetString(saveKey), record, reason)) {
+    persistence::WorkersSave record;
+    if (!persistence::WorkersSave::FromJson(store.GetString(saveKey), record, reason)) {
         app.log().Warning("LoadWorkers Exception: " + reason);
         return;
     }
     workersSave = record;
     const std::int64_t offset = app.clock().UtcOffsetTicks();
-    for (const WorkersSave::Element& element : record.allWorkers) {
+    for (const persistence::WorkersSave::Element& element : record.allWorkers) {
         std::int64_t start = 0;
         if (!persistence::DateTimeStamp::TryParse(element.dt, offset, start)) {
             app.log().Warning("LoadWorkers Exception: manager " + std::to_string(element.id) +
@@ -140,7 +140,26 @@ WorkerTimer* WorkerLibrary::GetWorkerTimer(int pID) const {
 }
 
 void WorkerLibrary::SkipWorkerTimerToCooldown(int pID) {
-    if (WorkerTimer* timer = GetWorkerTimer(pID)) timer->SkipToCooldown();
+    WorkerTimer* timer = GetWorkerTimer(pID);
+    if (timer == nullptr) return;
+    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
+    for (Shift& shift : shifts_)
+        if (shift.id == pID && shift.end < 0) shift.end = now;
+    timer->SkipToCooldown();
+}
+
+double WorkerLibrary::MinutesWorked() const {
+    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
+    double total = 0;
+    for (const Shift& shift : shifts_) {
+        const factories::ManagerInfo* manager = GetWorkerByID(shift.id);
+        if (manager == nullptr) continue;
+        const std::int64_t end = shift.end >= 0 ? shift.end : now;
+        const double minutes =
+            static_cast<double>(end - shift.start) / static_cast<double>(platform::kTicksPerMinute);
+        total += std::clamp(minutes, 0.0, manager->duration);
+    }
+    return total;
 }
 
 void WorkerLibrary::CheckWorkerTimer(int pID) {
@@ -228,6 +247,11 @@ std::string WorkerLibrary::GetLevelCostString(const factories::ManagerInfo& pWor
 
 void WorkerLibrary::AssignWorker(factories::FactoryController& pFactory, int pID) {
     const int old = pFactory.managerID;
+    // A manager assigned again ends the shift it may still have been on.
+    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
+    for (Shift& shift : shifts_)
+        if (shift.id == pID && shift.end < 0) shift.end = now;
+    shifts_.push_back({pID, now, -1});
     SetWorkerTimer(pID);
     if (old != pID) SkipWorkerTimerToCooldown(old);
     if (factories::FactoryAreaManager* area = Area()) {

@@ -7,9 +7,9 @@
 
 #include "core/Bonuses.h"
 #include "factories/WorldDefinition.h"
+#include "persistence/WorkersSave.h"
 #include "progression/ManagerView.h"
 #include "progression/WorkerTimer.h"
-#include "progression/WorkersSave.h"
 
 namespace ferro::factories {
 class FactoryController;
@@ -32,7 +32,7 @@ class WorkerLibrary : public core::ManagerFactors {
     std::vector<factories::ManagerInfo> worker;  // the roster, in popup and free-id order
     std::vector<std::unique_ptr<WorkerTimer>> workerTimer;
     std::string saveKey;
-    WorkersSave workersSave;
+    persistence::WorkersSave workersSave;
     // One view per factory of the world (the harbour has none), in configuration order.
     std::vector<ManagerView> views;
 
@@ -44,6 +44,8 @@ class WorkerLibrary : public core::ManagerFactors {
     double diamondsSpent = 0;
     // Minutes of assignments started in this visit (duration of each manager assigned).
     double minutesAssigned = 0;
+    // Minutes the managers assigned in this visit have worked so far (a replaced manager stops).
+    double MinutesWorked() const;
 
     // The roster and save key of a world; called before the factories start.
     void SetWorld(int pWorldNumber, const std::vector<factories::ManagerInfo>& pRoster);
@@ -92,6 +94,12 @@ class WorkerLibrary : public core::ManagerFactors {
     bool Active(int pID) const;
     WorkerTimer* StartTimer(int pID, std::int64_t pStartLocalTicks);
 
+    struct Shift {
+        int id = 0;
+        std::int64_t start = 0;
+        std::int64_t end = -1;  // -1 while it may still run
+    };
+    std::vector<Shift> shifts_;
     int worldNumber_ = 1;
     // Deleted timers wait here until no handler of theirs can be running.
     std::vector<std::unique_ptr<WorkerTimer>> removed_;

@@ -74,6 +74,7 @@ void PopUpBoost::Build() {
 
 void PopUpBoost::Init() {
     SelectTab(0);
+    ListenForAdverts();
     Refresh();
 }
 
@@ -101,8 +102,7 @@ void PopUpBoost::Refresh() {
     bar_->barFill = max > 0 ? static_cast<float>(left / max) : 0.0f;
     bar_->barPreviewFill = max > 0 ? static_cast<float>(std::min(left + add, max) / max) : 0.0f;
     timeLeft_->text = Readable(left, true);
-    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
-    const bool advert = ads != nullptr && ads->adsAvailable;
+    const bool advert = advertAvailable_;
     adButton_->visible = advert;
     adButtonDisabled_->visible = !advert;
     for (int t = 0; t < 4; ++t) {
@@ -111,6 +111,30 @@ void PopUpBoost::Refresh() {
             std::string(kRunningNames[t]) + ": " +
             (minutes > 0 ? Readable(minutes, true) : std::string("off"));
     }
+}
+
+PopUpBoost::~PopUpBoost() {
+    StopListening();
+}
+
+void PopUpBoost::OnOutroAnimationEnded() {
+    StopListening();
+}
+
+void PopUpBoost::ListenForAdverts() {
+    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
+    advertAvailable_ = ads != nullptr && ads->adsAvailable;
+    if (advertHandle_ != 0) return;
+    advertHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) {
+        advertAvailable_ = pAvailable;
+        if (IsOpen()) Refresh();
+    });
+}
+
+void PopUpBoost::StopListening() {
+    if (advertHandle_ == 0) return;
+    services::AdsManager::OnAdsAvailableUpdate.Unsubscribe(advertHandle_);
+    advertHandle_ = 0;
 }
 
 }  // namespace ferro::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "ui/PopUpSimple.h"
@@ -32,10 +33,19 @@ class PopUpBoost : public PopUpSimple {
     std::vector<Node*> allButtons;
     std::vector<Node*> windows;
 
+    ~PopUpBoost() override;
+    void OnOutroAnimationEnded() override;
+
   protected:
     void Build() override;
 
   private:
+    // The advert buttons follow the availability event while the list is open; listening is also
+    // what makes the advert manager ask the network.
+    void ListenForAdverts();
+    void StopListening();
+    std::uint64_t advertHandle_ = 0;
+    bool advertAvailable_ = false;
     progression::BoostManager& boosts_;
     Node* maxTime_ = nullptr;
     Node* offer_ = nullptr;

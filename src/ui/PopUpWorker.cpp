@@ -166,6 +166,7 @@ void PopUpWorker::Init(factories::FactoryController& pFactory) {
     const int index = pFactory.managerID <= 0 ? 1 : std::max(1, library_.GetIndexByID(pFactory.managerID));
     firstShown = index;
     ShowWindow();
+    ListenForAdverts();
     Refresh();
 }
 
@@ -215,8 +216,7 @@ void PopUpWorker::InitEntry(WorkerEntry& pEntry) {
         const std::string text = TimeLeft(left);
         pEntry.timeText->text = pEntry.state == WORKERENTRYSTATE::ACTIVE ? text : "Cooldown: " + text;
     }
-    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
-    const bool advert = ads != nullptr && ads->adsAvailable;
+    const bool advert = advertAvailable_;
     const core::GameManager* game = core::Singleton<core::GameManager>::Find();
     const bool affordable =
         game != nullptr && manager != nullptr && game->currentMegaCash >= manager->diamondCost;
@@ -224,6 +224,30 @@ void PopUpWorker::InitEntry(WorkerEntry& pEntry) {
     pEntry.adButtonDisabled->visible = normal && !advert;
     pEntry.coinsButton->visible = normal && affordable;
     pEntry.noCoinsButton->visible = normal && !affordable;
+}
+
+PopUpWorker::~PopUpWorker() {
+    StopListening();
+}
+
+void PopUpWorker::OnOutroAnimationEnded() {
+    StopListening();
+}
+
+void PopUpWorker::ListenForAdverts() {
+    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
+    advertAvailable_ = ads != nullptr && ads->adsAvailable;
+    if (advertHandle_ != 0) return;
+    advertHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) {
+        advertAvailable_ = pAvailable;
+        if (IsOpen()) Refresh();
+    });
+}
+
+void PopUpWorker::StopListening() {
+    if (advertHandle_ == 0) return;
+    services::AdsManager::OnAdsAvailableUpdate.Unsubscribe(advertHandle_);
+    advertHandle_ = 0;
 }
 
 }  // namespace ferro::ui

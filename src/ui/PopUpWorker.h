@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,19 @@ class PopUpWorker : public PopUpSimple {
     std::vector<WorkerEntry> entries;
     int firstShown = 0;
 
+    ~PopUpWorker() override;
+    void OnOutroAnimationEnded() override;
+
   protected:
     void Build() override;
 
   private:
+    // The advert buttons follow the availability event while the list is open; listening is also
+    // what makes the advert manager ask the network.
+    void ListenForAdverts();
+    void StopListening();
+    std::uint64_t advertHandle_ = 0;
+    bool advertAvailable_ = false;
     void InitEntry(WorkerEntry& pEntry);
     void ShowWindow();
 

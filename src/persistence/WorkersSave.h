@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace ferro::progression {
+namespace ferro::persistence {
 
 // The saved manager timers of one world, "Workers_W" + world: one element per running timer.
 struct WorkersSave {
@@ -15,6 +15,8 @@ struct WorkersSave {
     std::string ToJson() const;
     // False with a one-line reason when the text is no such record.
     static bool FromJson(const std::string& pText, WorkersSave& pOut, std::string& pReason);
+    // Readable, and every start time a date-time stamp.
+    static bool CheckRecord(const std::string& pText, std::string& pReason);
 };
 
-}  // namespace ferro::progression
+}  // namespace ferro::persistence

@@ -1,10 +1,11 @@
-#include "progression/WorkersSave.h"
+#include "persistence/WorkersSave.h"
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/DateTimeStamp.h"
 #include "platform/JsonReader.h"
 
-namespace ferro::progression {
+namespace ferro::persistence {
 
 std::string WorkersSave::ToJson() const {
     nlohmann::ordered_json j;
@@ -41,4 +42,16 @@ bool WorkersSave::FromJson(const std::string& pText, WorkersSave& pOut, std::str
     return true;
 }
 
-}  // namespace ferro::progression
+bool WorkersSave::CheckRecord(const std::string& pText, std::string& pReason) {
+    WorkersSave record;
+    if (!FromJson(pText, record, pReason)) return false;
+    for (std::size_t i = 0; i < record.allWorkers.size(); ++i) {
+        std::int64_t local = 0;
+        if (DateTimeStamp::TryParse(record.allWorkers[i].dt, 0, local)) continue;
+        pReason = "member \"allWorkers[" + std::to_string(i) + "].dt\" is not a date-time stamp";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ferro::persistence
