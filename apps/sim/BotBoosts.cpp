@@ -30,6 +30,9 @@ bool BotBoosts::Decide(scene::WorldScene& pScene, double pClock, std::map<std::s
     progression::WorkerLibrary& workers = pScene.workers();
     progression::BoostManager& boosts = pScene.boosts();
 
+    // The shop's booster guide speaks and hands out its gift after the shop closes; the map
+    // stands still until then.
+    if (pClock < holdUntil_) return true;
     if (open_ != 0) {
         const char* close = open_ == 1   ? "WorkerCloseButton"
                             : open_ == 2 ? "BoostCloseButton"
@@ -38,6 +41,7 @@ bool BotBoosts::Decide(scene::WorldScene& pScene, double pClock, std::map<std::s
         if (closeButton == nullptr) {
             // Not open yet (it opens on the frame after the press), or closed by now.
             if (pClock - openedAt_ < kGiveUpSeconds) return true;
+            if (open_ == 3) holdUntil_ = pClock + kGiveUpSeconds;
             open_ = 0;
             pressed_ = false;
             return false;
@@ -68,6 +72,7 @@ bool BotBoosts::Decide(scene::WorldScene& pScene, double pClock, std::map<std::s
             if (open_ == 1 && !pressed_) nextManagerTry_ = pClock + kRetrySeconds;
             // Covered (the shop's guide speaks first): tried again on the next decision.
             if (!press_(closeButton, close)) return true;
+            if (open_ == 3) holdUntil_ = pClock + kGiveUpSeconds;
             open_ = 0;
             pressed_ = false;
         }

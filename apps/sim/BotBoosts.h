@@ -38,6 +38,7 @@ class BotBoosts {
     double openedAt_ = 0;
     double nextManagerTry_ = 0;
     double nextSpeedTry_ = 0;
+    double holdUntil_ = 0;
 };
 
 }  // namespace ferro::sim
