@@ -69,7 +69,10 @@ std::string GreedyBot::OpenWorld(session::GameSession& pSession, float pFrameSec
 }
 
 GreedyBot::GreedyBot(session::GameSession& pSession)
-    : session_(pSession), skills_(pSession, [this](const std::string& pName) { return Press(pName); }) {}
+    : session_(pSession),
+      skills_(pSession, [this](const std::string& pName) { return Press(pName); }),
+      boosts_([this](const std::string& pName) { return Find(pName); },
+              [this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); }) {}
 
 void GreedyBot::Frame(float pFrameSeconds) {
     clock_ += pFrameSeconds;
@@ -111,6 +114,13 @@ void GreedyBot::Decide() {
     // since a full stock loses every container that arrives.
     if (skills_.Decide(clock_)) return;
     if (HandleOverlays() || HandleIdlePopUp() || HandlePanel()) return;
+    // An open stock panel covers the HUD: it is seen to (and closed) before any other visit.
+    if (ui::PopUpStock* stock = ui_->catalogue().stock(); stock != nullptr && stock->IsOpen()) {
+        HandleStock();
+        return;
+    }
+    // The bot's own popups for managers and boosters are seen to before they can stand in the way.
+    if (boosts_.Decide(*scene_, clock_, actions)) return;
     if (lab_.Decide(
             *ui_, clock_, [this](const std::string& pName) { return Find(pName); },
             [this](ui::Node* pNode, const std::string& pName) { return Press(pNode, pName); }, actions))

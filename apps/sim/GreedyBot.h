@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "BotBoosts.h"
 #include "BotLab.h"
 #include "BotMissions.h"
 #include "BotSkills.h"
@@ -101,6 +102,7 @@ class GreedyBot {
     double overlayWaitSince_ = -1;
     BotMissions missions_{session_};
     BotSkills skills_;
+    BotBoosts boosts_;
 };
 
 }  // namespace ferro::sim

@@ -10,8 +10,10 @@
 #include "goals/AchievementEntryBase.h"
 #include "goals/AchievementManager.h"
 #include "logistics/GamePool.h"
+#include "progression/BoostManager.h"
 #include "progression/ResearchLab.h"
 #include "progression/SkillManager.h"
+#include "progression/WorkerLibrary.h"
 #include "scene/WorldScene.h"
 
 namespace ferro::sim {
@@ -53,6 +55,18 @@ void PlayReport::Collect(scene::WorldScene& pScene, const std::vector<double>& p
     if (incomeWindowMinute >= 0 && gameMinutes > incomeWindowMinute)
         idleRateAsPlayed = static_cast<double>(pScene.general().idleCashMultiplier) *
                            (FactoriesPaid(pScene) - incomeWindowCash) / (gameMinutes - incomeWindowMinute);
+
+    const progression::WorkerLibrary& workers = pScene.workers();
+    managersAssigned = workers.assignmentsMade;
+    managerMinutesWorked = workers.MinutesWorked();
+    managerDiamonds = workers.diamondsSpent;
+    const progression::BoostManager& boosts = pScene.boosts();
+    const char* boosterNames[] = {"income", "speed", "reduce", "production"};
+    for (std::size_t t = 0; t < 4; ++t) {
+        boostersStarted[boosterNames[t]] = boosts.boostersStarted[t];
+        boosterMinutes[boosterNames[t]] = boosts.minutesAdded[t];
+        boosterDiamonds[boosterNames[t]] = boosts.diamondsSpent[t];
+    }
 
     factories.clear();
     unlockedFactories = 0;
@@ -196,6 +210,16 @@ std::string PlayReport::ToJson() const {
     out["skillLevels"] = skillList;
     out["prestigeLevel"] = prestigeLevel;
     out["prestigeMinutes"] = prestigeMinutes;
+    nlohmann::ordered_json managers;
+    managers["assigned"] = managersAssigned;
+    managers["minutesWorked"] = managerMinutesWorked;
+    managers["diamonds"] = managerDiamonds;
+    out["managers"] = managers;
+    nlohmann::ordered_json boosterList = nlohmann::ordered_json::object();
+    for (const auto& [name, count] : boostersStarted)
+        boosterList[name] = {
+            {"started", count}, {"minutes", boosterMinutes.at(name)}, {"diamonds", boosterDiamonds.at(name)}};
+    out["boosters"] = boosterList;
     return out.dump(2);
 }
 
@@ -233,6 +257,13 @@ void PlayReport::WriteText(std::ostream& pOut) const {
     pOut << "pools:";
     for (const auto& [name, line] : pools) pOut << " " << name << " " << line.created << "/" << line.inUse;
     pOut << " (created/in use)\n";
+    pOut << "managers: assigned " << managersAssigned << ", minutes worked " << Fixed(managerMinutesWorked, 1)
+         << ", diamonds " << Fixed(managerDiamonds, 0) << "\n";
+    pOut << "boosters:";
+    for (const auto& [name, count] : boostersStarted)
+        pOut << " " << name << " " << count << " (" << Fixed(boosterMinutes.at(name), 1) << " min, "
+             << Fixed(boosterDiamonds.at(name), 0) << " diamonds)";
+    pOut << "\n";
     if (!actions.empty()) {
         pOut << "bot:";
         for (const auto& [name, count] : actions) pOut << " " << name << " " << count;

@@ -61,6 +61,15 @@ class PlayReport {
     long vehiclesInPlay = 0;
     std::map<std::string, PoolLine> pools;
 
+    // Managers and boosters of the last world visit: assignments, minutes worked, diamonds paid;
+    // boosters by type (income, speed, reduce, production) started, minutes added, diamonds paid.
+    int managersAssigned = 0;
+    double managerMinutesWorked = 0;
+    double managerDiamonds = 0;
+    std::map<std::string, int> boostersStarted;
+    std::map<std::string, double> boosterMinutes;
+    std::map<std::string, double> boosterDiamonds;
+
     // The bot's own tally of what it pressed.
     std::map<std::string, long> actions;
 

@@ -56,7 +56,14 @@ bool ScrollIntoView(ui::WorldUi& pUi, const ui::Node& pNode) {
     const ui::Node* anchored = &pNode;
     while (anchored != nullptr && !anchored->worldAnchored) anchored = anchored->Parent();
     ui::Camera& camera = pUi.camera();
-    if (anchored == nullptr || camera.IsViewable(anchored->mapPoint)) return false;
+    if (anchored == nullptr) return false;
+    // The map point may show at the canvas edge while the button beside it does not; the
+    // button's place is measured where the camera is now.
+    pUi.root().Layout(&camera);
+    const ui::Rect& r = pNode.rect;
+    const bool onCanvas =
+        r.Right() > 0 && r.x < camera.canvasWidth && r.Bottom() > 0 && r.y < camera.canvasHeight;
+    if (camera.IsViewable(anchored->mapPoint) && onCanvas) return false;
     ui::CameraController& controller = pUi.hud().cameraController();
     if (!controller.IsScrollingAllowed() || controller.IsPopUpOpen()) return false;
     camera.position = camera.iso.ToScene(anchored->mapPoint);

@@ -58,6 +58,36 @@ class SkillFactors {
     virtual float doubleSpeedBooster_43() const { return 30.0f; }  // minutes per speed booster
     virtual float megaUpgradeDuration_44() const { return 1.0f; }  // factor on research time
     virtual float sellPriceIncrease_45() const { return 1.0f; }    // in the sell-price factor
+    // A cached value by its skill ID, for data that links to a skill (booster offers): the
+    // value above for the IDs the rules read, 0 for any other.
+    virtual double GetSkillValue(int pSkillID) const {
+        switch (pSkillID) {
+            case 1:
+                return idleCashLength_1();
+            case 2:
+                return idleCashBonus_2();
+            case 4:
+                return static_cast<double>(idleAds_4());
+            case 21:
+                return static_cast<double>(productionUpgCost_21());
+            case 23:
+                return static_cast<double>(SellPriceUpgCost_23());
+            case 25:
+                return static_cast<double>(UnlockCost_25());
+            case 26:
+                return static_cast<double>(DoubleBooster_26());
+            case 41:
+                return static_cast<double>(vehicleBoost_41());
+            case 43:
+                return static_cast<double>(doubleSpeedBooster_43());
+            case 44:
+                return static_cast<double>(megaUpgradeDuration_44());
+            case 45:
+                return static_cast<double>(sellPriceIncrease_45());
+            default:
+                return 0.0;
+        }
+    }
 };
 
 // Raised when a booster starts or ends, a manager changes, a skill levels up or research is

@@ -50,10 +50,12 @@ class Scene {
         }
     }
 
+    // The latest registration of the type wins, so a test's stand-in placed over a scene's own
+    // manager is the one found.
     template <typename T>
     T* Find() const {
-        for (const auto& e : entries_)
-            if (e.key == TypeKey<T>()) return static_cast<T*>(e.object);
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+            if (it->key == TypeKey<T>()) return static_cast<T*>(it->object);
         return nullptr;
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/App.h"
+#include "core/Bonuses.h"
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "factories/FactoryAreaManager.h"
@@ -22,6 +23,7 @@ FactoryController::FactoryController() = default;
 
 FactoryController::~FactoryController() {
     if (moneyHandle_ != 0) core::GameManager::OnMoneyUpdate.Unsubscribe(moneyHandle_);
+    if (boostHandle_ != 0) core::BoostUpdates::OnBoostUpdate.Unsubscribe(boostHandle_);
 }
 
 // ---- World start and view ----------------------------------------------------------------------
@@ -56,6 +58,9 @@ void FactoryController::InitFactory() {
         UpdateHighlights();
         UpdateUnlockOffer();
     });
+    if (boostHandle_ != 0) core::BoostUpdates::OnBoostUpdate.Unsubscribe(boostHandle_);
+    if (!isHarbour)
+        boostHandle_ = core::BoostUpdates::OnBoostUpdate.Subscribe([this]() { OnBoosterChanged(); });
 }
 
 void FactoryController::SetUnlockState(FACTORYSTATE pState) {

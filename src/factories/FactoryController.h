@@ -236,14 +236,15 @@ class FactoryController : public logistics::ContainerReceiver {
     bool IsResourceSite() const;
     bool AllInputsFull() const;
 
-    // The factors managers and skills contribute; they plug in here once those exist.
-    float ManagerSellPriceFactor() const { return 1.0f; }
-    float ManagerProductionSpeedFactor() const { return 1.0f; }
+    // The factors managers and skills contribute.
+    float ManagerSellPriceFactor() const;
+    float ManagerProductionSpeedFactor() const;
     float SkillSellPriceIncrease() const { return core::Skills().sellPriceIncrease_45(); }
     float SkillUnlockCostFactor() const { return core::Skills().UnlockCost_25(); }
     float SkillResearchDurationFactor() const { return core::Skills().megaUpgradeDuration_44(); }
 
     platform::Event<>::Handle moneyHandle_ = 0;
+    platform::Event<>::Handle boostHandle_ = 0;
 };
 
 }  // namespace ferro::factories

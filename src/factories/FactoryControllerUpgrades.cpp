@@ -19,6 +19,14 @@ using namespace controller;
 
 // ---- Numbers with bonuses ----------------------------------------------------------------------
 
+float FactoryController::ManagerSellPriceFactor() const {
+    return core::Managers().GetSellPriceBonus(managerID);
+}
+
+float FactoryController::ManagerProductionSpeedFactor() const {
+    return core::Managers().GetProductionSpeedBonus(managerID);
+}
+
 double FactoryController::GetSellPrice(int pLevel, bool pUseBooster) const {
     const economy::ValueLibrary* library = Library();
     if (library == nullptr) return 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoosterType.h"
 #include "economy/LinearParameters.h"
 #include "factories/FactoryController.h"
 #include "factories/FactoryTypes.h"
@@ -48,6 +49,19 @@ struct ManagerInfo {
     double duration = 60;  // minutes
     double coolDown = 60;  // minutes
     int diamondCost = 10;
+    // The painter's colours of the portrait and the figure at the factory (0xRRGGBB).
+    unsigned skinColour = 0xE8B48A;
+    unsigned hairColour = 0x4A3222;
+    unsigned shirtColour = 0x3A7BC8;
+};
+
+// One booster offer of the shop: what it starts, for how long, for how many diamonds.
+struct BoosterOfferInfo {
+    core::BOOSTERTYPE boosterType = core::BOOSTERTYPE::DOUBLE;
+    double timeAdd = 30;  // minutes added per purchase
+    int coinCost = 10;
+    int skillID = -1;        // above 0: the minutes are that skill's current value
+    std::string priceLabel;  // the tag over the offer ("BEST VALUE"); empty for none
 };
 
 // A skill of the skill tree (design data; the levels are the player's, kept by the skills).
@@ -108,6 +122,7 @@ struct WorldDefinition {
     // The skill tree in tree order, and the store key of the player's skill levels.
     std::vector<SkillInfo> skills;
     std::string skillSaveKey = "Skills";
+    std::vector<BoosterOfferInfo> boosterOffers;
 
     // Map extent, for the camera and the ground.
     platform::Vec3 mapMin;

@@ -39,8 +39,8 @@ bool WorldFileLoader::Load(const json& pRoot, WorldDefinition& pOut) {
     if (world_.vehicleKind != "truck" && world_.vehicleKind != "trailer" && world_.vehicleKind != "boat")
         return read_.Fail("/vehicleKind",
                           "expected \"truck\", \"trailer\" or \"boat\", got " + Quote(world_.vehicleKind));
-    if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadWorlds(pRoot) ||
-        !ReadTransitions(pRoot) || !ReadSkills(pRoot))
+    if (!ReadRoads(pRoot) || !ReadShip(pRoot) || !ReadManagers(pRoot) || !ReadManagerLooks(pRoot) ||
+        !ReadBoosterOffers(pRoot) || !ReadWorlds(pRoot) || !ReadTransitions(pRoot) || !ReadSkills(pRoot))
         return false;
     if (!goals::ReadAchievements(read_, pRoot, static_cast<int>(entries_.size()), world_.achievements))
         return false;

@@ -50,6 +50,7 @@ class WorldFileLoader {
         bool isLastFactory = false;
         bool vehicleComeback = false;
         bool stockMarketEnabled = false;
+        int managerID = 1;
         std::vector<int> unlockResources;
         std::vector<std::string> lockObjects;
         platform::Vec3 position;
@@ -71,6 +72,11 @@ class WorldFileLoader {
     bool ReadProducts(const nlohmann::json& pRoot);
     bool ReadShip(const nlohmann::json& pRoot);
     bool ReadManagers(const nlohmann::json& pRoot);
+    // WorldFileLoaderBoosters.cpp: the roster's looks and the shop's booster offers.
+    bool ReadManagerLooks(const nlohmann::json& pRoot);
+    bool ReadBoosterOffers(const nlohmann::json& pRoot);
+    bool ReadColour(const nlohmann::json& pObject, const std::string& pPath, const char* pName,
+                    unsigned& pOut);
     bool ReadWorlds(const nlohmann::json& pRoot);
     bool ReadTransitions(const nlohmann::json& pRoot);
     // WorldFileLoaderSkills.cpp

@@ -87,6 +87,7 @@ bool WorldFileLoader::ReadFactoryKind(const json& pValue, const std::string& pPa
     if (!read_.Bool(pValue, pPath, "isLastFactory", pEntry.isLastFactory, false)) return false;
     if (!read_.Bool(pValue, pPath, "vehicleComeback", pEntry.vehicleComeback, false)) return false;
     if (!read_.Bool(pValue, pPath, "stockMarketEnabled", pEntry.stockMarketEnabled, false)) return false;
+    if (!read_.Int(pValue, pPath, "managerID", pEntry.managerID, false, 1)) return false;
     if (pEntry.isHarbour && pEntry.isResource)
         return read_.Fail(pPath, "the harbour cannot be a resource site as well");
     return true;
@@ -194,6 +195,7 @@ void WorldFileLoader::MakeFactories() {
         factory->isLastFactory = entry.isLastFactory;
         factory->vehicleComeback = entry.vehicleComeback;
         factory->stockMarketEnabled = entry.stockMarketEnabled;
+        factory->managerID = entry.isHarbour ? -1 : entry.managerID;
         for (const std::string& name : entry.lockObjects) factory->lockObjects.push_back({name, entry.state});
         factory->state = entry.state;
         factory->position = entry.position;

@@ -6,6 +6,7 @@
 #include "persistence/MyTimer.h"
 #include "persistence/RecordJson.h"
 #include "persistence/Records.h"
+#include "persistence/WorkersSave.h"
 #include "platform/JsonReader.h"
 
 namespace ferro::persistence {
@@ -135,6 +136,7 @@ bool CheckRecord(const std::string& pKey, const std::string& pValue, std::string
     if (IsWorldKey(pKey, "IdleTimer_W") || IsWorldKey(pKey, "MegaUpgrade_W") || IsBoosterKey(pKey))
         return MyTimer::CheckRecord(pValue, pReason);
     if (IsHarbourOrderKey(pKey)) return MyLiveTimer::CheckRecord(pValue, pReason);
+    if (IsWorldKey(pKey, "Workers_W")) return WorkersSave::CheckRecord(pValue, pReason);
     return true;
 }
 

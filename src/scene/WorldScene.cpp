@@ -30,9 +30,11 @@
 #include "persistence/SaveGameManager.h"
 #include "persistence/TimerManager.h"
 #include "platform/Scheduler.h"
+#include "progression/BoostManager.h"
 #include "progression/PrestigeManager.h"
 #include "progression/ResearchLab.h"
 #include "progression/SkillManager.h"
+#include "progression/WorkerLibrary.h"
 #include "scene/AchievementWorld.h"
 #include "services/AdNetworkAdapter.h"
 #include "services/AdsManager.h"
@@ -85,6 +87,11 @@ WorldScene::WorldScene(WorldDefinition pWorld, economy::ValueLibrary pBalancing,
     skills_ = &Add<progression::SkillManager>(world_->skills, world_->skillSaveKey);
     Place<core::SkillFactors>(*skills_);
     prestige_ = &Add<progression::PrestigeManager>();
+    boosts_ = &Add<progression::BoostManager>();
+    Place<core::BoosterState>(*boosts_);
+    workers_ = &Add<progression::WorkerLibrary>();
+    Place<core::ManagerFactors>(*workers_);
+    workers_->SetWorld(number, world_->managers);
     // The harbour lives in the world data and is found through the scene like every manager.
     for (const FactoryConfig& config : world_->allFactoryConfigs)
         if (auto* port = dynamic_cast<harbour::HarbourController*>(config.factoryController)) Place(*port);
@@ -118,7 +125,8 @@ void WorldScene::Awake() {
     game_->Init(saves_);
     // The HUD belongs to the world's interface, which builds it on top of this scene.
     timers_->Init();
-    // Boosters initialise here once they exist; then the skills and the lab.
+    boosts_->Init(general_->speedBooster.maxBoostTime);
+    // Then the skills and the lab.
     skills_->game = game_;
     skills_->area = area_;
     skills_->Init();
@@ -183,7 +191,8 @@ void WorldScene::Start() {
     // 6. Factories.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (config.factoryController != nullptr) config.factoryController->InitFactory();
-    // 7. The managers load here once they exist.
+    // 7. The managers load.
+    workers_->Init();
     // 8. Unlock looks.
     for (const FactoryConfig& config : area_->allFactoryConfigs)
         if (config.factoryController != nullptr)

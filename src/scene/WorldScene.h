@@ -30,6 +30,10 @@ class TimerManager;
 namespace ferro::platform {
 class Scheduler;
 }
+namespace ferro::progression {
+class BoostManager;
+class WorkerLibrary;
+}  // namespace ferro::progression
 
 namespace ferro::factories {
 class FactoryAreaManager;
@@ -132,6 +136,8 @@ class WorldScene : public core::Scene {
     factories::IdleEarnings& idleEarnings() { return *idleEarnings_; }
     // All open until the tutorials take over.
     factories::TutorialGates& gates() { return *gates_; }
+    progression::BoostManager& boosts() { return *boosts_; }
+    progression::WorkerLibrary& workers() { return *workers_; }
     persistence::MyTimer* idleTimer() { return idleTimer_.get(); }
     progression::ResearchLab& research() { return *research_; }
     progression::SkillManager& skills() { return *skills_; }
@@ -162,6 +168,8 @@ class WorldScene : public core::Scene {
     AchievementWorld* achievementWorld_;
     progression::SkillManager* skills_;
     progression::PrestigeManager* prestige_;
+    progression::BoostManager* boosts_;
+    progression::WorkerLibrary* workers_;
     std::unique_ptr<persistence::MyTimer> idleTimer_;
     progression::ResearchLab* research_;
     // Reused every frame: the vehicles to animate, copied because a despawning vehicle leaves

@@ -20,8 +20,10 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/Random.h"
+#include "progression/BoostManager.h"
 #include "progression/PrestigeManager.h"
 #include "progression/SkillManager.h"
+#include "progression/WorkerLibrary.h"
 #include "render/FrameRenderer.h"
 #include "scene/WorldScene.h"
 #include "services/AdNetworkAdapter.h"
@@ -279,6 +281,8 @@ void GameSession::ActivateWorld() {
     gameState_->saveAchievements = [&world] { world.achievements().SaveAchievements(); };
     gameState_->scheduleNotifications = [] { ui::NotificationsSchedule::ScheduleOnLeaving(); };
     gameState_->cancelNotifications = [] { ui::NotificationsSchedule::CancelOnReturn(); };
+    gameState_->saveManagers = [&world] { world.workers().SaveWorkers(); };
+    gameState_->checkBoosters = [&world] { world.boosts().RecheckAllBoosters(); };
     gameState_->setFloatingRV = [this] {
         if (ui_) ui_->hud().notifications().SetFloatingRV();
     };

@@ -11,14 +11,17 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "progression/BoostManager.h"
 #include "progression/PrestigeManager.h"
 #include "progression/ResearchLab.h"
 #include "progression/SkillManager.h"
+#include "progression/WorkerLibrary.h"
 #include "scene/WorldScene.h"
 #include "ui/AddressOpener.h"
 #include "ui/CameraController.h"
 #include "ui/Hud.h"
 #include "ui/LabBadges.h"
+#include "ui/PopUpBoost.h"
 #include "ui/PopUpIdle.h"
 #include "ui/PopUpLab.h"
 #include "ui/PopUpManager.h"
@@ -35,6 +38,7 @@
 #include "ui/PopUpSimple.h"
 #include "ui/PopUpSkills.h"
 #include "ui/PopUpStock.h"
+#include "ui/PopUpWorker.h"
 #include "ui/RecordingAddressOpener.h"
 #include "ui/WorldUi.h"
 
@@ -92,6 +96,8 @@ PopUpCatalogue::~PopUpCatalogue() {
         world_.achievements().onSetAlert = nullptr;
         if (ui_ != nullptr) ui_->hud().collectableMissionHook = nullptr;
     }
+    world_.workers().onCloseAllPopUps = nullptr;
+    world_.boosts().onCloseAllPopUps = nullptr;
 }
 
 void PopUpCatalogue::SetAddressOpener(std::unique_ptr<AddressOpener> pOpener) {
@@ -120,6 +126,8 @@ void PopUpCatalogue::Build() {
             skills_ = &popups_.AddPopUp<PopUpSkills>(world_.skills());
         else if (name == PopUpPrestige::kPopUpName)
             prestigePopUp_ = &popups_.AddPopUp<PopUpPrestige>(world_.prestige());
+        else if (name == PopUpBoost::kPopUpName)
+            boost_ = &popups_.AddPopUp<PopUpBoost>(world_.boosts());
         else
             popups_.AddPopUp<PopUpSimple>(popUp.name, popUp.prefix, popUp.title);
         // The lab keeps its place in the list order, after the boosters.
@@ -133,7 +141,7 @@ void PopUpCatalogue::Build() {
         stockModel_->onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
         stock_ = &popups_.AddPopUp<PopUpStock>(*stockModel_, harbour_->harbourStock.maxContainers, products);
     }
-    popups_.AddPopUp<PopUpSimple>("WorkerPopUp", "Worker", "MANAGER");
+    worker_ = &popups_.AddPopUp<PopUpWorker>(world_.workers(), products);
 
     // Overlays.
     confirm_ = &popups_.AddPopUpOverlay<PopUpOverlayConfirm>();
@@ -163,6 +171,8 @@ void PopUpCatalogue::Build() {
             };
         }
     }
+    world_.workers().onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
+    world_.boosts().onCloseAllPopUps = [this]() { popups_.RemovePopUps(); };
     ConnectHud();
 }
 
@@ -228,8 +238,14 @@ bool PopUpCatalogue::OpenStockPopUp() {
     return true;
 }
 
+void PopUpCatalogue::OpenWorkerPopUp(factories::FactoryController& pFactory) {
+    OpenPopUp(PopUpWorker::kPopUpName);
+    worker_->Init(pFactory);
+}
+
 void PopUpCatalogue::InitPopUp(const std::string& pName, const std::string& pAnchor) {
     if (pName == PopUpLab::kPopUpName) lab_->Refresh();
+    if (pName == PopUpBoost::kPopUpName) boost_->Init();
     if (pName != PopUpShop::kPopUpName) return;
     SHOPPOSITION position = SHOPPOSITION::NONE;
     if (pAnchor == "COINS") position = SHOPPOSITION::COINS;
@@ -267,6 +283,8 @@ void PopUpCatalogue::Frame(float pFrameSeconds) {
             pirateOverlay_->Refresh();
     }
     if (collectOrder_ != nullptr && collectOrder_->IsOpen()) collectOrder_->Refresh();
+    if (worker_->IsOpen()) worker_->Refresh();
+    if (boost_->IsOpen()) boost_->Refresh();
 }
 
 void PopUpCatalogue::BridgePopUps() {

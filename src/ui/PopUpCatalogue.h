@@ -76,6 +76,8 @@ class PopUpOverlayTutorialGuy;
 class PopUpOverlayUnlockFactory;
 class PopUpSettings;
 class PopUpStock;
+class PopUpBoost;
+class PopUpWorker;
 class WorldUi;
 
 class PopUpCatalogue {
@@ -117,6 +119,10 @@ class PopUpCatalogue {
     // "BOOSTER" or none). The other panels read their rules as they open.
     void InitPopUp(const std::string& pName, const std::string& pAnchor);
     void OpenRate();
+    // The manager list for a factory, as its manager figure opens it.
+    void OpenWorkerPopUp(factories::FactoryController& pFactory);
+    PopUpWorker& worker() { return *worker_; }
+    PopUpBoost& boost() { return *boost_; }
 
     PopUpManager& popups() { return popups_; }
     PopUpSettings& settings() { return *settings_; }
@@ -200,6 +206,8 @@ class PopUpCatalogue {
     PopUpSkills* skills_ = nullptr;
     PopUpPrestige* prestigePopUp_ = nullptr;
     PopUpOverlayPrestige* prestigeOverlay_ = nullptr;
+    PopUpWorker* worker_ = nullptr;
+    PopUpBoost* boost_ = nullptr;
 
     // Popups opened for the rules' open requests, by name.
     std::vector<std::string> bridgedPopUps_;

@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "factories/FactoryAreaManager.h"
+#include "progression/BoostManager.h"
+#include "progression/WorkerLibrary.h"
 #include "scene/WorldScene.h"
+#include "ui/BoosterViews.h"
 #include "ui/FactoryPanels.h"
 #include "ui/Hud.h"
+#include "ui/ManagerButtons.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpManager.h"
 #include "ui/VehicleButtons.h"
@@ -44,6 +48,11 @@ WorldUi::WorldUi(scene::WorldScene& pWorld) : world_(pWorld), root_(std::make_un
     panels_->Build();
     vehicleButtons_ = std::make_unique<VehicleButtons>(layer("World"), world_.pool());
     vehicleButtons_->Frame();
+    managerButtons_ = std::make_unique<ManagerButtons>(
+        layer("World"), world_.workers(),
+        [this](factories::FactoryController& pFactory) { catalogue_->OpenWorkerPopUp(pFactory); });
+    boosterViews_ = std::make_unique<BoosterViews>(layer("HUD"), *hud_, catalogue_->shop(), world_.boosts(),
+                                                   world_.world().boosterOffers);
     popups_->Init();
     FrameTheMap();
     root_->Layout(&camera_);
@@ -68,6 +77,8 @@ void WorldUi::FrameTheMap() {
 
 WorldUi::~WorldUi() {
     // The parts unsubscribe from the game's events and let go of their popups before the tree goes.
+    boosterViews_.reset();
+    managerButtons_.reset();
     vehicleButtons_.reset();
     panels_.reset();
     catalogue_.reset();
@@ -97,6 +108,8 @@ void WorldUi::Refresh(float pFrameSeconds) {
     catalogue_->Frame(pFrameSeconds);
     panels_->Frame(pFrameSeconds);
     vehicleButtons_->Frame();
+    managerButtons_->Frame();
+    boosterViews_->Frame();
 }
 
 void WorldUi::LayOut() {

@@ -16,6 +16,8 @@ class Hud;
 class PopUpCatalogue;
 class FactoryPanels;
 class VehicleButtons;
+class ManagerButtons;
+class BoosterViews;
 
 // The whole interface of a world scene: one node tree with the HUD, the popups and overlays,
 // and the world-anchored factory plates and buttons. It is built after the world has started
@@ -64,6 +66,8 @@ class WorldUi {
     PopUpCatalogue& catalogue() { return *catalogue_; }
     FactoryPanels& panels() { return *panels_; }
     VehicleButtons& vehicleButtons() { return *vehicleButtons_; }
+    ManagerButtons& managerButtons() { return *managerButtons_; }
+    BoosterViews& boosterViews() { return *boosterViews_; }
 
   private:
     void FrameTheMap();
@@ -77,6 +81,8 @@ class WorldUi {
     std::unique_ptr<PopUpCatalogue> catalogue_;
     std::unique_ptr<FactoryPanels> panels_;
     std::unique_ptr<VehicleButtons> vehicleButtons_;
+    std::unique_ptr<ManagerButtons> managerButtons_;
+    std::unique_ptr<BoosterViews> boosterViews_;
 };
 
 }  // namespace ferro::ui

@@ -106,9 +106,20 @@ TEST(RecordCheck, LevelsAboveTheWorldsCurvesAreReported) {
     EXPECT_TRUE(persistence::CheckRecord("W_1", record, reason)) << reason;
 }
 
+TEST(RecordCheck, ManagerTimersNeedStampsForTheirStarts) {
+    std::string reason;
+    const std::string stamp = persistence::DateTimeStamp::ToText(platform::kUnixEpochTicks, 0);
+    EXPECT_TRUE(persistence::CheckRecord("Workers_W1", R"({"allWorkers":[{"id":2,"dt":")" + stamp + R"("}]})",
+                                         reason))
+        << reason;
+    EXPECT_FALSE(persistence::CheckRecord("Workers_W1", R"({"allWorkers":[{"id":2,"dt":"soon"}]})", reason));
+    EXPECT_NE(reason.find("allWorkers[0].dt"), std::string::npos) << reason;
+    EXPECT_FALSE(persistence::CheckRecord("Workers_W2", "{not json", reason));
+}
+
 TEST(RecordCheck, UnknownKeysPass) {
     for (const char* key :
-         {"W_", "W_x", "W_1a", "Workers_W1", "Tut_W", "Tut_Wx", "Achievements_W1", "IdleTimer_W",
+         {"W_", "W_x", "W_1a", "Workers_W", "Tut_W", "Tut_Wx", "Achievements_W1", "IdleTimer_W",
           "IdleTimer_Wx", "Boost_Other", "HarbourOrder_Harbour", "HarbourOrder_W1", "settings"}) {
         std::string reason;
         EXPECT_TRUE(persistence::CheckRecord(key, "{not json", reason)) << key;

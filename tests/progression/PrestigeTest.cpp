@@ -13,6 +13,7 @@
 #include "economy/ValueLibrary.h"
 #include "persistence/Records.h"
 #include "persistence/SqliteStore.h"
+#include "persistence/WorkersSave.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "progression/PrestigeManager.h"
@@ -221,7 +222,13 @@ TEST(PrestigeRoundTrip, ResetsTheWorldKeepsEverythingElseAndSurvivesAReload) {
     }
     EXPECT_LE(unlocked, 1);
     EXPECT_EQ(saved.GetString("W_2"), "{\"cash\":\"77\"}");
-    EXPECT_FALSE(saved.HasKey("Workers_W1"));
+    // The managers start afresh: whatever the new run saved holds no running assignment.
+    if (saved.HasKey("Workers_W1")) {
+        persistence::WorkersSave workers;
+        ASSERT_TRUE(persistence::WorkersSave::FromJson(saved.GetString("Workers_W1"), workers, error))
+            << error;
+        EXPECT_TRUE(workers.allWorkers.empty()) << saved.GetString("Workers_W1");
+    }
     EXPECT_NE(saved.GetString("Skills").find("{\"id\":45,\"level\":3}"), std::string::npos);
     persistence::GeneralSaveClass general;
     ASSERT_TRUE(general.ReadText(saved.GetString("General"), error)) << error;

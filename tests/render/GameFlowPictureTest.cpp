@@ -333,6 +333,62 @@ TEST(GameFlowPicture, TheDiamondOfferAsksOverTheWorld) {
     EXPECT_GE(DistinctColours(played.picture, text), 3u);
 }
 
+// A manager assigned with diamonds from the list its figure opens: the list draws its entries,
+// the press pays and closes it, and the figure shows the running shift.
+TEST(GameFlowPicture, ManagerListAssignsWithDiamonds) {
+    Played listed;
+    Play(400, {"Factory_0_UnlockOffer", "Factory_0_Manager"}, listed,
+         R"({"megaCoins":"1000","stars":"0","cWorld":1,"cLevel":1})");
+    ASSERT_TRUE(listed.session);
+    EXPECT_TRUE(listed.missed.empty()) << "never pressed: " << listed.missed.front();
+    ui::Node* root = listed.session->Root();
+    ui::Node* entry = root->FindOrNull("WorkerEntry_2");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->IsEffectivelyVisible());
+    EXPECT_EQ(root->FindOrNull("WorkerEntry_2_Name")->text, "<b>Bruno<br>Bolt</b>");
+    EXPECT_EQ(root->FindOrNull("WorkerEntry_2_SpeedBonus")->text, "Speed +40%");
+    EXPECT_FALSE(root->FindOrNull("WorkerEntry_2_SellBonus")->visible);
+    EXPECT_TRUE(root->FindOrNull("WorkerEntry_2_CoinsButton")->IsEffectivelyVisible());
+    EXPECT_GE(DistinctColours(listed.picture, Box(listed.picture, entry->rect)), 4u);
+
+    Played assigned;
+    Play(400, {"Factory_0_UnlockOffer", "Factory_0_Manager", "WorkerEntry_2_CoinsButton"}, assigned,
+         R"({"megaCoins":"1000","stars":"0","cWorld":1,"cLevel":1})");
+    ASSERT_TRUE(assigned.session);
+    EXPECT_TRUE(assigned.missed.empty()) << "never pressed: " << assigned.missed.front();
+    root = assigned.session->Root();
+    EXPECT_FALSE(root->FindOrNull("WorkerPopUp")->IsEffectivelyVisible());
+    ui::Node* ring = root->FindOrNull("Factory_0_ManagerRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->IsEffectivelyVisible());
+    EXPECT_FALSE(root->FindOrNull("Factory_0_ManagerArrow")->IsEffectivelyVisible());
+}
+
+// The boost popup and the shop's booster offers as the HUD opens them.
+TEST(GameFlowPicture, BoostPopUpAndShopOffersShowTheirTexts) {
+    Played boost;
+    Play(300, {"BoosterButton"}, boost);
+    ASSERT_TRUE(boost.session);
+    EXPECT_TRUE(boost.missed.empty()) << "never pressed: " << boost.missed.front();
+    ui::Node* root = boost.session->Root();
+    ui::Node* offer = root->FindOrNull("BoostOfferText");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->IsEffectivelyVisible());
+    EXPECT_EQ(offer->text, "Speed up your\nfactories and vehicles\n<b> x2 </b> for <b>+30m");
+    EXPECT_EQ(root->FindOrNull("BoostMaxTimeText")->text, "Max boost time: 1d 8h");
+    EXPECT_GE(DistinctColours(boost.picture, Box(boost.picture, offer->rect)), 3u);
+
+    Played shop;
+    Play(300, {"BoosterShopButton"}, shop, R"({"megaCoins":"30","stars":"0","cWorld":1,"cLevel":1})");
+    ASSERT_TRUE(shop.session);
+    root = shop.session->Root();
+    ui::Node* time = root->FindOrNull("ShopBooster_1_Time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text, "+4h");
+    EXPECT_TRUE(root->FindOrNull("ShopBooster_0_BuyButton")->enabled);
+    EXPECT_FALSE(root->FindOrNull("ShopBooster_1_BuyButton")->enabled);
+}
+
 }  // namespace
 }  // namespace ferro::render
 

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "ui/Node.h"
+
+namespace ferro::factories {
+class FactoryController;
+}
+namespace ferro::progression {
+class ManagerView;
+class WorkerLibrary;
+}  // namespace ferro::progression
+
+namespace ferro::ui {
+
+// The manager at each factory on the map: the figure (drawn from the manager's colours) and the
+// select button over it, with the arrow prompt while the manager is free and the ring of the
+// running shift or rest.
+//
+// Nodes (id = factoryID), under "World": Factory_<id>_Manager (the figure and select button,
+// 85 x 200), with Factory_<id>_ManagerArrow and Factory_<id>_ManagerRing.
+class ManagerButtons {
+  public:
+    static constexpr float kWidth = 85;
+    static constexpr float kHeight = 200;
+
+    // pOpen opens the manager popup for a factory.
+    ManagerButtons(Node& pWorldLayer, progression::WorkerLibrary& pLibrary,
+                   std::function<void(factories::FactoryController&)> pOpen);
+
+    void Frame();
+
+    struct Button {
+        progression::ManagerView* view = nullptr;
+        Node* figure = nullptr;
+        Node* arrow = nullptr;
+        Node* ring = nullptr;
+    };
+    std::vector<Button> buttons;
+
+  private:
+    progression::WorkerLibrary& library_;
+    std::function<void(factories::FactoryController&)> open_;
+};
+
+}  // namespace ferro::ui
