@@ -57,6 +57,13 @@ class SkillManager : public core::SkillFactors {
     float doubleSpeedBooster_43() const override { return doubleSpeedBooster_; }
     float megaUpgradeDuration_44() const override { return megaUpgradeDuration_; }
     float sellPriceIncrease_45() const override { return sellPriceIncrease_; }
+    // A booster offer linked to a skill lasts that skill's current value (its locked value until
+    // it is unlocked); an ID not in the tree falls back to the cached values.
+    double GetSkillValue(int pSkillID) const override {
+        const SkillBase* skill = GetSkillByID(pSkillID);
+        return skill != nullptr ? static_cast<double>(skill->GetSkillValue())
+                                : SkillFactors::GetSkillValue(pSkillID);
+    }
 
   private:
     double idleCashLength_;

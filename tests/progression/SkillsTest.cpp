@@ -146,6 +146,11 @@ TEST_F(SkillWorldTest, EverySkillTheRulesReadChangesItsRule) {
     EXPECT_FLOAT_EQ(skills.DoubleBooster_26(), 4);
     EXPECT_FLOAT_EQ(skills.vehicleBoost_41(), 4);
     EXPECT_FLOAT_EQ(skills.doubleSpeedBooster_43(), 4);
+    // A booster offer linked to a skill lasts the skill's own value (2 counts here, not its
+    // extra share); an ID outside the tree has none.
+    EXPECT_DOUBLE_EQ(skills.GetSkillValue(2), 4);
+    EXPECT_DOUBLE_EQ(skills.GetSkillValue(26), 4);
+    EXPECT_DOUBLE_EQ(skills.GetSkillValue(99), 0);
 
     // Level costs (21, 23), the unlock cost (25), the sell price (45) and research time (44).
     EXPECT_DOUBLE_EQ(scene.values().GetLevelCostProductivityWithSkills(0, 1, true, 0),
