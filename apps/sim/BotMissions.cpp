@@ -73,9 +73,12 @@ bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pAc
     if (layer == nullptr) return false;
     // The sim lays nothing out by itself; where the trucks are drawn is asked here.
     root->Layout(session_.Camera());
-    // A truck the camera shows; the map is not dragged for a truck that keeps driving anyway.
+    // A truck the camera shows and nothing covers; the map is not dragged for a truck that keeps driving
+    // anyway.
     for (const auto& child : layer->Children()) {
         if (!child->visible || !child->onScreen || !child->pressable) continue;
+        // A finger goes for a truck it can see: one under another truck or the HUD waits.
+        if (root->HitTest(child->rect.Center()) != child.get()) continue;
         sinceTap_ = 0;
         if (pPress(child.get(), "OverlayButton")) ++pActions["missionTruckTap"];
         return true;
