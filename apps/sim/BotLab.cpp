@@ -10,6 +10,7 @@
 #include "ui/Node.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpLab.h"
+#include "ui/PopUpManager.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::sim {
@@ -58,6 +59,8 @@ bool BotLab::Decide(ui::WorldUi& pUi, double pClock, const Find& pFind, const Pr
                     std::map<std::string, long>& pActions) {
     ui::PopUpLab& popUp = pUi.catalogue().lab();
     if (popUp.IsOpen()) return Inside(pUi, pFind, pPress, pActions);
+    // Another panel covers the HUD: the lab waits for it to close.
+    if (pUi.popups().currentPopUp != nullptr || pUi.popups().currentOverlayPopUp != nullptr) return false;
     const progression::ResearchLab& lab = pUi.world().research();
     const bool collect = lab.IsCompleted();
     if (!collect && pClock - lastVisit_ < kVisitSeconds) return false;
