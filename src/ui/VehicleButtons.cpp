@@ -5,7 +5,6 @@
 #include "logistics/GamePool.h"
 #include "logistics/TrailerBase.h"
 #include "logistics/Vehicle.h"
-#include "logistics/VehicleWithTrailer.h"
 
 namespace ferro::ui {
 
@@ -13,6 +12,11 @@ VehicleButtons::VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool) : 
     layer_ = &pWorldLayer.AddChild("VehicleButtons");
     layer_->fillParent = true;
     layer_->layer = -1;
+}
+
+VehicleButtons::~VehicleButtons() {
+    // The tree outlives the buttons' keeper.
+    for (Slot& slot : slots_) slot.node->followMapPoint = nullptr;
 }
 
 Node* VehicleButtons::ButtonFor(const logistics::VehicleOverlay* pOverlay) const {
@@ -41,11 +45,12 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
     node.onPress = [this, index]() {
         if (logistics::VehicleOverlay* overlay = slots_[index].overlay) overlay->Boost();
     };
-    slots_.push_back(Slot{&node, nullptr, false});
+    node.followMapPoint = [this, index]() { return slots_[index].place.MapPoint(); };
+    slots_.push_back(Slot{&node, nullptr, false, {}});
     return slots_.back();
 }
 
-void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint) {
+void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const logistics::TrackPlace& pPlace) {
     if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return;
     const int bound = BoundSlot(pOverlay);
     Slot* slot = bound >= 0 ? &slots_[static_cast<std::size_t>(bound)] : nullptr;
@@ -56,21 +61,21 @@ void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::V
     }
     slot->seen = true;
     slot->node->visible = true;
-    slot->node->mapPoint = pMapPoint;
+    slot->place = pPlace;
 }
 
 void VehicleButtons::Frame() {
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
-        Show(vehicle->vehicleOverlay, vehicle->draw.mapPoint);
-        const auto* withTrailer = dynamic_cast<const logistics::VehicleWithTrailer*>(vehicle);
-        if (withTrailer != nullptr && withTrailer->trailer != nullptr && withTrailer->trailer->IsAttached())
-            Show(&withTrailer->trailer->overlay, withTrailer->trailer->draw.mapPoint);
+        Show(vehicle->vehicleOverlay, vehicle->DrawnPlace());
+        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer())
+            Show(&trailer->overlay, trailer->DrawnPlace());
     }
     for (Slot& slot : slots_) {
         if (slot.seen) continue;
         slot.overlay = nullptr;
         slot.node->visible = false;
+        slot.place = {};
     }
 }
 
