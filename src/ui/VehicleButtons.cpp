@@ -46,7 +46,7 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
         if (logistics::VehicleOverlay* overlay = slots_[index].overlay) overlay->Boost();
     };
     node.followMapPoint = [this, index]() { return slots_[index].place.MapPoint(); };
-    slots_.push_back(Slot{&node, nullptr, false, {}});
+    slots_.push_back(Slot{&node, nullptr, false, false, {}});
     return slots_.back();
 }
 
@@ -60,7 +60,7 @@ void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const logistics::
         pOverlay->buttonSlot = static_cast<int>(slot - slots_.data());
     }
     slot->seen = true;
-    slot->node->visible = true;
+    SetShown(*slot, true);
     slot->place = pPlace;
 }
 
@@ -74,9 +74,15 @@ void VehicleButtons::Frame() {
     for (Slot& slot : slots_) {
         if (slot.seen) continue;
         slot.overlay = nullptr;
-        slot.node->visible = false;
+        SetShown(slot, false);
         slot.place = {};
     }
+}
+
+void VehicleButtons::SetShown(Slot& pSlot, bool pShown) {
+    if (pSlot.shown == pShown) return;
+    pSlot.shown = pShown;
+    pSlot.node->visible = pShown;
 }
 
 }  // namespace ferro::ui

@@ -44,6 +44,7 @@ class VehicleButtons {
         Node* node = nullptr;
         logistics::VehicleOverlay* overlay = nullptr;
         bool seen = false;
+        bool shown = false;           // what the node's `visible` was last set to
         logistics::TrackPlace place;  // where the vehicle stood at the last frame
     };
 
@@ -51,6 +52,8 @@ class VehicleButtons {
     // The slot whose node is this overlay's button, or -1.
     int BoundSlot(const logistics::VehicleOverlay* pOverlay) const;
     Slot& FreeSlot();
+    // Only a change is written to the node: a frame then touches no node of a button that stays.
+    static void SetShown(Slot& pSlot, bool pShown);
 
     Node* layer_ = nullptr;
     logistics::GamePool& pool_;
