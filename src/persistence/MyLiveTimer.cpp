@@ -24,10 +24,9 @@ void AppendNumber(double pValue, std::string& pText) {
         pText += "null";
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*g", platform::ShortestSignificantDigits(pValue), pValue);
-    pText += buffer;
-    if (std::strpbrk(buffer, ".e") == nullptr) pText += ".0";
+    const std::size_t start = pText.size();
+    platform::AppendShortestText(pValue, pText);
+    if (pText.find_first_of(".e", start) == std::string::npos) pText += ".0";
 }
 
 }  // namespace
