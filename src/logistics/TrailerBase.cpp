@@ -46,11 +46,6 @@ void TrailerBase::UpdateTrailer(float pFrameSeconds) {
     }
 }
 
-TrackPlace TrailerBase::DrawnPlace() const {
-    if (parentVehicle == nullptr) return TrackPlace{nullptr, 0, 0, lastPoint_};
-    return TrackPlace{currentTrack, currentPosition, parentVehicle->yOffset, lastPoint_};
-}
-
 platform::Vec3 TrailerBase::Facing() const {
     return DrawnPlace().Facing(lastFacing_);
 }

@@ -30,7 +30,19 @@ class TrailerBase {
     // out when asked.
     void UpdateTrailer(float pFrameSeconds);
 
-    TrackPlace DrawnPlace() const;
+    TrackPlace DrawnPlace() const {
+        TrackPlace place;
+        WriteDrawnPlace(place);
+        return place;
+    }
+    // The same, written field by field where it is kept (see Vehicle::WriteDrawnPlace).
+    void WriteDrawnPlace(TrackPlace& pPlace) const {
+        const bool onRoad = parentVehicle != nullptr;
+        pPlace.track = onRoad ? currentTrack : nullptr;
+        pPlace.position = onRoad ? currentPosition : 0;
+        pPlace.lift = onRoad ? parentVehicle->yOffset : 0;
+        pPlace.fallback = lastPoint_;
+    }
     platform::Vec3 MapPoint() const { return DrawnPlace().MapPoint(); }
     platform::Vec3 Facing() const;
     // It grows and shrinks with its vehicle.

@@ -169,10 +169,6 @@ void Vehicle::DespawnVehicle() {
     }
 }
 
-TrackPlace Vehicle::DrawnPlace() const {
-    return TrackPlace{currentTrack, currentPosition, yOffset, lastPoint_};
-}
-
 platform::Vec3 Vehicle::Facing() const {
     return DrawnPlace().Facing(lastFacing_);
 }

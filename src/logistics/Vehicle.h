@@ -117,7 +117,20 @@ class Vehicle {
 
     // Where it is drawn, worked out when asked from where it stands: its track point raised by
     // `yOffset`, and the unit direction along the track.
-    TrackPlace DrawnPlace() const;
+    TrackPlace DrawnPlace() const {
+        TrackPlace place;
+        WriteDrawnPlace(place);
+        return place;
+    }
+    // The same, written field by field where it is kept: the tap buttons note it for every
+    // vehicle each frame, and a whole place built on the stack and copied over reads back in
+    // wider pieces than it was written in, which stalls.
+    void WriteDrawnPlace(TrackPlace& pPlace) const {
+        pPlace.track = currentTrack;
+        pPlace.position = currentPosition;
+        pPlace.lift = yOffset;
+        pPlace.fallback = lastPoint_;
+    }
     platform::Vec3 MapPoint() const { return DrawnPlace().MapPoint(); }
     virtual platform::Vec3 Facing() const;
 

@@ -50,8 +50,8 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
     return slots_.back();
 }
 
-void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const logistics::TrackPlace& pPlace) {
-    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return;
+VehicleButtons::Slot* VehicleButtons::Show(logistics::VehicleOverlay* pOverlay) {
+    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return nullptr;
     const int bound = BoundSlot(pOverlay);
     Slot* slot = bound >= 0 ? &slots_[static_cast<std::size_t>(bound)] : nullptr;
     if (slot == nullptr) {
@@ -61,15 +61,16 @@ void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const logistics::
     }
     slot->seen = true;
     SetShown(*slot, true);
-    slot->place = pPlace;
+    return slot;
 }
 
 void VehicleButtons::Frame() {
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
-        Show(vehicle->vehicleOverlay, vehicle->DrawnPlace());
-        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer())
-            Show(&trailer->overlay, trailer->DrawnPlace());
+        if (Slot* slot = Show(vehicle->vehicleOverlay)) vehicle->WriteDrawnPlace(slot->place);
+        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
+            if (Slot* slot = Show(&trailer->overlay)) trailer->WriteDrawnPlace(slot->place);
+        }
     }
     for (Slot& slot : slots_) {
         if (slot.seen) continue;

@@ -48,7 +48,8 @@ class VehicleButtons {
         logistics::TrackPlace place;  // where the vehicle stood at the last frame
     };
 
-    void Show(logistics::VehicleOverlay* pOverlay, const logistics::TrackPlace& pPlace);
+    // Binds a shown overlay to its slot and marks it seen; null for an overlay not shown.
+    Slot* Show(logistics::VehicleOverlay* pOverlay);
     // The slot whose node is this overlay's button, or -1.
     int BoundSlot(const logistics::VehicleOverlay* pOverlay) const;
     Slot& FreeSlot();
