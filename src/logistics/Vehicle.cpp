@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/App.h"
 #include "core/Bonuses.h"
@@ -25,6 +26,25 @@ constexpr float kEndlessSteps = 1e30f;
 
 float SpeedFactor() {
     return core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
+}
+
+// The step clock every driving vehicle reads on every tick: the search of the scene's entries is
+// kept until the app, its active scene or any scene's entries change.
+const core::StepManager* Clock() {
+    static const core::App* cachedApp = nullptr;
+    static const core::Scene* cachedScene = nullptr;
+    static std::uint64_t cachedGeneration = 0;
+    static const core::StepManager* cached = nullptr;
+    core::App* app = core::App::Current();
+    core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
+    const std::uint64_t generation = core::Scene::Generation();
+    if (app != cachedApp || scene != cachedScene || generation != cachedGeneration || generation == 0) {
+        cached = core::Singleton<core::StepManager>::Find();
+        cachedApp = app;
+        cachedScene = scene;
+        cachedGeneration = generation;
+    }
+    return cached;
 }
 
 float Heading(platform::Vec3 pFacing) {
@@ -240,7 +260,7 @@ void Vehicle::OnDriveTick() {
     }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
     // the frame time and applies the booster to the distance itself.
-    const core::StepManager* clock = core::Singleton<core::StepManager>::Find();
+    const core::StepManager* clock = Clock();
     const float tick = clock != nullptr ? clock->stepLength : 0.0f;
     UpdateVehicle(tick / SpeedFactor());
 }
