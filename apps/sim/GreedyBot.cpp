@@ -18,6 +18,8 @@
 #include "ui/Node.h"
 #include "ui/PopUpCatalogue.h"
 #include "ui/PopUpIdle.h"
+#include "ui/PopUpManager.h"
+#include "ui/PopUpOverlayBase.h"
 #include "ui/PopUpStock.h"
 #include "ui/WorldUi.h"
 
@@ -153,9 +155,11 @@ bool GreedyBot::HandleOverlays() {
         {"PrestigeOverlayPopUp", "PrestigeOverlayCollectButton", "prestigeCollected"},
         {"PirateOverlayPopUp", "PirateCloseButton", "overlayDismissed"},
     };
-    ui::Node* root = session_.Root();
+    // The popup manager knows its overlays: no search of the whole tree for them.
+    const ui::PopUpManager& popups = ui_->popups();
     for (const Answer& answer : kAnswers) {
-        ui::Node* overlay = root->FindOrNull(answer.overlay);
+        const ui::PopUpOverlayBase* open = popups.GetPopUpOverlay(answer.overlay);
+        ui::Node* overlay = open != nullptr ? open->rect : nullptr;
         if (overlay == nullptr || !overlay->IsEffectivelyVisible()) continue;
         ui::Node* button = Find(answer.button, overlay);
         // An overlay still on its way in shows its button a moment later; one that never does
@@ -289,6 +293,7 @@ bool GreedyBot::HandleUnlock() {
 }
 
 bool GreedyBot::HandleLevels() {
+    TabulateIncome();
     const double income = IncomeWith(nullptr, false);
     FactoryController* best = nullptr;
     bool bestProduction = false;
@@ -333,11 +338,28 @@ bool GreedyBot::HandleLevels() {
     return true;
 }
 
-double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction) const {
+void GreedyBot::TabulateIncome() {
+    const auto& configs = scene_->area().allFactoryConfigs;
+    incomeTerms_.assign(configs.size(), IncomeTerms{});
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const FactoryController* fc = configs[i].factoryController;
+        if (fc == nullptr || fc->isHarbour) continue;
+        IncomeTerms& terms = incomeTerms_[i];
+        terms.price[0] = fc->GetSellPrice(fc->sellCostLevel, true);
+        terms.price[1] = fc->GetSellPrice(fc->sellCostLevel + 1, true);
+        if (!IsUnlockedMaker(fc)) continue;
+        terms.steps[0] = fc->GetProductionTime(fc->productionLevel, true);
+        terms.steps[1] = fc->GetProductionTime(fc->productionLevel + 1, true);
+    }
+}
+
+double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction) {
     const auto& configs = scene_->area().allFactoryConfigs;
     // Boxes per minute of each product not yet taken by a factory, and what one is worth.
-    std::vector<double> spare;
-    std::vector<double> worth;
+    std::vector<double>& spare = spare_;
+    std::vector<double>& worth = worth_;
+    spare.clear();
+    worth.clear();
     auto grow = [&](int pProduct) {
         if (pProduct < 0) return;
         const auto size = static_cast<std::size_t>(pProduct) + 1;
@@ -349,20 +371,19 @@ double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction)
     double income = 0;
     // The list is in production order, so every supplier comes before its consumers; earlier
     // consumers are served first, as the first split on the road is.
-    for (const factories::FactoryConfig& config : configs) {
-        const FactoryController* fc = config.factoryController;
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const FactoryController* fc = configs[i].factoryController;
         if (fc == nullptr || fc->isHarbour) continue;
+        const IncomeTerms& terms = incomeTerms_[i];
         const int output = fc->factoryProductionValues.outputProductID;
         const bool raised = fc == pRaised;
-        const int sellLevel = fc->sellCostLevel + (raised && !pProduction ? 1 : 0);
-        const int productionLevel = fc->productionLevel + (raised && pProduction ? 1 : 0);
-        const double price = fc->GetSellPrice(sellLevel, true);
+        const double price = terms.price[raised && !pProduction ? 1 : 0];
         grow(output);
         if (output >= 0 && worth[static_cast<std::size_t>(output)] == 0)
             worth[static_cast<std::size_t>(output)] = price;
         if (!IsUnlockedMaker(fc)) continue;
 
-        const double steps = fc->GetProductionTime(productionLevel, true);
+        const double steps = terms.steps[raised && pProduction ? 1 : 0];
         if (steps <= 0) continue;
         double rate = 6000.0 / steps;
         for (const auto& input : fc->factoryProductionValues.inputProducts) {

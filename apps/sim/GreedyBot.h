@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BotBoosts.h"
 #include "BotLab.h"
@@ -88,7 +89,19 @@ class GreedyBot {
     // raised by one on one track (null: as they stand): each factory's price over its production
     // time, slowed to what its suppliers leave for it, plus the advert sale of what no factory
     // takes.
-    double IncomeWith(const factories::FactoryController* pRaised, bool pProduction) const;
+    // Reads the table TabulateIncome made for this decision.
+    double IncomeWith(const factories::FactoryController* pRaised, bool pProduction);
+    // The prices and production times IncomeWith weighs, each worked out once per decision for
+    // the level as it stands and one above, instead of once per candidate level.
+    void TabulateIncome();
+
+    struct IncomeTerms {
+        double price[2] = {0, 0};  // sell price at the sell level, and one above
+        double steps[2] = {0, 0};  // production time at the production level, and one above
+    };
+    std::vector<IncomeTerms> incomeTerms_;  // by factory config, in order
+    std::vector<double> spare_;             // reused by IncomeWith
+    std::vector<double> worth_;
 
     session::GameSession& session_;
     scene::WorldScene* scene_ = nullptr;

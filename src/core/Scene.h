@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +18,7 @@ const void* TypeKey() {
 // Managers are registered in their start-up order and destroyed in reverse order with the scene.
 class Scene {
   public:
-    explicit Scene(std::string pName = "") : name_(std::move(pName)) {}
+    explicit Scene(std::string pName = "") : name_(std::move(pName)) { ++generation_; }
     virtual ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -30,6 +31,7 @@ class Scene {
         auto owned = std::make_unique<Holder<T>>(std::forward<Args>(pArgs)...);
         T& ref = owned->value;
         entries_.push_back(Entry{TypeKey<T>(), &ref, std::move(owned)});
+        ++generation_;
         return ref;
     }
 
@@ -37,6 +39,7 @@ class Scene {
     template <typename T>
     void Place(T& pObject) {
         entries_.push_back(Entry{TypeKey<T>(), &pObject, nullptr});
+        ++generation_;
     }
 
     // Forgets an object placed with Place (it is going away before the scene).
@@ -45,6 +48,7 @@ class Scene {
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (it->key == TypeKey<T>() && it->object == &pObject && it->owned == nullptr) {
                 entries_.erase(it);
+                ++generation_;
                 return;
             }
         }
@@ -59,7 +63,13 @@ class Scene {
         return nullptr;
     }
 
+    // Changes whenever any scene is made, destroyed or gains or loses an entry, so that a lookup
+    // kept from before (the factors read every tick) knows when to search again.
+    static std::uint64_t Generation() { return generation_; }
+
   private:
+    static inline std::uint64_t generation_ = 0;
+
     struct HolderBase {
         virtual ~HolderBase() = default;
     };

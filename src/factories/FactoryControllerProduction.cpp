@@ -67,7 +67,7 @@ void LoadOntoVehicle(logistics::Container* pContainer, logistics::Vehicle* pVehi
     if (const logistics::AttachPoint* place = CargoPlace(pVehicle))
         pContainer->MoveContainer(pSteps, place, std::move(arrive), pDelay);
     else
-        pContainer->MoveContainer(pSteps, pVehicle->draw.mapPoint, std::move(arrive), pDelay);
+        pContainer->MoveContainer(pSteps, pVehicle->MapPoint(), std::move(arrive), pDelay);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "harbour/ContainerShip.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "core/GameManager.h"
@@ -157,8 +158,15 @@ void ContainerShip::SetShipOnTrack(float pFraction) {
 }
 
 void ContainerShip::PlaceLoadedContainers() {
-    for (Container* container : allContainers)
-        if (!container->IsMoving()) container->position = GetContainerWorldPosition(container);
+    // Every frame while the ship sails: each container's slot is its place in the list, counted
+    // here rather than searched for one by one.
+    const platform::Vec3 base = mapPosition + gridOffset;
+    for (std::size_t i = 0; i < allContainers.size(); ++i) {
+        Container* container = allContainers[i];
+        if (container->IsMoving()) continue;
+        container->position = base + HarbourStock::SlotPosition(static_cast<int>(i), containerGoal,
+                                                                containersPerRow, maxRows, gridRowWidth);
+    }
 }
 
 void ContainerShip::EmptyShip() {

@@ -33,6 +33,13 @@ class ConnectorBase {
     // plain junction moves nobody on: the vehicle waits at the segment's end and asks again.
     virtual void InputVehicle(Vehicle* pVehicle) { (void)pVehicle; }
 
+    // For a vehicle InputVehicle has just kept at the end of its road: the element whose room
+    // alone decides when it may go on, so that it can sleep until that element's traffic moves.
+    // Null when the answer may change with anything, and the vehicle asks on every tick.
+    virtual TrackElement* RoomAwaited() const { return nullptr; }
+    // True when nothing can change the answer: the vehicle sleeps until it is moved some other way.
+    virtual bool KeepsForGood() const { return false; }
+
     CONNECTORKIND kind;
     // Authored name, used in messages about the network.
     std::string name;

@@ -11,6 +11,7 @@ class ConnectorJoin : public ConnectorBase {
   public:
     explicit ConnectorJoin(std::string pName = "") : ConnectorBase(CONNECTORKIND::JOIN, std::move(pName)) {}
     void InputVehicle(Vehicle* pVehicle) override;
+    TrackElement* RoomAwaited() const override { return outputTrack; }
 };
 
 }  // namespace ferro::logistics

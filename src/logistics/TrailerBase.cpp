@@ -17,11 +17,14 @@ void TrailerBase::Attach(Vehicle* pVehicle) {
     currentPosition = 0;
     overlay.vehicle = pVehicle;
     overlay.visible = pVehicle != nullptr;
-    draw = VehicleDrawState{};
+    lastPoint_ = {};
+    lastFacing_ = {};
     UpdateTrailer(0);
 }
 
 void TrailerBase::Detach() {
+    lastPoint_ = MapPoint();
+    lastFacing_ = Facing();
     parentVehicle = nullptr;
     containerPosition.owner = nullptr;
     currentTrack = nullptr;
@@ -41,17 +44,10 @@ void TrailerBase::UpdateTrailer(float pFrameSeconds) {
         const float factor = core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
         currentPosition += parentVehicle->velocity * pFrameSeconds * factor;
     }
-    SetTrailerOnTrack();
 }
 
-void TrailerBase::SetTrailerOnTrack() {
-    if (currentTrack == nullptr || parentVehicle == nullptr) return;
-    const platform::Vec3 point = currentTrack->GetPointOnPath(currentPosition);
-    draw.mapPoint = {point.x, point.y, point.z + parentVehicle->yOffset};
-    const platform::Vec3 tangent = currentTrack->GetTangent(currentPosition);
-    const float length = platform::Length(tangent);
-    if (length > 0) draw.facing = tangent * (1.0f / length);
-    draw.scale = parentVehicle->draw.scale;
+platform::Vec3 TrailerBase::Facing() const {
+    return DrawnPlace().Facing(lastFacing_);
 }
 
 }  // namespace ferro::logistics

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/App.h"
 #include "core/Bonuses.h"
@@ -13,6 +14,7 @@
 #include "logistics/ContainerReceiver.h"
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
+#include "logistics/TrackSegment.h"
 #include "logistics/TrailerBase.h"
 #include "platform/Easing.h"
 
@@ -26,19 +28,51 @@ float SpeedFactor() {
     return core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
 }
 
+// The step clock every driving vehicle reads on every tick: the search of the scene's entries is
+// kept until the app, its active scene or any scene's entries change.
+const core::StepManager* Clock() {
+    static const core::App* cachedApp = nullptr;
+    static const core::Scene* cachedScene = nullptr;
+    static std::uint64_t cachedGeneration = 0;
+    static const core::StepManager* cached = nullptr;
+    core::App* app = core::App::Current();
+    core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
+    const std::uint64_t generation = core::Scene::Generation();
+    if (app != cachedApp || scene != cachedScene || generation != cachedGeneration || generation == 0) {
+        cached = core::Singleton<core::StepManager>::Find();
+        cachedApp = app;
+        cachedScene = scene;
+        cachedGeneration = generation;
+    }
+    return cached;
+}
+
 float Heading(platform::Vec3 pFacing) {
     return std::atan2(pFacing.y, pFacing.x);
 }
 }  // namespace
 
+platform::Vec3 TrackPlace::MapPoint() const {
+    if (track == nullptr) return fallback;
+    const platform::Vec3 point = track->GetPointOnPath(position);
+    return {point.x, point.y, point.z + lift};
+}
+
+platform::Vec3 TrackPlace::Facing(platform::Vec3 pKeep) const {
+    if (track == nullptr) return pKeep;
+    const platform::Vec3 tangent = track->GetTangent(position);
+    const float length = platform::Length(tangent);
+    return length > 0 ? tangent * (1.0f / length) : pKeep;
+}
+
 platform::Vec3 VehicleAttachPoint::GetPosition() const {
-    if (trailer != nullptr) return trailer->draw.mapPoint;
-    return owner != nullptr ? owner->draw.mapPoint : platform::Vec3{};
+    if (trailer != nullptr) return trailer->MapPoint();
+    return owner != nullptr ? owner->MapPoint() : platform::Vec3{};
 }
 
 float VehicleAttachPoint::GetRotation() const {
-    if (trailer != nullptr) return Heading(trailer->draw.facing);
-    return owner != nullptr ? Heading(owner->draw.facing) : 0.0f;
+    if (trailer != nullptr) return Heading(trailer->Facing());
+    return owner != nullptr ? Heading(owner->Facing()) : 0.0f;
 }
 
 void VehicleOverlay::Boost() {
@@ -80,14 +114,16 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
         spawnTime_ = spawnAnimation ? 0.0f : -1.0f;
         draw.scale = spawnAnimation ? 0.0f : 1.0f;
     }
-    SetCarOnTrack(true);
+    asleep_ = false;
 }
 
 void Vehicle::StartVehicle() {
+    asleep_ = false;
     if (!driveStepper_->running) driveStepper_->ResumeStepper();
 }
 
 void Vehicle::StopVehicle() {
+    asleep_ = false;
     if (driveStepper_->running) driveStepper_->CancelStepper();
 }
 
@@ -149,19 +185,18 @@ void Vehicle::DespawnVehicle() {
     }
 }
 
-void Vehicle::SetCarOnTrack(bool pDirect) {
-    (void)pDirect;
-    if (currentTrack == nullptr) return;
-    const platform::Vec3 point = currentTrack->GetPointOnPath(currentPosition);
-    draw.mapPoint = {point.x, point.y, point.z + yOffset};
-    const platform::Vec3 tangent = currentTrack->GetTangent(currentPosition);
-    const float length = platform::Length(tangent);
-    if (length > 0) draw.facing = tangent * (1.0f / length);
+platform::Vec3 Vehicle::Facing() const {
+    return DrawnPlace().Facing(lastFacing_);
 }
 
 void Vehicle::PassOnTo(TrackElement* pElement) {
     LeaveElement();
     StopVehicle();
+    if (pElement == nullptr) {
+        // Off the network: it is drawn where it last stood.
+        lastPoint_ = MapPoint();
+        lastFacing_ = Facing();
+    }
     InitVehicle(pElement, 0);
     if (pElement != nullptr) {
         StartVehicle();
@@ -178,18 +213,56 @@ void Vehicle::LeaveElement() {
     if (it != list.end()) list.erase(it);
 }
 
+void Vehicle::SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction) {
+    if (velocity != 0 || flagDespawn || !IsDriving() || currentTrack == nullptr || currentElement == nullptr)
+        return;
+    const auto& list = currentElement->trackVehicles;
+    if (placeHint_ >= list.size() || list[placeHint_] != this) return;
+    const TrackElement* room = nullptr;
+    if (pHeldAtJunction) {
+        // It asks the junction again on its next tick; only a junction whose answer hangs on
+        // one element's room, or never changes, lets it sleep instead.
+        const ConnectorBase* cross = currentElement->cross;
+        if (cross == nullptr) return;
+        if (!cross->KeepsForGood()) {
+            room = cross->RoomAwaited();
+            if (room == nullptr) return;
+        }
+    } else if (!pBlocked || currentPosition > currentTrack->GetLength()) {
+        return;
+    }
+    asleep_ = true;
+    sleepAhead_ = pInFront;
+    sleepAheadPosition_ = pInFront != nullptr ? pInFront->currentPosition : 0.0f;
+    sleepPosition_ = currentPosition;
+    sleepRoom_ = room;
+}
+
+bool Vehicle::StillAsleep() const {
+    // Pushed by the vehicle behind: its tick takes the push off again.
+    if (velocity != 0 || currentPosition != sleepPosition_ || currentElement == nullptr) return false;
+    const auto& list = currentElement->trackVehicles;
+    if (placeHint_ >= list.size() || list[placeHint_] != this) return false;
+    const Vehicle* ahead = placeHint_ > 0 ? list[placeHint_ - 1] : nullptr;
+    if (ahead != sleepAhead_) return false;
+    if (ahead != nullptr && ahead->currentPosition != sleepAheadPosition_) return false;
+    return sleepRoom_ == nullptr || !sleepRoom_->EntryFree(vehicleLength);
+}
+
 void Vehicle::OnDriveTick() {
+    if (asleep_) {
+        if (StillAsleep()) return;
+        asleep_ = false;
+    }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
     // the frame time and applies the booster to the distance itself.
-    const core::StepManager* clock = core::Singleton<core::StepManager>::Find();
+    const core::StepManager* clock = Clock();
     const float tick = clock != nullptr ? clock->stepLength : 0.0f;
     UpdateVehicle(tick / SpeedFactor());
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {
-    lastDeltaTime_ = pDeltaTime;
     if (flagDespawn) {
-        SetCarOnTrack(false);
         StopVehicle();
         if (currentContainer != nullptr) {
             if (GamePool* pool = core::Singleton<GamePool>::Instance())
@@ -206,7 +279,8 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     const float gap = currentElement != nullptr
                           ? currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_)
                           : -1.0f;
-    if (inFront == nullptr || gap >= vehicleLength) {
+    const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
+    if (!blocked) {
         velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
     } else {
         if (inFront->IsDriving()) inFront->velocity += velocity * 0.5f;
@@ -214,18 +288,20 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     }
 
     currentPosition += velocity * pDeltaTime * SpeedFactor();
+    bool held = false;
     if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) {
-        const TrackSegment* before = currentTrack;
+        const TrackSegment* track = currentTrack;
         NextForwardTrack();
         // The junction kept it waiting: it stands at the end of its road, and those behind stop
         // behind it, until the junction lets it through.
-        if (currentTrack == before && !flagDespawn && IsDriving() &&
+        if (currentTrack == track && !flagDespawn && IsDriving() &&
             currentPosition > currentTrack->GetLength()) {
             currentPosition = currentTrack->GetLength();
             velocity = 0;
+            held = true;
         }
     }
-    SetCarOnTrack(false);
+    SleepIfStill(inFront, blocked, held);
 }
 
 void Vehicle::UpdateFrame(float pFrameSeconds) {
@@ -265,7 +341,9 @@ void Vehicle::ResetForPool() {
     currentContainer = nullptr;
     flagDespawn = false;
     draw = VehicleDrawState{};
-    lastDeltaTime_ = 0;
+    asleep_ = false;
+    lastPoint_ = {};
+    lastFacing_ = {};
     placedSinceReset_ = false;
     spawnTime_ = -1;
     despawnTime_ = -1;

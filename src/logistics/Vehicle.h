@@ -39,13 +39,25 @@ class VehicleOverlay {
     void Boost();
 };
 
-// What is drawn for a vehicle this frame. Map points have z up: the vehicle stands on its track
-// point raised by `yOffset`.
+// The animations drawn over a vehicle, run on frame time. Where it stands and which way it faces
+// are not kept: the drawing asks MapPoint and Facing, for what it draws.
 struct VehicleDrawState {
-    platform::Vec3 mapPoint;  // track point + (0, 0, yOffset)
-    platform::Vec3 facing;    // unit direction along the track, on the map
-    float scale = 1;          // spawn, despawn and boost animations
-    float smokeTime = 0;      // seconds of boost smoke left
+    float scale = 1;      // spawn, despawn and boost animations
+    float smokeTime = 0;  // seconds of boost smoke left
+};
+
+// A drawn spot on the network, kept instead of the point itself: a segment, a distance along it
+// and the lift over it. `fallback` is where it stands when it has no segment.
+struct TrackPlace {
+    const TrackSegment* track = nullptr;
+    float position = 0;
+    float lift = 0;
+    platform::Vec3 fallback;
+
+    // The track point raised by the lift (map points have z up).
+    platform::Vec3 MapPoint() const;
+    // The unit direction along the track on the map, or pKeep where the track gives none.
+    platform::Vec3 Facing(platform::Vec3 pKeep = {}) const;
 };
 
 // A truck driving along the track network, carrying at most one container.
@@ -94,7 +106,31 @@ class Vehicle {
     void NextForwardTrack();
     void MakeBoost();
     virtual void DespawnVehicle();
-    virtual void SetCarOnTrack(bool pDirect);
+
+    // Where it is drawn, worked out when asked from where it stands: its track point raised by
+    // `yOffset`, and the unit direction along the track.
+    TrackPlace DrawnPlace() const {
+        TrackPlace place;
+        WriteDrawnPlace(place);
+        return place;
+    }
+    // The same, written field by field where it is kept: the tap buttons note it for every
+    // vehicle each frame, and a whole place built on the stack and copied over reads back in
+    // wider pieces than it was written in, which stalls.
+    void WriteDrawnPlace(TrackPlace& pPlace) const {
+        pPlace.track = currentTrack;
+        pPlace.position = currentPosition;
+        pPlace.lift = yOffset;
+        pPlace.fallback = lastPoint_;
+    }
+    platform::Vec3 MapPoint() const { return DrawnPlace().MapPoint(); }
+    virtual platform::Vec3 Facing() const;
+
+    // A vehicle standing in a queue, or held at a junction that can only let it on once there is
+    // room, skips its ticks: nothing it would do could change while it stands where it stood,
+    // the vehicle ahead of it is the same and stands where it stood, nobody pushed it and the
+    // room it waits for is still taken. Each tick checks only that.
+    bool IsAsleep() const { return asleep_; }
 
     // How every junction that moves vehicles hands one on: off its element, stopped, placed at
     // distance 0 of pElement and started.
@@ -113,6 +149,10 @@ class Vehicle {
     // Back to the state of a fresh pool element.
     virtual void ResetForPool();
 
+    // The trailer it pulls while it has one hooked on; asked every frame for every vehicle, so
+    // without a type test.
+    virtual TrailerBase* AttachedTrailer() const { return nullptr; }
+
     // True between DespawnVehicle with an animation and the return to the pool.
     bool IsDespawning() const { return despawnTime_ >= 0; }
 
@@ -128,9 +168,20 @@ class Vehicle {
     void DetachOverlay();
     void ReturnToPool();
 
+    // After a tick: whether the next one could change anything, else it sleeps.
+    void SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction);
+    // Whether what it fell asleep on still holds.
+    bool StillAsleep() const;
+
     std::unique_ptr<core::Stepper> driveStepper_;
     std::unique_ptr<VehicleOverlay> overlay_;
-    float lastDeltaTime_ = 0;    // dt of the running update, for gradual turning
+    bool asleep_ = false;
+    const Vehicle* sleepAhead_ = nullptr;      // the vehicle ahead when it fell asleep, if any
+    float sleepAheadPosition_ = 0;             // and where that one stood
+    float sleepPosition_ = 0;                  // where this one stood
+    const TrackElement* sleepRoom_ = nullptr;  // the element whose room it waits for, if any
+    platform::Vec3 lastPoint_;                 // where it stood when it last left the network
+    platform::Vec3 lastFacing_;
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
     bool placedSinceReset_ = false;
     float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs

@@ -9,14 +9,24 @@
 
 namespace ferro::logistics {
 
-void VehicleShip::SetCarOnTrack(bool pDirect) {
-    const platform::Vec3 before = draw.facing;
-    Vehicle::SetCarOnTrack(pDirect);
-    if (pDirect || platform::Length(before) == 0) return;
+void VehicleShip::InitVehicle(TrackElement* pElement, float pPosition) {
+    Vehicle::InitVehicle(pElement, pPosition);
+    // Placed on a lane: it faces the lane at once.
+    facing_ = DrawnPlace().Facing(facing_);
+}
+
+void VehicleShip::UpdateFrame(float pFrameSeconds) {
+    Vehicle::UpdateFrame(pFrameSeconds);
+    if (!IsDriving() || platform::Length(facing_) == 0) return;
     const core::StepManager* clock = core::Singleton<core::StepManager>::Find();
     const float stepLength = clock != nullptr ? clock->stepLength : 0.0f;
-    const float t = std::clamp(lastDeltaTime_ * stepLength * 6.0f, 0.0f, 1.0f);
-    draw.facing = Slerp(before, draw.facing, t);
+    const float t = std::clamp(pFrameSeconds * stepLength * 6.0f, 0.0f, 1.0f);
+    facing_ = Slerp(facing_, DrawnPlace().Facing(facing_), t);
+}
+
+void VehicleShip::ResetForPool() {
+    Vehicle::ResetForPool();
+    facing_ = {};
 }
 
 platform::Vec3 VehicleShip::Slerp(platform::Vec3 pFrom, platform::Vec3 pTo, float pT) {

@@ -23,6 +23,9 @@ class VehicleWithTrailer : public Vehicle {
     void DespawnVehicle() override;
     void UpdateFrame(float pFrameSeconds) override;
     void ResetForPool() override;
+    TrailerBase* AttachedTrailer() const override {
+        return trailer != nullptr && trailer->IsAttached() ? trailer : nullptr;
+    }
     void ForEachPooledPart(
         const std::function<void(const std::string& pName, bool pInUse)>& pVisit) const override;
 

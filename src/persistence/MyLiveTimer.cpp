@@ -24,10 +24,9 @@ using nlohmann::json;
 void AppendNumber(double pValue, std::string& pText) {
     // Never reached through SetTimer, which holds the minutes finite; a reader refuses no text.
     if (!std::isfinite(pValue)) pValue = std::isnan(pValue) ? 0 : std::copysign(DBL_MAX, pValue);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*g", platform::ShortestSignificantDigits(pValue), pValue);
-    pText += buffer;
-    if (std::strpbrk(buffer, ".e") == nullptr) pText += ".0";
+    const std::size_t start = pText.size();
+    platform::AppendShortestText(pValue, pText);
+    if (pText.find_first_of(".e", start) == std::string::npos) pText += ".0";
 }
 
 }  // namespace

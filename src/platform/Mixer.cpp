@@ -18,7 +18,24 @@ Mixer::Mixer(int pSampleRate)
     }
     fallbackCue_ = static_cast<int>(cues_.size());
     cues_.push_back(synth_.BuildFallback());
-    musicLoops_.emplace("World_1", std::make_unique<std::vector<float>>(synth_.BuildMusicLoop("World_1")));
+    MusicLoop* world1 = musicLoops_.emplace("World_1", std::make_unique<MusicLoop>()).first->second.get();
+    const auto build = [this, world1] {
+        world1->samples = synth_.BuildMusicLoop("World_1");
+        world1->ready.store(true, std::memory_order_release);
+    };
+#ifdef __EMSCRIPTEN__
+    build();
+#else
+    musicBuilder_ = std::thread(build);
+#endif
+}
+
+Mixer::~Mixer() {
+    WaitForMusic();
+}
+
+void Mixer::WaitForMusic() {
+    if (musicBuilder_.joinable()) musicBuilder_.join();
 }
 
 int Mixer::CueId(const std::string& pCue) const {
@@ -32,7 +49,8 @@ const std::vector<float>& Mixer::CueSamples(const std::string& pCue) const {
 
 const std::vector<float>* Mixer::MusicSamples(const std::string& pPlaylist) const {
     const auto it = musicLoops_.find(pPlaylist);
-    return it == musicLoops_.end() ? nullptr : it->second.get();
+    if (it == musicLoops_.end() || !it->second->ready.load(std::memory_order_acquire)) return nullptr;
+    return &it->second->samples;
 }
 
 void Mixer::PlaySound(const std::string& pCue) {
@@ -53,9 +71,10 @@ void Mixer::PlayPlaylist(const std::string& pPlaylist) {
     }
     auto it = musicLoops_.find(pPlaylist);
     if (it == musicLoops_.end()) {
-        it = musicLoops_
-                 .emplace(pPlaylist, std::make_unique<std::vector<float>>(synth_.BuildMusicLoop(pPlaylist)))
-                 .first;
+        auto loop = std::make_unique<MusicLoop>();
+        loop->samples = synth_.BuildMusicLoop(pPlaylist);
+        loop->ready.store(true, std::memory_order_release);
+        it = musicLoops_.emplace(pPlaylist, std::move(loop)).first;
     }
     wantedMusic_.store(it->second.get(), std::memory_order_release);
 }
@@ -105,7 +124,7 @@ float Mixer::Ramp(float pGain, float pTarget, float pStep) {
 void Mixer::Mix(float* pOut, int pFrames) {
     if (pOut == nullptr || pFrames <= 0) return;
     TakeRequests();
-    const std::vector<float>* wanted = wantedMusic_.load(std::memory_order_acquire);
+    const MusicLoop* wanted = wantedMusic_.load(std::memory_order_acquire);
     const float musicTarget = musicMuted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
     const float sfxTarget = sfxMuted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
     constexpr float step = 1.0f / kRampFrames;
@@ -118,17 +137,19 @@ void Mixer::Mix(float* pOut, int pFrames) {
             // The old tune fades out before the new one starts from its beginning.
             musicGain_ = Ramp(musicGain_, 0.0f, step);
         } else {
-            musicGain_ = Ramp(musicGain_, musicTarget, step);
+            // A tune still being built stays silent and starts from its beginning once it is ready.
+            const bool ready = music_ != nullptr && music_->ready.load(std::memory_order_acquire);
+            musicGain_ = Ramp(musicGain_, ready ? musicTarget : 0.0f, step);
         }
         sfxGain_ = Ramp(sfxGain_, sfxTarget, step);
 
         float left = 0.0f;
         float right = 0.0f;
-        if (music_ != nullptr && !music_->empty()) {
-            const float* frame = music_->data() + 2 * musicFrame_;
+        if (music_ != nullptr && music_->ready.load(std::memory_order_acquire) && !music_->samples.empty()) {
+            const float* frame = music_->samples.data() + 2 * musicFrame_;
             left = frame[0] * musicGain_;
             right = frame[1] * musicGain_;
-            if (++musicFrame_ == music_->size() / 2) musicFrame_ = 0;
+            if (++musicFrame_ == music_->samples.size() / 2) musicFrame_ = 0;
         }
 
         float effects = 0.0f;

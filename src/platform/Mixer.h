@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,8 +35,11 @@ class Mixer : public Audio {
     // The int16 output is mixed through a buffer of this many frames at a time.
     static constexpr int kChunkFrames = 1024;
 
-    // Synthesises every cue and the "World_1" music up front.
+    // Synthesises every cue up front, and the "World_1" music on a thread of its own, so that the
+    // first frame does not wait for the tune: the music is silent until it is ready, then starts
+    // from its beginning. (Without threads, as on the web, the tune is built here.)
     explicit Mixer(int pSampleRate = SoundSynth::kSampleRate);
+    ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
@@ -59,8 +63,15 @@ class Mixer : public Audio {
     const std::vector<float>& CueSamples(const std::string& pCue) const;
     // The interleaved loop of a playlist, or null when it has not been built yet.
     const std::vector<float>* MusicSamples(const std::string& pPlaylist) const;
+    // Game thread: waits until the "World_1" music is built.
+    void WaitForMusic();
 
   private:
+    struct MusicLoop {
+        std::vector<float> samples;
+        // Set once the samples are written; the audio thread reads them only after it.
+        std::atomic<bool> ready{false};
+    };
     struct Voice {
         const std::vector<float>* samples = nullptr;
         int cue = -1;
@@ -81,20 +92,21 @@ class Mixer : public Audio {
     std::vector<std::vector<float>> cues_;
     int fallbackCue_ = 0;
     std::unordered_map<std::string, int> cueIds_;
-    std::map<std::string, std::unique_ptr<std::vector<float>>> musicLoops_;
+    std::map<std::string, std::unique_ptr<MusicLoop>> musicLoops_;
+    std::thread musicBuilder_;
     std::string currentPlaylist_;
 
     // Cue requests, one writer (game thread) and one reader (audio thread).
     std::array<int, kQueueSize> requests_{};
     std::atomic<std::uint32_t> requestHead_{0};
     std::atomic<std::uint32_t> requestTail_{0};
-    std::atomic<const std::vector<float>*> wantedMusic_{nullptr};
+    std::atomic<const MusicLoop*> wantedMusic_{nullptr};
     std::atomic<bool> musicMuted_{false};
     std::atomic<bool> sfxMuted_{false};
 
     // Audio-thread state.
     std::array<Voice, kVoiceCount> voices_{};
-    const std::vector<float>* music_ = nullptr;
+    const MusicLoop* music_ = nullptr;
     std::size_t musicFrame_ = 0;
     float musicGain_ = 0.0f;
     float sfxGain_ = 1.0f;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace ferro::platform {
 
@@ -7,5 +8,9 @@ namespace ferro::platform {
 // round-trip text. Two or three formatting passes instead of up to seventeen, which matters for
 // values written every frame.
 int ShortestSignificantDigits(double pValue);
+
+// Appends the finite double as "%.*g" writes it at that precision: its shortest round-trip text.
+// One formatting pass in the common case, for values written every frame.
+void AppendShortestText(double pValue, std::string& pText);
 
 }  // namespace ferro::platform

@@ -227,8 +227,8 @@ void WorldRenderer::Update(const WorldDefinition& pWorld, const logistics::GameP
             ++k;
             if (v->draw.smokeTime <= 0) continue;
             if ((frame_ + static_cast<std::uint32_t>(k)) % 3 != 0) continue;
-            const Vec2 u = Flat(v->draw.facing);
-            const Vec3 p = v->draw.mapPoint;
+            const Vec2 u = Flat(v->Facing());
+            const Vec3 p = v->MapPoint();
             SpawnPuff({p.x - u.x * 0.5f, p.y - u.y * 0.5f, p.z + 0.3f}, 0.6f, 0.2f, false);
         }
     }
@@ -276,12 +276,12 @@ void WorldRenderer::Draw(const WorldDefinition& pWorld, const logistics::GamePoo
     if (pPool != nullptr) {
         for (const logistics::Vehicle* v : pPool->VehiclesInUse()) {
             if (v->draw.scale <= 0) continue;
-            add(v->draw.mapPoint, KIND::VEHICLE, v, 0, 2);
+            add(v->MapPoint(), KIND::VEHICLE, v, 0, 2);
             ++stats_.vehicles;
             if (const auto* towing = dynamic_cast<const logistics::VehicleWithTrailer*>(v))
                 if (towing->trailer != nullptr && towing->trailer->IsAttached() &&
-                    towing->trailer->draw.scale > 0)
-                    add(towing->trailer->draw.mapPoint, KIND::TRAILER, towing->trailer, 0, 2);
+                    towing->trailer->Scale() > 0)
+                    add(towing->trailer->MapPoint(), KIND::TRAILER, towing->trailer, 0, 2);
         }
         for (const logistics::Container* c : pPool->ContainersInUse()) {
             if (!c->visible || c->place == logistics::CONTAINERPLACE::POOL || c->scale <= 0.01f) continue;

@@ -97,9 +97,10 @@ void WorldRenderer::DrawItem(Painter& pPainter, const WorldDefinition& pWorld, c
         }
         case KIND::VEHICLE: {
             const auto* v = static_cast<const logistics::Vehicle*>(it.object);
+            // Where it stands and faces is worked out here, only for what is on screen.
             const float s = v->draw.scale;
-            const Vec2 u = Flat(v->draw.facing);
-            const Vec3 p = v->draw.mapPoint;
+            const Vec2 u = Flat(v->Facing());
+            const Vec3 p = v->MapPoint();
             if (dynamic_cast<const logistics::VehicleShip*>(v) != nullptr) {
                 Box(pPainter, {p.x, p.y, p.z}, u, 0.55f * s, 0.26f * s, 0.2f * s, Color::Rgb(0xF2F2F2),
                     Color::Rgb(0xC0593F));
@@ -117,9 +118,9 @@ void WorldRenderer::DrawItem(Painter& pPainter, const WorldDefinition& pWorld, c
         }
         case KIND::TRAILER: {
             const auto* t = static_cast<const logistics::TrailerBase*>(it.object);
-            const float s = t->draw.scale;
-            const Vec2 u = Flat(t->draw.facing);
-            const Vec3 p = t->draw.mapPoint;
+            const float s = t->Scale();
+            const Vec2 u = Flat(t->Facing());
+            const Vec3 p = t->MapPoint();
             GroundShadow(pPainter, {p.x, p.y, 0}, 0.5f * s, 0.22f);
             Box(pPainter, p, u, 0.34f * s, 0.22f * s, 0.18f * s, Color::Rgb(0xA9B0B8), Color::Rgb(0xCDD3D9));
             break;

@@ -115,6 +115,7 @@ void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const C
     const Rect& p = pParent.local;
     Rect local;
     if (worldAnchored && pCamera != nullptr) {
+        if (followMapPoint) mapPoint = followMapPoint();
         const platform::Vec2 onCanvas = pCamera->WorldToCanvas(mapPoint);
         // The camera gives a canvas point; the parent's scales are undone to place it locally.
         const float sx = pParent.scale.x != 0 ? pParent.scale.x : 1.0f;

@@ -73,6 +73,9 @@ class Node {
     bool fillParent = false;
     bool worldAnchored = false;
     platform::Vec3 mapPoint{0, 0, 0};
+    // For a world-anchored node over something that moves: asked for `mapPoint` when the node
+    // is laid out, so that a frame without a layout works nothing out.
+    std::function<platform::Vec3()> followMapPoint;
 
     bool visible = true;
     bool enabled = true;

@@ -5,7 +5,6 @@
 #include "logistics/GamePool.h"
 #include "logistics/TrailerBase.h"
 #include "logistics/Vehicle.h"
-#include "logistics/VehicleWithTrailer.h"
 
 namespace ferro::ui {
 
@@ -13,6 +12,11 @@ VehicleButtons::VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool) : 
     layer_ = &pWorldLayer.AddChild("VehicleButtons");
     layer_->fillParent = true;
     layer_->layer = -1;
+}
+
+VehicleButtons::~VehicleButtons() {
+    // The tree outlives the buttons' keeper.
+    for (Slot& slot : slots_) slot.node->followMapPoint = nullptr;
 }
 
 Node* VehicleButtons::ButtonFor(const logistics::VehicleOverlay* pOverlay) const {
@@ -41,12 +45,13 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
     node.onPress = [this, index]() {
         if (logistics::VehicleOverlay* overlay = slots_[index].overlay) overlay->Boost();
     };
-    slots_.push_back(Slot{&node, nullptr, false});
+    node.followMapPoint = [this, index]() { return slots_[index].place.MapPoint(); };
+    slots_.push_back(Slot{&node, nullptr, false, false, {}});
     return slots_.back();
 }
 
-void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint) {
-    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return;
+VehicleButtons::Slot* VehicleButtons::Show(logistics::VehicleOverlay* pOverlay) {
+    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return nullptr;
     const int bound = BoundSlot(pOverlay);
     Slot* slot = bound >= 0 ? &slots_[static_cast<std::size_t>(bound)] : nullptr;
     if (slot == nullptr) {
@@ -55,23 +60,30 @@ void VehicleButtons::Show(logistics::VehicleOverlay* pOverlay, const platform::V
         pOverlay->buttonSlot = static_cast<int>(slot - slots_.data());
     }
     slot->seen = true;
-    slot->node->visible = true;
-    slot->node->mapPoint = pMapPoint;
+    SetShown(*slot, true);
+    return slot;
 }
 
 void VehicleButtons::Frame() {
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
-        Show(vehicle->vehicleOverlay, vehicle->draw.mapPoint);
-        const auto* withTrailer = dynamic_cast<const logistics::VehicleWithTrailer*>(vehicle);
-        if (withTrailer != nullptr && withTrailer->trailer != nullptr && withTrailer->trailer->IsAttached())
-            Show(&withTrailer->trailer->overlay, withTrailer->trailer->draw.mapPoint);
+        if (Slot* slot = Show(vehicle->vehicleOverlay)) vehicle->WriteDrawnPlace(slot->place);
+        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
+            if (Slot* slot = Show(&trailer->overlay)) trailer->WriteDrawnPlace(slot->place);
+        }
     }
     for (Slot& slot : slots_) {
         if (slot.seen) continue;
         slot.overlay = nullptr;
-        slot.node->visible = false;
+        SetShown(slot, false);
+        slot.place = {};
     }
+}
+
+void VehicleButtons::SetShown(Slot& pSlot, bool pShown) {
+    if (pSlot.shown == pShown) return;
+    pSlot.shown = pShown;
+    pSlot.node->visible = pShown;
 }
 
 }  // namespace ferro::ui

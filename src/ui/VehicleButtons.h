@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "logistics/Vehicle.h"
 #include "ui/Node.h"
 
 namespace ferro::logistics {
 class GamePool;
-class VehicleOverlay;
 }  // namespace ferro::logistics
 
 namespace ferro::ui {
@@ -27,11 +27,12 @@ class VehicleButtons {
     static constexpr float kButtonHeight = 120;
 
     VehicleButtons(Node& pWorldLayer, logistics::GamePool& pPool);
+    ~VehicleButtons();
     VehicleButtons(const VehicleButtons&) = delete;
     VehicleButtons& operator=(const VehicleButtons&) = delete;
 
-    // Before the layout: binds new vehicles, frees the ones gone, moves every button to its
-    // vehicle's drawn place.
+    // Before the layout: binds new vehicles, frees the ones gone, and notes where every vehicle
+    // stands; the layout moves each button to its vehicle's drawn place from that note.
     void Frame();
 
     // The button bound to that tap button; null when it has none.
@@ -43,12 +44,17 @@ class VehicleButtons {
         Node* node = nullptr;
         logistics::VehicleOverlay* overlay = nullptr;
         bool seen = false;
+        bool shown = false;           // what the node's `visible` was last set to
+        logistics::TrackPlace place;  // where the vehicle stood at the last frame
     };
 
-    void Show(logistics::VehicleOverlay* pOverlay, const platform::Vec3& pMapPoint);
+    // Binds a shown overlay to its slot and marks it seen; null for an overlay not shown.
+    Slot* Show(logistics::VehicleOverlay* pOverlay);
     // The slot whose node is this overlay's button, or -1.
     int BoundSlot(const logistics::VehicleOverlay* pOverlay) const;
     Slot& FreeSlot();
+    // Only a change is written to the node: a frame then touches no node of a button that stays.
+    static void SetShown(Slot& pSlot, bool pShown);
 
     Node* layer_ = nullptr;
     logistics::GamePool& pool_;

@@ -11,6 +11,7 @@
 #include "logistics/ConnectorHarbour.h"
 #include "logistics/ConnectorJoin.h"
 #include "logistics/ConnectorSplit.h"
+#include "logistics/OnlyConnect.h"
 
 using namespace ferro;
 using factories::FACTORYSTATE;
@@ -164,6 +165,65 @@ TEST_F(ConnectorTest, MergingAndOnwardVehiclesWaitForRoomAtTheNextRoad) {
         w.Frame(0.1f, 60);
         EXPECT_EQ(second->currentElement, &next);
         EXPECT_GE(first->currentPosition - second->currentPosition, first->vehicleLength - 0.1f);
+        for (Vehicle* v : {blocker, first, second}) v->StopVehicle();
+    }
+}
+
+// A vehicle kept waiting skips its ticks until what holds it changes, then drives on as it would
+// have. A junction whose answer may change with anything keeps its vehicle asking every tick.
+TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
+    struct Case {
+        const char* name;
+        int kind;  // 0 join, 1 dead end, 2 a junction that moves nobody on
+        bool headSleeps;
+    };
+    for (const Case c : {Case{"join", 0, true}, Case{"dead end", 1, true}, Case{"plain", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string n = c.name;
+        auto& in = w.Road(n + " in", {0, 0, 0}, {5, 0, 0});
+        auto& next = w.Road(n + " next", {5, 0, 0}, {30, 0, 0});
+        if (c.kind == 0) {
+            auto& join = w.Junction<logistics::ConnectorJoin>(n);
+            join.outputTrack = &next;
+            in.cross = &join;
+        } else if (c.kind == 1) {
+            in.cross = &w.Junction<logistics::OnlyConnect>(n);
+        } else {
+            in.cross = &w.network.AddConnector(logistics::CONNECTORKIND::JOIN, n);
+        }
+        Vehicle* blocker = Loaded(next, 0.2f, 7);
+        blocker->StopVehicle();
+        Vehicle* first = Loaded(in, 4.9f, 7);
+        Vehicle* second = Loaded(in, 2.0f, 7);
+        w.Frame(0.1f, 40);
+        EXPECT_EQ(first->IsAsleep(), c.headSleeps) << "held at the junction";
+        EXPECT_TRUE(second->IsAsleep()) << "queued behind";
+        EXPECT_FALSE(blocker->IsAsleep()) << "a stopped vehicle is not ticked at all";
+        const float head = first->currentPosition;
+        const float queued = second->currentPosition;
+        w.Frame(0.1f, 10);
+        EXPECT_EQ(first->currentPosition, head);
+        EXPECT_EQ(second->currentPosition, queued);
+
+        // Pushed from behind, the head takes the push off on its next tick, as awake.
+        first->velocity = 0.5f;
+        w.Frame(0.1f);
+        EXPECT_EQ(first->velocity, 0.0f);
+        EXPECT_EQ(first->currentPosition, head);
+
+        if (c.kind == 0) {
+            // The blocker drives off: the join has room, the head goes on, the queue follows.
+            blocker->StartVehicle();
+            w.Frame(0.1f, 30);
+            EXPECT_EQ(first->currentElement, &next);
+            w.Frame(0.1f, 60);
+            EXPECT_EQ(second->currentElement, &next);
+        } else {
+            // Moved by hand, the head leaves a gap; the one behind wakes and closes it.
+            second->currentPosition = queued - 1.0f;
+            w.Frame(0.1f, 30);
+            EXPECT_GT(second->currentPosition, queued - 1.0f);
+        }
         for (Vehicle* v : {blocker, first, second}) v->StopVehicle();
     }
 }

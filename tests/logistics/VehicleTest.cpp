@@ -35,8 +35,8 @@ TEST_F(VehicleTest, InitVehiclePlacesOnTheElementAndAppendsInOrder) {
     EXPECT_EQ(second->currentElement, &road);
     EXPECT_EQ(second->currentTrack, &road.forewardTrack);
     EXPECT_FLOAT_EQ(second->targetVelocity, 0.4f);
-    EXPECT_FLOAT_EQ(second->draw.mapPoint.x, 2.0f);
-    EXPECT_FLOAT_EQ(second->draw.facing.x, 1.0f);
+    EXPECT_FLOAT_EQ(second->MapPoint().x, 2.0f);
+    EXPECT_FLOAT_EQ(second->Facing().x, 1.0f);
     ASSERT_NE(second->vehicleOverlay, nullptr);
     EXPECT_EQ(second->vehicleOverlay->vehicle, second);
     EXPECT_TRUE(second->IsDriving());
@@ -186,7 +186,7 @@ TEST_F(VehicleTest, OnlyConnectKeepsTheVehicleAtTheSegmentEnd) {
     EXPECT_EQ(vehicle->currentElement, &road);
     EXPECT_FALSE(vehicle->flagDespawn);
     EXPECT_TRUE(vehicle->IsDriving());
-    EXPECT_FLOAT_EQ(vehicle->draw.mapPoint.x, 1.0f);
+    EXPECT_FLOAT_EQ(vehicle->MapPoint().x, 1.0f);
 }
 
 TEST_F(VehicleTest, TapBoostNeedsAVelocityAboveTheMinimumAndADrivingVehicle) {
@@ -316,7 +316,7 @@ TEST_F(VehicleTest, CargoSitsOnTheFirstContainerPositionAndFollowsTheVehicle) {
 
     w.Frame(0.1f, 5);
     const Vec3 drawn = box->GetWorldPosition();
-    EXPECT_FLOAT_EQ(drawn.x, vehicle->draw.mapPoint.x);
+    EXPECT_FLOAT_EQ(drawn.x, vehicle->MapPoint().x);
     EXPECT_GT(drawn.x, 2.0f);
     EXPECT_FLOAT_EQ(drawn.z, 0.5f);
 }
@@ -324,23 +324,22 @@ TEST_F(VehicleTest, CargoSitsOnTheFirstContainerPositionAndFollowsTheVehicle) {
 TEST_F(VehicleTest, BoatTurnsTowardsTheLaneGradually) {
     w.pool->RegisterVehicleKind("Boat_W1", [] { return std::make_unique<logistics::VehicleShip>(); });
     auto& lane = w.Road("lane", {0, 0, 0}, {0, 10, 0});  // along +y
-    Vehicle* boat = w.pool->TakeVehicle("Boat_W1");
+    auto* boat = static_cast<logistics::VehicleShip*>(w.pool->TakeVehicle("Boat_W1"));
     boat->InitVehicle(&lane, 1);
-    EXPECT_FLOAT_EQ(boat->draw.facing.y, 1.0f);  // direct placement faces the lane at once
+    boat->StartVehicle();
+    EXPECT_FLOAT_EQ(boat->Facing().y, 1.0f);  // direct placement faces the lane at once
 
-    boat->draw.facing = {1, 0, 0};
+    boat->SetFacing({1, 0, 0});
     w.clock->stepLength = 0.1f;
-    boat->UpdateVehicle(0.1f);  // factor 0.1 * 0.1 * 6 = 0.06 of the quarter turn
-    const float turned = std::atan2(boat->draw.facing.y, boat->draw.facing.x);
+    boat->UpdateFrame(0.1f);  // factor 0.1 * 0.1 * 6 = 0.06 of the quarter turn
+    const float turned = std::atan2(boat->Facing().y, boat->Facing().x);
     EXPECT_NEAR(turned, 0.06f * static_cast<float>(M_PI) / 2, 1e-4f);
-    EXPECT_NEAR(platform::Length(boat->draw.facing), 1.0f, 1e-5f);
+    EXPECT_NEAR(platform::Length(boat->Facing()), 1.0f, 1e-5f);
 
-    // A plain truck on the same lane faces it at once.
+    // A plain truck on the same lane faces it whenever it is asked.
     Vehicle* truck = w.pool->TakeVehicle("Car_W1");
     truck->InitVehicle(&lane, 1);
-    truck->draw.facing = {1, 0, 0};
-    truck->UpdateVehicle(0.1f);
-    EXPECT_FLOAT_EQ(truck->draw.facing.y, 1.0f);
+    EXPECT_FLOAT_EQ(truck->Facing().y, 1.0f);
 }
 
 TEST(VehicleShipSlerp, TurnsThroughOppositeDirectionsInTheMapPlane) {
@@ -367,7 +366,7 @@ TEST_F(TrailerTest, TrailerFollowsBehindAndCarriesTheCargo) {
     auto& road = w.Road("road", {0, 0, 0}, {100, 0, 0});
     auto* truck = TrailerTruck(road, 3);
     ASSERT_NE(truck->trailer, nullptr);
-    EXPECT_FLOAT_EQ(truck->trailer->draw.mapPoint.x, 2.5f);
+    EXPECT_FLOAT_EQ(truck->trailer->MapPoint().x, 2.5f);
 
     logistics::Container* box = w.Box(2);
     truck->SetContainer(box);
@@ -377,7 +376,7 @@ TEST_F(TrailerTest, TrailerFollowsBehindAndCarriesTheCargo) {
         truck->UpdateFrame(0.25f);
     }
     EXPECT_NEAR(truck->trailer->currentPosition, truck->currentPosition - 0.5f, 1e-4f);
-    EXPECT_FLOAT_EQ(box->GetWorldPosition().x, truck->trailer->draw.mapPoint.x);
+    EXPECT_FLOAT_EQ(box->GetWorldPosition().x, truck->trailer->MapPoint().x);
     EXPECT_EQ(truck->trailer->overlay.vehicle, truck);
 }
 
@@ -400,7 +399,7 @@ TEST_F(TrailerTest, TrailerStaysOnItsSegmentUntilItHasPassedTheEnd) {
         truck->UpdateFrame(0.25f);
     }
     EXPECT_EQ(truck->trailer->currentTrack, &second.forewardTrack);
-    EXPECT_GT(truck->trailer->draw.mapPoint.y, 0.0f);
+    EXPECT_GT(truck->trailer->MapPoint().y, 0.0f);
 }
 
 TEST_F(TrailerTest, DespawnReleasesTheTrailerAndReuseRestoresIt) {

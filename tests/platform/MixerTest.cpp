@@ -96,6 +96,9 @@ std::vector<float> Reference(const std::vector<Expected>& pParts, long pFrames) 
 
 class MixerTest : public ::testing::Test {
   protected:
+    // The tune is built off the caller's thread; these tests hear it from its first frame.
+    MixerTest() { mixer.WaitForMusic(); }
+
     // Mixes `pFrames` more frames in buffers of `pChunk`, appending them to `output`.
     void Run(long pFrames, int pChunk = 333) {
         std::vector<float> buffer(static_cast<std::size_t>(2 * pChunk));
@@ -289,6 +292,7 @@ TEST_F(MixerTest, AFloodOfRequestsBeforeTheDeviceStartsIsHarmless) {
 
 TEST_F(MixerTest, Int16OutputIsTheFloatMixRounded) {
     Mixer twin(kRate);
+    twin.WaitForMusic();
     for (Mixer* m : {&mixer, &twin}) {
         m->PlayPlaylist("World_1");
         m->PlaySound("FactoryUnlock");

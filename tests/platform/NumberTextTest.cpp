@@ -25,6 +25,19 @@ int ShortestBySearch(double pValue) {
     return 17;
 }
 
+// What the fast text must equal: "%.*g" at the searched precision.
+std::string TextBySearch(double pValue) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*g", ShortestBySearch(pValue), pValue);
+    return buffer;
+}
+
+std::string ShortestText(double pValue) {
+    std::string text;
+    ferro::platform::AppendShortestText(pValue, text);
+    return text;
+}
+
 TEST(ShortestSignificantDigits, ChosenValuesAgreeWithTheSearch) {
     const double values[] = {0.0,
                              -0.0,
@@ -52,7 +65,10 @@ TEST(ShortestSignificantDigits, ChosenValuesAgreeWithTheSearch) {
                              0.0012,
                              4.35,
                              29.999999999999996};
-    for (double v : values) EXPECT_EQ(ShortestSignificantDigits(v), ShortestBySearch(v)) << v;
+    for (double v : values) {
+        EXPECT_EQ(ShortestSignificantDigits(v), ShortestBySearch(v)) << v;
+        EXPECT_EQ(ShortestText(v), TextBySearch(v)) << v;
+    }
 }
 
 TEST(ShortestSignificantDigits, RandomValuesAgreeWithTheSearch) {
@@ -64,14 +80,17 @@ TEST(ShortestSignificantDigits, RandomValuesAgreeWithTheSearch) {
         std::memcpy(&raw, &bits, sizeof raw);
         if (std::isfinite(raw)) {
             ASSERT_EQ(ShortestSignificantDigits(raw), ShortestBySearch(raw)) << raw;
+            ASSERT_EQ(ShortestText(raw), TextBySearch(raw)) << raw;
         }
 
         const double decimal =
             static_cast<double>(random() % 100000) / std::pow(10.0, static_cast<double>(random() % 8));
         ASSERT_EQ(ShortestSignificantDigits(decimal), ShortestBySearch(decimal)) << decimal;
+        ASSERT_EQ(ShortestText(decimal), TextBySearch(decimal)) << decimal;
         // A timer counting down by frames: many steps leave values that need 16 or 17 digits.
         const double countdown = 30.0 - static_cast<double>(i) * (1.0 / 60.0) / 60.0;
         ASSERT_EQ(ShortestSignificantDigits(countdown), ShortestBySearch(countdown)) << countdown;
+        ASSERT_EQ(ShortestText(countdown), TextBySearch(countdown)) << countdown;
     }
 }
 

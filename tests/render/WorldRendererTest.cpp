@@ -65,13 +65,12 @@ TEST_F(WorldRendererTest, DrawingLeavesTheGameAsItWas) {
     const double cash = world.scene->game().currentCash;
     std::vector<float> positions;
     for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse())
-        positions.push_back(v->draw.mapPoint.x);
+        positions.push_back(v->MapPoint().x);
     FrameRenderer frames(SharedAtlas());
     for (int i = 0; i < 5; ++i) frames.Render(world.scene, &world.camera, nullptr, 1.0f / 60.0f);
     EXPECT_EQ(world.scene->game().currentCash, cash);
     std::vector<float> after;
-    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse())
-        after.push_back(v->draw.mapPoint.x);
+    for (const logistics::Vehicle* v : world.scene->pool().VehiclesInUse()) after.push_back(v->MapPoint().x);
     EXPECT_EQ(after, positions);
 }
 

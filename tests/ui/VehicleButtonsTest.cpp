@@ -71,8 +71,8 @@ class VehicleButtonsTest : public ::testing::Test {
             const Node* button = ui().vehicleButtons().ButtonFor(vehicle->vehicleOverlay);
             ASSERT_NE(button, nullptr);
             EXPECT_TRUE(button->visible);
-            EXPECT_FLOAT_EQ(button->mapPoint.x, vehicle->draw.mapPoint.x);
-            EXPECT_FLOAT_EQ(button->mapPoint.y, vehicle->draw.mapPoint.y);
+            EXPECT_FLOAT_EQ(button->mapPoint.x, vehicle->MapPoint().x);
+            EXPECT_FLOAT_EQ(button->mapPoint.y, vehicle->MapPoint().y);
         }
         std::size_t shown = 0;
         for (const auto& child : ui().root().FindOrNull("VehicleButtons")->Children())
@@ -100,7 +100,7 @@ TEST_F(VehicleButtonsTest, ATapOnADrivingTruckBoostsItAndTheButtonsFollowTheTruc
         CheckButtons();
         for (logistics::Vehicle* vehicle : pool().VehiclesInUse()) {
             const Node* button = ui().vehicleButtons().ButtonFor(vehicle->vehicleOverlay);
-            const platform::Vec2 drawn = ui().camera().WorldToCanvas(vehicle->draw.mapPoint);
+            const platform::Vec2 drawn = ui().camera().WorldToCanvas(vehicle->MapPoint());
             if (vehicle->IsDriving() && vehicle->velocity > 0.1f && button != nullptr &&
                 ui().root().HitTest(drawn) == button)
                 truck = vehicle;
@@ -108,7 +108,7 @@ TEST_F(VehicleButtonsTest, ATapOnADrivingTruckBoostsItAndTheButtonsFollowTheTruc
     }
     ASSERT_NE(truck, nullptr) << "no truck drove in view; " << pool().VehiclesInUse().size() << " in play";
     audio.sounds.clear();
-    EXPECT_TRUE(ui().root().Tap(ui().camera().WorldToCanvas(truck->draw.mapPoint)));
+    EXPECT_TRUE(ui().root().Tap(ui().camera().WorldToCanvas(truck->MapPoint())));
     EXPECT_FLOAT_EQ(truck->velocity, truck->targetVelocity * 1.5f);
     EXPECT_EQ(audio.sounds, std::vector<std::string>{"CarBoost"});
 

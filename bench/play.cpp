@@ -1,0 +1,161 @@
+// Headless play of world 1 with the greedy bot, as `ferrodale-sim play` runs it: game minutes per
+// wall second over 240 minutes and over a game day, and the cost of a frame per vehicle in play
+// with about 70 and about 200 vehicles on the roads, with the heap allocations per frame.
+//
+// `--play_smoke` plays a few minutes and a small crowd instead, so that the test suite can prove
+// the program works without its long runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "Commands.h"
+#include "GreedyBot.h"
+#include "SimSession.h"
+#include "core/App.h"
+#include "logistics/GamePool.h"
+#include "logistics/Vehicle.h"
+#include "platform/Clock.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "scene/WorldScene.h"
+#include "session/GameSession.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 7;
+constexpr int kFramesPerSecond = 60;
+constexpr float kFrameSeconds = 1.0f / kFramesPerSecond;
+bool gSmoke = false;
+
+// The whole `play` command, report and all.
+void PlayMinutes(benchmark::State& pState) {
+    const auto minutes = static_cast<double>(pState.range(0));
+    const ferro::sim::Args args = {
+        "--world", "1", "--minutes", std::to_string(pState.range(0)), "--seed", std::to_string(kSeed),
+        "--json"};
+    double wall = 0;
+    for (auto _ : pState) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto start = std::chrono::steady_clock::now();
+        const int code = ferro::sim::RunPlay(args, out, err);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pState.SetIterationTime(seconds);
+        wall += seconds;
+        if (code != 0) pState.SkipWithError(("play failed: " + err.str()).c_str());
+    }
+    const double runs = static_cast<double>(pState.iterations());
+    pState.counters["gameMinutesPerWallSecond"] = minutes * runs / wall;
+    pState.counters["timesRealTime"] = minutes * 60.0 * runs / wall;
+}
+
+// A session played by the bot until the roads carry the given crowd, then timed frame by frame.
+class Crowd {
+  public:
+    explicit Crowd(std::size_t pVehicles) {
+        ferro::session::GameSessionOptions options = ferro::sim::SimSessionOptions(1, kSeed, true, "");
+        options.layoutInterface = false;
+        session_ = std::make_unique<ferro::session::GameSession>(std::move(options));
+        session_->Start();
+        if (!ferro::sim::GreedyBot::OpenWorld(*session_, kFrameSeconds).empty()) return;
+        bot_ = std::make_unique<ferro::sim::GreedyBot>(*session_);
+        clock_ = session_->fakeClock();
+        start_ = clock_->UtcNowTicks();
+        // At most a game day to get there.
+        for (long i = 0; i < 1440L * 60 * kFramesPerSecond && Vehicles() < pVehicles; ++i) Frame();
+    }
+
+    bool Ready() const { return bot_ != nullptr && session_->World() != nullptr; }
+
+    std::size_t Vehicles() { return session_->World()->pool().VehiclesInUse().size(); }
+
+    // Vehicles that sleep or stand stopped this frame.
+    std::size_t Waiting() {
+        std::size_t waiting = 0;
+        for (const ferro::logistics::Vehicle* v : session_->World()->pool().VehiclesInUse())
+            waiting += v->IsAsleep() || !v->IsDriving() ? 1 : 0;
+        return waiting;
+    }
+
+    void Frame() {
+        ++frame_;
+        // The device clock follows game time, as in the play command.
+        clock_->SetUtc(start_ + frame_ * ferro::platform::kTicksPerSecond / kFramesPerSecond -
+                       static_cast<std::int64_t>(kFrameSeconds * ferro::platform::kTicksPerSecond));
+        session_->Frame(kFrameSeconds);
+        bot_->Frame(kFrameSeconds);
+    }
+
+  private:
+    std::unique_ptr<ferro::session::GameSession> session_;
+    std::unique_ptr<ferro::sim::GreedyBot> bot_;
+    ferro::platform::FakeClock* clock_ = nullptr;
+    std::int64_t start_ = 0;
+    std::int64_t frame_ = 0;
+};
+
+void VehicleFrame(benchmark::State& pState) {
+    Crowd crowd(static_cast<std::size_t>(pState.range(0)));
+    if (!crowd.Ready()) {
+        pState.SkipWithError("the world did not open");
+        return;
+    }
+    double vehicleFrames = 0;
+    double waitingFrames = 0;
+    double nanoseconds = 0;
+    std::uint64_t allocations = 0;
+    for (auto _ : pState) {
+        const std::uint64_t allocationsBefore = ferro::bench::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        crowd.Frame();
+        nanoseconds +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        allocations += ferro::bench::AllocationCount() - allocationsBefore;
+        vehicleFrames += static_cast<double>(crowd.Vehicles());
+        waitingFrames += static_cast<double>(crowd.Waiting());
+    }
+    const double frames = static_cast<double>(pState.iterations());
+    pState.counters["vehicles"] = vehicleFrames / frames;
+    pState.counters["waiting"] = waitingFrames / frames;
+    // The whole frame (rules, interface, bot) over the vehicles in play.
+    pState.counters["frameNsPerVehicle"] = nanoseconds / vehicleFrames;
+    pState.counters["allocationsPerFrame"] = static_cast<double>(allocations) / frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play_smoke") == 0)
+            gSmoke = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    const std::vector<int> minutes = gSmoke ? std::vector<int>{2} : std::vector<int>{240, 1440};
+    const std::vector<int> crowds = gSmoke ? std::vector<int>{10} : std::vector<int>{70, 200};
+    for (const int m : minutes)
+        benchmark::RegisterBenchmark("PlayGameMinutes", PlayMinutes)
+            ->Arg(m)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    for (const int c : crowds)
+        benchmark::RegisterBenchmark("FrameWithVehicles", VehicleFrame)
+            ->Arg(c)
+            ->Iterations(gSmoke ? 60 : 6000)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
