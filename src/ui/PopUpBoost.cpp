@@ -74,7 +74,9 @@ void PopUpBoost::Build() {
 
 void PopUpBoost::Init() {
     SelectTab(0);
-    ListenForAdverts();
+    adverts_.Listen([this]() {
+        if (IsOpen()) Refresh();
+    });
     Refresh();
 }
 
@@ -102,7 +104,7 @@ void PopUpBoost::Refresh() {
     bar_->barFill = max > 0 ? static_cast<float>(left / max) : 0.0f;
     bar_->barPreviewFill = max > 0 ? static_cast<float>(std::min(left + add, max) / max) : 0.0f;
     timeLeft_->text = Readable(left, true);
-    const bool advert = advertAvailable_;
+    const bool advert = adverts_.available();
     adButton_->visible = advert;
     adButtonDisabled_->visible = !advert;
     for (int t = 0; t < 4; ++t) {
@@ -114,27 +116,11 @@ void PopUpBoost::Refresh() {
 }
 
 PopUpBoost::~PopUpBoost() {
-    StopListening();
+    adverts_.Stop();
 }
 
 void PopUpBoost::OnOutroAnimationEnded() {
-    StopListening();
-}
-
-void PopUpBoost::ListenForAdverts() {
-    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
-    advertAvailable_ = ads != nullptr && ads->adsAvailable;
-    if (advertHandle_ != 0) return;
-    advertHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) {
-        advertAvailable_ = pAvailable;
-        if (IsOpen()) Refresh();
-    });
-}
-
-void PopUpBoost::StopListening() {
-    if (advertHandle_ == 0) return;
-    services::AdsManager::OnAdsAvailableUpdate.Unsubscribe(advertHandle_);
-    advertHandle_ = 0;
+    adverts_.Stop();
 }
 
 }  // namespace ferro::ui

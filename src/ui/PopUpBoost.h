@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/AdvertWatch.h"
 #include "ui/PopUpSimple.h"
 
 namespace ferro::progression {
@@ -42,10 +43,7 @@ class PopUpBoost : public PopUpSimple {
   private:
     // The advert buttons follow the availability event while the list is open; listening is also
     // what makes the advert manager ask the network.
-    void ListenForAdverts();
-    void StopListening();
-    std::uint64_t advertHandle_ = 0;
-    bool advertAvailable_ = false;
+    AdvertWatch adverts_;
     progression::BoostManager& boosts_;
     Node* maxTime_ = nullptr;
     Node* offer_ = nullptr;

@@ -166,7 +166,9 @@ void PopUpWorker::Init(factories::FactoryController& pFactory) {
     const int index = pFactory.managerID <= 0 ? 1 : std::max(1, library_.GetIndexByID(pFactory.managerID));
     firstShown = index;
     ShowWindow();
-    ListenForAdverts();
+    adverts_.Listen([this]() {
+        if (IsOpen()) Refresh();
+    });
     Refresh();
 }
 
@@ -216,7 +218,7 @@ void PopUpWorker::InitEntry(WorkerEntry& pEntry) {
         const std::string text = TimeLeft(left);
         pEntry.timeText->text = pEntry.state == WORKERENTRYSTATE::ACTIVE ? text : "Cooldown: " + text;
     }
-    const bool advert = advertAvailable_;
+    const bool advert = adverts_.available();
     const core::GameManager* game = core::Singleton<core::GameManager>::Find();
     const bool affordable =
         game != nullptr && manager != nullptr && game->currentMegaCash >= manager->diamondCost;
@@ -227,27 +229,11 @@ void PopUpWorker::InitEntry(WorkerEntry& pEntry) {
 }
 
 PopUpWorker::~PopUpWorker() {
-    StopListening();
+    adverts_.Stop();
 }
 
 void PopUpWorker::OnOutroAnimationEnded() {
-    StopListening();
-}
-
-void PopUpWorker::ListenForAdverts() {
-    const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
-    advertAvailable_ = ads != nullptr && ads->adsAvailable;
-    if (advertHandle_ != 0) return;
-    advertHandle_ = services::AdsManager::OnAdsAvailableUpdate.Subscribe([this](bool pAvailable) {
-        advertAvailable_ = pAvailable;
-        if (IsOpen()) Refresh();
-    });
-}
-
-void PopUpWorker::StopListening() {
-    if (advertHandle_ == 0) return;
-    services::AdsManager::OnAdsAvailableUpdate.Unsubscribe(advertHandle_);
-    advertHandle_ = 0;
+    adverts_.Stop();
 }
 
 }  // namespace ferro::ui

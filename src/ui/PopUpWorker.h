@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/AdvertWatch.h"
 #include "ui/PopUpSimple.h"
 
 namespace ferro::factories {
@@ -67,10 +68,7 @@ class PopUpWorker : public PopUpSimple {
   private:
     // The advert buttons follow the availability event while the list is open; listening is also
     // what makes the advert manager ask the network.
-    void ListenForAdverts();
-    void StopListening();
-    std::uint64_t advertHandle_ = 0;
-    bool advertAvailable_ = false;
+    AdvertWatch adverts_;
     void InitEntry(WorkerEntry& pEntry);
     void ShowWindow();
 
