@@ -44,7 +44,7 @@ class DamageKeepingStore : public platform::KeyValueStore {
     void BeginBatch() override { inner_->BeginBatch(); }
     void CommitBatch() override { inner_->CommitBatch(); }
     bool IsPersistent() const override { return inner_->IsPersistent(); }
-    std::string PersistenceMessage() const override { return inner_->PersistenceMessage(); }
+    const std::string& PersistenceMessage() const override { return inner_->PersistenceMessage(); }
 
     platform::KeyValueStore& inner() { return *inner_; }
 

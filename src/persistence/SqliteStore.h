@@ -56,7 +56,7 @@ class SqliteStore : public platform::KeyValueStore {
 
     bool IsPersistent() const override { return memory_ == nullptr; }
     // "Progress cannot be saved: ..." once a write has failed, else empty.
-    std::string PersistenceMessage() const override { return message_; }
+    const std::string& PersistenceMessage() const override { return message_; }
 
     const std::string& path() const { return path_; }
     // How many times a statement has been stepped since the store opened.

@@ -30,7 +30,10 @@ class KeyValueStore {
     virtual bool IsPersistent() const { return false; }
     // Why writes stopped reaching the save while playing, for the player's notice; empty when
     // they do (or when the store cannot tell).
-    virtual std::string PersistenceMessage() const { return {}; }
+    virtual const std::string& PersistenceMessage() const {
+        static const std::string kNone;
+        return kNone;
+    }
 };
 
 // Opens a batch on construction and commits it when leaving the scope.

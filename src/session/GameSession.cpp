@@ -350,8 +350,7 @@ void GameSession::SwitchFrame() {
 const std::string& GameSession::storeMessage() const {
     if (!storeMessage_.empty()) return storeMessage_;
     // A save that stopped taking writes while playing says so itself.
-    liveStoreMessage_ = app_->store().PersistenceMessage();
-    return liveStoreMessage_;
+    return app_->store().PersistenceMessage();
 }
 
 void GameSession::OpenAddress(const std::string& pAddress) {

@@ -141,7 +141,6 @@ class GameSession {
     std::unique_ptr<core::App> app_;
     platform::FakeClock* fakeClock_ = nullptr;
     std::string storeMessage_;
-    mutable std::string liveStoreMessage_;  // what the store says while playing
     ui::SaveNotice saveNotice_;
     std::string freshFolder_;
     int worldOverride_ = 0;
