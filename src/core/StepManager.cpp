@@ -1,9 +1,12 @@
 #include "core/StepManager.h"
 
+#include "core/Bonuses.h"
+
 namespace ferro::core {
 
 void StepManager::MakeStep(float pSteps) {
     stepLength = pSteps;
+    tickSpeedFactor = Boosters().IsSpeedActive() ? 2.0f : 1.0f;
     OnStepperUpdate.Raise(pSteps);
 }
 

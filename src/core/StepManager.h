@@ -17,6 +17,10 @@ class StepManager {
 
     // Shared by all steppers of the loaded world.
     static inline platform::Event<float> OnStepperUpdate;
+    // 2 while the speed booster runs, else 1, as it stood when the tick in progress began: read
+    // once per tick, not once per vehicle. A vehicle drives that much farther on a tick of the
+    // same frame time.
+    static inline float tickSpeedFactor = 1;
 };
 
 }  // namespace ferro::core

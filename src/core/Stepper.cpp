@@ -134,7 +134,11 @@ void Stepper::UpdateStepsDirect(int pSteps) {
 
 void Stepper::Subscribe() {
     if (subscription_ != 0) return;
-    subscription_ = StepManager::OnStepperUpdate.Subscribe([this](float pSteps) { MakeStep(pSteps); });
+    subscription_ =
+        StepManager::OnStepperUpdate
+            .SubscribeDirect(
+                [](void* pStepper, float pSteps) { static_cast<Stepper*>(pStepper)->MakeStep(pSteps); }, this)
+            .handle();
 }
 
 void Stepper::Unsubscribe() {

@@ -341,10 +341,10 @@ void FactoryAreaManager::PlaceInputVehicles(FactoryController& pFactory) {
         const float end = road->forewardTrack.GetLength();
         logistics::Vehicle* first = PlaceLoadedVehicle(road, end, inputs[i].productID);
         const float gap = first != nullptr ? first->vehicleLength : 1.25f;
-        if (first != nullptr) first->currentPosition = end - gap;
+        if (first != nullptr) first->PlaceAt(end - gap);
         if (library->maxCarsInQueue > 2) {
             if (logistics::Vehicle* second = PlaceLoadedVehicle(road, end - 2 * gap, inputs[i].productID))
-                second->currentPosition = end - 2 * gap;
+                second->PlaceAt(end - 2 * gap);
         }
     }
 }

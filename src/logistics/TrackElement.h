@@ -15,11 +15,13 @@ class Vehicle;
 class TrackElement {
   public:
     static constexpr std::size_t kVehiclesReserved = 32;
+    static constexpr std::size_t kWaitersReserved = 8;
 
     explicit TrackElement(std::string pName = "") : name(std::move(pName)) {
         // Room for the traffic of a busy road up front, so that vehicles entering do not grow
         // the list while the game runs.
         trackVehicles.reserve(kVehiclesReserved);
+        roomWaiters.reserve(kWaitersReserved);
     }
     TrackElement(const TrackElement&) = delete;
     TrackElement& operator=(const TrackElement&) = delete;
@@ -46,6 +48,17 @@ class TrackElement {
     // None: the road ends here.
     ConnectorBase* cross = nullptr;
     std::vector<Vehicle*> trackVehicles;
+
+    // Dormant vehicles are woken by the traffic that could change their check (see
+    // Vehicle::IsDormant): those on this element by the vehicle ahead of them moving or the list
+    // changing, those held at the end of another road by this element's room changing.
+    int dormantVehicles = 0;
+    std::vector<Vehicle*> roomWaiters;
+    // The vehicle at pIndex moved: the one behind it, and if it is the last one, the room.
+    void VehicleMoved(std::size_t pIndex);
+    // The vehicle at pIndex left: everyone behind it has a new place, and the room may have changed.
+    void VehicleLeft(std::size_t pIndex);
+    void WakeRoomWaiters();
 };
 
 }  // namespace ferro::logistics

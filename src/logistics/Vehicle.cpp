@@ -21,30 +21,8 @@
 namespace ferro::logistics {
 
 namespace {
-// The drive update never completes: a looping stepper with a goal no world reaches.
-constexpr float kEndlessSteps = 1e30f;
-
 float SpeedFactor() {
     return core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
-}
-
-// The step clock every driving vehicle reads on every tick: the search of the scene's entries is
-// kept until the app, its active scene or any scene's entries change.
-const core::StepManager* Clock() {
-    static const core::App* cachedApp = nullptr;
-    static const core::Scene* cachedScene = nullptr;
-    static std::uint64_t cachedGeneration = 0;
-    static const core::StepManager* cached = nullptr;
-    core::App* app = core::App::Current();
-    core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
-    const std::uint64_t generation = core::Scene::Generation();
-    if (app != cachedApp || scene != cachedScene || generation != cachedGeneration || generation == 0) {
-        cached = core::Singleton<core::StepManager>::Find();
-        cachedApp = app;
-        cachedScene = scene;
-        cachedGeneration = generation;
-    }
-    return cached;
 }
 
 float Heading(platform::Vec3 pFacing) {
@@ -83,14 +61,14 @@ void VehicleOverlay::Boost() {
 Vehicle::Vehicle()
     // Everything a vehicle needs on the road is made with it, so that a pooled vehicle taken
     // again, or for the first time long after the pool made it, allocates nothing.
-    : driveStepper_(std::make_unique<core::Stepper>(kEndlessSteps, true, nullptr, [this] { OnDriveTick(); })),
-      overlay_(std::make_unique<VehicleOverlay>()) {
-    driveStepper_->CancelStepper();
+    : overlay_(std::make_unique<VehicleOverlay>()) {
     overlay_->visible = false;
     containerPositions.push_back(std::make_unique<VehicleAttachPoint>(this));
 }
 
-Vehicle::~Vehicle() = default;
+Vehicle::~Vehicle() {
+    if (drive_) core::StepManager::OnStepperUpdate.Unsubscribe(drive_.handle());
+}
 
 void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
     if (pElement == nullptr) {
@@ -98,8 +76,11 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
             app->log().Error("InitVehicle: no track element to place the vehicle on");
         return;
     }
+    Wake();
     pElement->trackVehicles.push_back(this);
     placeHint_ = pElement->trackVehicles.size() - 1;
+    // The newest vehicle is the one whose place decides the element's room.
+    pElement->WakeRoomWaiters();
     flagDespawn = false;
     currentPosition = pPosition;
     const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
@@ -119,16 +100,23 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
 
 void Vehicle::StartVehicle() {
     asleep_ = false;
-    if (!driveStepper_->running) driveStepper_->ResumeStepper();
+    Wake();
+    // Joining the clock puts it behind every subscription made so far, as any new stepper.
+    if (!drive_)
+        drive_ = core::StepManager::OnStepperUpdate.SubscribeDirect(
+            [](void* pVehicle, float pSteps) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(pSteps); }, this);
 }
 
 void Vehicle::StopVehicle() {
     asleep_ = false;
-    if (driveStepper_->running) driveStepper_->CancelStepper();
+    Wake();
+    if (!drive_) return;
+    core::StepManager::OnStepperUpdate.Unsubscribe(drive_.handle());
+    drive_ = {};
 }
 
 bool Vehicle::IsDriving() const {
-    return driveStepper_->running;
+    return static_cast<bool>(drive_);
 }
 
 void Vehicle::SetContainer(Container* pContainer) {
@@ -208,9 +196,13 @@ void Vehicle::PassOnTo(TrackElement* pElement) {
 
 void Vehicle::LeaveElement() {
     if (currentElement == nullptr) return;
+    Wake();
     auto& list = currentElement->trackVehicles;
     auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    const auto index = static_cast<std::size_t>(it - list.begin());
+    list.erase(it);
+    currentElement->VehicleLeft(index);
 }
 
 void Vehicle::SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction) {
@@ -218,7 +210,7 @@ void Vehicle::SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJ
         return;
     const auto& list = currentElement->trackVehicles;
     if (placeHint_ >= list.size() || list[placeHint_] != this) return;
-    const TrackElement* room = nullptr;
+    TrackElement* room = nullptr;
     if (pHeldAtJunction) {
         // It asks the junction again on its next tick; only a junction whose answer hangs on
         // one element's room, or never changes, lets it sleep instead.
@@ -249,19 +241,66 @@ bool Vehicle::StillAsleep() const {
     return sleepRoom_ == nullptr || !sleepRoom_->EntryFree(vehicleLength);
 }
 
-void Vehicle::OnDriveTick() {
+void Vehicle::LieDormant() {
+    if (dormant_ || !drive_ || currentElement == nullptr) return;
+    dormant_ = true;
+    dormantOn_ = currentElement;
+    ++dormantOn_->dormantVehicles;
+    if (sleepRoom_ != nullptr) {
+        sleepRoom_->roomWaiters.push_back(this);
+        waitsForRoom_ = true;
+    }
+    core::StepManager::OnStepperUpdate.SetDormant(drive_, true);
+}
+
+void Vehicle::Wake() {
+    if (!dormant_) return;
+    dormant_ = false;
+    core::StepManager::OnStepperUpdate.SetDormant(drive_, false);
+    if (dormantOn_ != nullptr) --dormantOn_->dormantVehicles;
+    dormantOn_ = nullptr;
+    if (!waitsForRoom_) return;
+    waitsForRoom_ = false;
+    std::vector<Vehicle*>& waiters = sleepRoom_->roomWaiters;
+    const auto it = std::find(waiters.begin(), waiters.end(), this);
+    if (it == waiters.end()) return;
+    *it = waiters.back();
+    waiters.pop_back();
+}
+
+void Vehicle::PlaceAt(float pPosition) {
+    Wake();
+    currentPosition = pPosition;
+    if (currentElement == nullptr) return;
+    const auto& list = currentElement->trackVehicles;
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) currentElement->VehicleMoved(static_cast<std::size_t>(it - list.begin()));
+}
+
+void Vehicle::Push(float pVelocity) {
+    velocity += pVelocity;
+    Wake();
+}
+
+void Vehicle::OnDriveTick(float pSteps) {
     if (asleep_) {
-        if (StillAsleep()) return;
+        if (StillAsleep()) {
+            LieDormant();
+            return;
+        }
         asleep_ = false;
     }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
     // the frame time and applies the booster to the distance itself.
-    const core::StepManager* clock = Clock();
-    const float tick = clock != nullptr ? clock->stepLength : 0.0f;
-    UpdateVehicle(tick / SpeedFactor());
+    const float factor = core::StepManager::tickSpeedFactor;
+    Drive(pSteps / factor, factor);
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {
+    Drive(pDeltaTime, SpeedFactor());
+}
+
+void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
     if (flagDespawn) {
         StopVehicle();
         if (currentContainer != nullptr) {
@@ -283,11 +322,13 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     if (!blocked) {
         velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
     } else {
-        if (inFront->IsDriving()) inFront->velocity += velocity * 0.5f;
+        if (inFront->IsDriving()) inFront->Push(velocity * 0.5f);
         velocity = 0;
     }
 
-    currentPosition += velocity * pDeltaTime * SpeedFactor();
+    TrackElement* const element = currentElement;
+    const float before = currentPosition;
+    currentPosition += velocity * pDeltaTime * pSpeedFactor;
     bool held = false;
     if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) {
         const TrackSegment* track = currentTrack;
@@ -301,7 +342,15 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
             held = true;
         }
     }
+    if (element != nullptr && currentElement == element && currentPosition != before) {
+        const auto& list = element->trackVehicles;
+        std::size_t index = placeHint_;
+        if (index >= list.size() || list[index] != this)
+            index = static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+        if (index < list.size()) element->VehicleMoved(index);
+    }
     SleepIfStill(inFront, blocked, held);
+    if (asleep_ && StillAsleep()) LieDormant();
 }
 
 void Vehicle::UpdateFrame(float pFrameSeconds) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Stepper.h"
 #include "logistics/Container.h"
+#include "platform/Event.h"
 #include "platform/Vec.h"
 
 namespace ferro::logistics {
@@ -131,6 +131,18 @@ class Vehicle {
     // the vehicle ahead of it is the same and stands where it stood, nobody pushed it and the
     // room it waits for is still taken. Each tick checks only that.
     bool IsAsleep() const { return asleep_; }
+    // An asleep vehicle whose check would come out the same on every tick until something near
+    // it changes lies dormant instead: the step clock passes it over at no cost, and what could
+    // change its check wakes it (the vehicle ahead moving, its element's list changing, traffic
+    // on the element whose room it awaits, a push from behind, being stopped, started or placed).
+    // Woken, it checks again on its next tick, exactly as an asleep vehicle does every tick.
+    bool IsDormant() const { return dormant_; }
+    void Wake();
+    // Moves it along its element by hand (a placement, not a drive), waking whoever its new
+    // place concerns. Writing `currentPosition` directly would leave a dormant neighbour asleep.
+    void PlaceAt(float pPosition);
+    // A push from the vehicle behind: the velocity it adds, taken off again on its next tick.
+    void Push(float pVelocity);
 
     // How every junction that moves vehicles hands one on: off its element, stopped, placed at
     // distance 0 of pElement and started.
@@ -140,7 +152,7 @@ class Vehicle {
 
     // The per-tick update on the step clock (dt: the frame time in seconds; the speed booster's
     // doubling is applied to the distance here, not to dt).
-    virtual void UpdateVehicle(float pDeltaTime);
+    void UpdateVehicle(float pDeltaTime);
     // Presentation that runs on frame time: the trailer following, spawn and boost animations.
     // A despawning vehicle returns itself to the pool from here, so callers walk a copy of the
     // pool's list of vehicles in use.
@@ -162,8 +174,10 @@ class Vehicle {
         const std::function<void(const std::string& pName, bool pInUse)>& pVisit) const;
 
   protected:
-    // The step clock's tick, turned back into frame time.
-    void OnDriveTick();
+    // The step clock's tick, turned back into frame time by the tick's speed factor.
+    void OnDriveTick(float pSteps);
+    void Drive(float pDeltaTime, float pSpeedFactor);
+    void LieDormant();
     void AttachOverlay();
     void DetachOverlay();
     void ReturnToPool();
@@ -173,14 +187,18 @@ class Vehicle {
     // Whether what it fell asleep on still holds.
     bool StillAsleep() const;
 
-    std::unique_ptr<core::Stepper> driveStepper_;
+    // Its subscription to the step clock while it drives, in the clock's order.
+    platform::Event<float>::Ticket drive_;
     std::unique_ptr<VehicleOverlay> overlay_;
     bool asleep_ = false;
-    const Vehicle* sleepAhead_ = nullptr;      // the vehicle ahead when it fell asleep, if any
-    float sleepAheadPosition_ = 0;             // and where that one stood
-    float sleepPosition_ = 0;                  // where this one stood
-    const TrackElement* sleepRoom_ = nullptr;  // the element whose room it waits for, if any
-    platform::Vec3 lastPoint_;                 // where it stood when it last left the network
+    bool dormant_ = false;
+    TrackElement* dormantOn_ = nullptr;    // the element that counts it as dormant
+    bool waitsForRoom_ = false;            // listed among sleepRoom_'s waiters
+    const Vehicle* sleepAhead_ = nullptr;  // the vehicle ahead when it fell asleep, if any
+    float sleepAheadPosition_ = 0;         // and where that one stood
+    float sleepPosition_ = 0;              // where this one stood
+    TrackElement* sleepRoom_ = nullptr;    // the element whose room it waits for, if any
+    platform::Vec3 lastPoint_;             // where it stood when it last left the network
     platform::Vec3 lastFacing_;
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
     bool placedSinceReset_ = false;

@@ -15,11 +15,30 @@ namespace ferro::platform {
 // others while it runs keeps its own captures. Nodes of removed subscriptions are kept for reuse:
 // once the list has grown to its busiest size, subscribing, unsubscribing and raising allocate
 // nothing (a handler too large for std::function's inline storage still allocates on its own).
+//
+// Busy subscribers (a vehicle on every tick) take the direct form: a plain function and its
+// object, called without the std::function in between, and a subscription that can lie dormant,
+// passed over by every raise while it keeps its place in the order, until it is woken.
 template <typename... Args>
 class Event {
+    struct Entry;
+
   public:
     using Handler = std::function<void(Args...)>;
     using Handle = std::uint64_t;
+    using Direct = void (*)(void* pObject, Args... pArgs);
+
+    // A direct subscription: its handle and its node, so that waking it needs no search.
+    class Ticket {
+      public:
+        Handle handle() const { return handle_; }
+        explicit operator bool() const { return handle_ != 0; }
+
+      private:
+        friend class Event;
+        Entry* entry_ = nullptr;
+        Handle handle_ = 0;
+    };
 
     Event() = default;
     Event(const Event&) = delete;
@@ -36,6 +55,28 @@ class Event {
         entry->handler = std::move(pHandler);
         order_.push_back(entry);
         return entry->handle;
+    }
+
+    Ticket SubscribeDirect(Direct pCall, void* pObject) {
+        if (free_.empty()) Grow();
+        Entry* entry = free_.back();
+        free_.pop_back();
+        entry->handle = ++lastHandle_;
+        entry->direct = pCall;
+        entry->object = pObject;
+        order_.push_back(entry);
+        Ticket ticket;
+        ticket.entry_ = entry;
+        ticket.handle_ = entry->handle;
+        return ticket;
+    }
+
+    // A dormant subscription is passed over by raises, a woken one is called again from the next
+    // raise that reaches its place. A ticket whose subscription has gone (unsubscribed, or the
+    // event cleared) changes nothing: the node may already serve someone else.
+    void SetDormant(const Ticket& pTicket, bool pDormant) {
+        if (pTicket.entry_ != nullptr && pTicket.entry_->handle == pTicket.handle_ && pTicket.handle_ != 0)
+            pTicket.entry_->dormant = pDormant;
     }
 
     // Removes the subscription; an unknown or already removed handle is ignored.
@@ -72,7 +113,11 @@ class Event {
         // By index: handlers may append to the list while it is walked.
         for (std::size_t i = 0; i < count && i < order_.size(); ++i) {
             Entry* entry = order_[i];
-            if (entry->handle != 0) entry->handler(pArgs...);
+            if (entry->handle == 0 || entry->dormant) continue;
+            if (entry->direct != nullptr)
+                entry->direct(entry->object, pArgs...);
+            else
+                entry->handler(pArgs...);
         }
         if (--raiseDepth_ == 0 && needsSweep_) Sweep();
     }
@@ -85,7 +130,11 @@ class Event {
 
   private:
     struct Entry {
+        // What a raise reads first, together: a dormant or direct subscription costs one line.
         Handle handle = 0;
+        bool dormant = false;
+        Direct direct = nullptr;
+        void* object = nullptr;
         Handler handler;
     };
 
@@ -105,6 +154,9 @@ class Event {
 
     void Release(Entry* pEntry) {
         pEntry->handle = 0;
+        pEntry->dormant = false;
+        pEntry->direct = nullptr;
+        pEntry->object = nullptr;
         pEntry->handler = nullptr;  // drops the captures now, not when the node is reused
         free_.push_back(pEntry);
     }

@@ -158,7 +158,7 @@ TEST_F(ConnectorTest, MergingAndOnwardVehiclesWaitForRoomAtTheNextRoad) {
         EXPECT_LE(second->currentPosition, first->currentPosition - first->vehicleLength + 0.1f)
             << "stopped behind";
 
-        blocker->currentPosition = 10.0f;  // the start is clear again
+        blocker->PlaceAt(10.0f);  // the start is clear again
         w.Frame(0.1f, 2);
         EXPECT_EQ(first->currentElement, &next);
         EXPECT_EQ(second->currentElement, &in) << "the next one waits until the first has moved in";
@@ -198,6 +198,11 @@ TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
         w.Frame(0.1f, 40);
         EXPECT_EQ(first->IsAsleep(), c.headSleeps) << "held at the junction";
         EXPECT_TRUE(second->IsAsleep()) << "queued behind";
+        // Nothing near them changes: the clock passes them over until something does.
+        EXPECT_EQ(first->IsDormant(), c.headSleeps);
+        EXPECT_TRUE(second->IsDormant());
+        EXPECT_EQ(next.roomWaiters.size(), c.kind == 0 ? 1u : 0u)
+            << "the join's head waits for the next road's room";
         EXPECT_FALSE(blocker->IsAsleep()) << "a stopped vehicle is not ticked at all";
         const float head = first->currentPosition;
         const float queued = second->currentPosition;
@@ -206,7 +211,7 @@ TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
         EXPECT_EQ(second->currentPosition, queued);
 
         // Pushed from behind, the head takes the push off on its next tick, as awake.
-        first->velocity = 0.5f;
+        first->Push(0.5f);
         w.Frame(0.1f);
         EXPECT_EQ(first->velocity, 0.0f);
         EXPECT_EQ(first->currentPosition, head);
@@ -220,7 +225,7 @@ TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
             EXPECT_EQ(second->currentElement, &next);
         } else {
             // Moved by hand, the head leaves a gap; the one behind wakes and closes it.
-            second->currentPosition = queued - 1.0f;
+            second->PlaceAt(queued - 1.0f);
             w.Frame(0.1f, 30);
             EXPECT_GT(second->currentPosition, queued - 1.0f);
         }

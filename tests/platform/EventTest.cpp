@@ -112,3 +112,38 @@ TEST(Event, AHandlerThatLeavesAndRejoinsDuringARaiseStaysAliveUntilItReturns) {
     EXPECT_EQ(calls.front(), 1);
     EXPECT_EQ(calls.back(), 39);
 }
+
+// A direct subscription keeps its place among the others; lying dormant it is passed over and,
+// woken, called again from its place. A ticket outliving its subscription wakes nobody else.
+TEST(Event, DirectSubscriptionsKeepTheirPlaceThroughDormancy) {
+    Event<int> ev;
+    std::vector<int> calls;
+    struct Sink {
+        std::vector<int>* calls;
+        int id;
+    };
+    const auto record = [](void* pSink, int pValue) {
+        auto* sink = static_cast<Sink*>(pSink);
+        sink->calls->push_back(sink->id * 100 + pValue);
+    };
+    Sink one{&calls, 1};
+    Sink three{&calls, 3};
+    ev.SubscribeDirect(record, &one);
+    ev.Subscribe([&](int v) { calls.push_back(200 + v); });
+    const Event<int>::Ticket ticket = ev.SubscribeDirect(record, &three);
+    ev.SetDormant(ticket, true);
+    ev.Raise(1);
+    ev.SetDormant(ticket, false);
+    ev.Raise(2);
+    EXPECT_EQ(calls, (std::vector<int>{101, 201, 102, 202, 302}));
+    EXPECT_EQ(ev.SubscriberCount(), 3u) << "a dormant subscription still counts";
+
+    // Gone and its node reused: the old ticket changes nothing.
+    ev.Unsubscribe(ticket.handle());
+    Sink four{&calls, 4};
+    ev.SubscribeDirect(record, &four);
+    ev.SetDormant(ticket, true);
+    calls.clear();
+    ev.Raise(3);
+    EXPECT_EQ(calls, (std::vector<int>{103, 203, 403}));
+}
