@@ -2,6 +2,10 @@
 // wall second over 240 minutes and over a game day, and the cost of a frame per vehicle in play
 // with about 70 and about 200 vehicles on the roads, with the heap allocations per frame.
 //
+// The step clock's share alone is timed on roads built in code: a tick over vehicles that all
+// drive, and over vehicles that all stand queued behind a stopped one, in nanoseconds per
+// vehicle and heap allocations per tick.
+//
 // `--play_smoke` plays a few minutes and a small crowd instead, so that the test suite can prove
 // the program works without its long runs.
 #include <benchmark/benchmark.h>
@@ -19,7 +23,10 @@
 #include "GreedyBot.h"
 #include "SimSession.h"
 #include "core/App.h"
+#include "core/StepManager.h"
+#include "logistics/BezierLinePoly.h"
 #include "logistics/GamePool.h"
+#include "logistics/TrackElement.h"
 #include "logistics/Vehicle.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -130,6 +137,58 @@ void VehicleFrame(benchmark::State& pState) {
     pState.counters["allocationsPerFrame"] = static_cast<double>(allocations) / frames;
 }
 
+// Vehicles on one straight road, ticked by the step clock alone: spaced out and all driving, or
+// all queued behind a stopped one at the road's end (where they sleep).
+void VehicleTick(benchmark::State& pState) {
+    const bool queued = pState.range(0) == 1;
+    const auto count = static_cast<std::size_t>(pState.range(1));
+    ferro::core::StepManager::OnStepperUpdate.Clear();
+    ferro::core::StepManager clock;
+    ferro::logistics::TrackElement road("bench road");
+    constexpr float kLength = 100000;
+    auto line = std::make_unique<ferro::logistics::BezierLinePoly>();
+    line->nodes = {{0, 0, 0}, {kLength, 0, 0}};
+    road.forewardTrack.bezierLines.push_back(std::move(line));
+    road.forewardTrack.CalculateLength();
+    std::vector<std::unique_ptr<ferro::logistics::Vehicle>> vehicles;
+    const auto place = [&](float pPosition) {
+        vehicles.push_back(std::make_unique<ferro::logistics::Vehicle>());
+        vehicles.back()->InitVehicle(&road, pPosition);
+        vehicles.back()->StartVehicle();
+    };
+    if (queued) {
+        place(kLength - 1);
+        vehicles.front()->StopVehicle();
+        // Closer than a vehicle length: each stands blocked by the one ahead from the start.
+        for (std::size_t i = 0; i < count; ++i) place(kLength - 2.2f - 1.2f * static_cast<float>(i));
+    } else {
+        // Far enough apart that nobody catches up during the run.
+        for (std::size_t i = 0; i < count; ++i) place(kLength - 1000 - 20.0f * static_cast<float>(i));
+    }
+    for (int i = 0; i < 600; ++i) clock.MakeStep(kFrameSeconds);
+
+    const std::uint64_t before = ferro::bench::AllocationCount();
+    double nanoseconds = 0;
+    for (auto _ : pState) {
+        const auto start = std::chrono::steady_clock::now();
+        clock.MakeStep(kFrameSeconds);
+        nanoseconds +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const std::uint64_t allocations = ferro::bench::AllocationCount() - before;
+    std::size_t asleep = 0;
+    for (const auto& vehicle : vehicles) asleep += vehicle->IsDormant() ? 1 : 0;
+    pState.counters["vehicles"] = static_cast<double>(count);
+    pState.counters["dormant"] = static_cast<double>(asleep);
+    pState.counters["nsPerVehicle"] =
+        nanoseconds / (static_cast<double>(count) * static_cast<double>(pState.iterations()));
+    pState.counters["allocationsPerTick"] =
+        static_cast<double>(allocations) / static_cast<double>(pState.iterations());
+    for (auto& vehicle : vehicles) vehicle->StopVehicle();
+    vehicles.clear();
+    ferro::core::StepManager::OnStepperUpdate.Clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +209,13 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
+    for (const int queued : {0, 1})
+        for (const int c : crowds)
+            benchmark::RegisterBenchmark(queued == 1 ? "TickQueuedVehicles" : "TickDrivingVehicles",
+                                         VehicleTick)
+                ->Args({queued, c})
+                ->Iterations(gSmoke ? 60 : 20000)
+                ->Unit(benchmark::kMicrosecond);
     for (const int c : crowds)
         benchmark::RegisterBenchmark("FrameWithVehicles", VehicleFrame)
             ->Arg(c)

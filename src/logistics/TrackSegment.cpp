@@ -25,10 +25,6 @@ void TrackSegment::CalculateLength() {
     }
 }
 
-float TrackSegment::GetLength() const {
-    return easySpline2D ? easySpline2D->GetLength() : totalLength;
-}
-
 Vec3 TrackSegment::SplineDirection(const platform::Spline2D& pSpline, float pDistance) {
     const float length = pSpline.GetLength();
     Vec2 from, to;

@@ -24,7 +24,8 @@ class TrackSegment {
     // Measures and caches `totalLength`: the spline's length, or the sum of the pieces' lengths
     // after setting every piece up.
     void CalculateLength();
-    float GetLength() const;
+    // Asked by every driving vehicle on every tick.
+    float GetLength() const { return easySpline2D ? easySpline2D->GetLength() : totalLength; }
 
     platform::Vec3 GetPointOnPath(float pDistance) const;
     // Not necessarily of unit length.

@@ -315,9 +315,19 @@ void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
     }
 
     Vehicle* inFront = nullptr;
-    const float gap = currentElement != nullptr
-                          ? currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_)
-                          : -1.0f;
+    float gap = -1.0f;
+    if (currentElement != nullptr) {
+        // Where the hint says it stands (nearly every tick) the one ahead is found without a search.
+        const std::vector<Vehicle*>& list = currentElement->trackVehicles;
+        if (placeHint_ < list.size() && list[placeHint_] == this) {
+            if (placeHint_ > 0) {
+                inFront = list[placeHint_ - 1];
+                gap = inFront->currentPosition - currentPosition;
+            }
+        } else {
+            gap = currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_);
+        }
+    }
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
     if (!blocked) {
         velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);

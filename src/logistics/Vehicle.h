@@ -86,10 +86,18 @@ class Vehicle {
     float targetVelocity = 0.1f;
     static constexpr float kDefaultLength = 1.25f;
     float vehicleLength = kDefaultLength;
+    bool flagDespawn = false;
+
+  protected:
+    // With the fields above, what a tick reads: kept on the object's first cache line.
+    bool asleep_ = false;
+    bool dormant_ = false;
+    std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
+
+  public:
     Container* currentContainer = nullptr;
     std::vector<std::unique_ptr<VehicleAttachPoint>> containerPositions;
     float yOffset = 0;
-    bool flagDespawn = false;
     bool spawnAnimation = false;
     bool despawnAnimation = false;
     VehicleOverlay* vehicleOverlay = nullptr;
@@ -157,6 +165,11 @@ class Vehicle {
     // A despawning vehicle returns itself to the pool from here, so callers walk a copy of the
     // pool's list of vehicles in use.
     virtual void UpdateFrame(float pFrameSeconds);
+    // Whether UpdateFrame has anything to do this frame: an animation runs, or the kind of
+    // vehicle works on every frame (a trailer to pull, a ship turning). Most trucks have none.
+    bool NeedsFrame() const {
+        return framesAlways_ || spawnTime_ >= 0 || despawnTime_ >= 0 || boostTime_ >= 0 || draw.smokeTime > 0;
+    }
 
     // Back to the state of a fresh pool element.
     virtual void ResetForPool();
@@ -190,8 +203,6 @@ class Vehicle {
     // Its subscription to the step clock while it drives, in the clock's order.
     platform::Event<float>::Ticket drive_;
     std::unique_ptr<VehicleOverlay> overlay_;
-    bool asleep_ = false;
-    bool dormant_ = false;
     TrackElement* dormantOn_ = nullptr;    // the element that counts it as dormant
     bool waitsForRoom_ = false;            // listed among sleepRoom_'s waiters
     const Vehicle* sleepAhead_ = nullptr;  // the vehicle ahead when it fell asleep, if any
@@ -200,11 +211,11 @@ class Vehicle {
     TrackElement* sleepRoom_ = nullptr;    // the element whose room it waits for, if any
     platform::Vec3 lastPoint_;             // where it stood when it last left the network
     platform::Vec3 lastFacing_;
-    std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
     bool placedSinceReset_ = false;
-    float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs
-    float despawnTime_ = -1;  // seconds since DespawnVehicle with an animation
-    float boostTime_ = -1;    // seconds into the boost bounce
+    bool framesAlways_ = false;  // set by kinds whose UpdateFrame works on every frame
+    float spawnTime_ = -1;       // seconds into the spawn animation, -1 when none runs
+    float despawnTime_ = -1;     // seconds since DespawnVehicle with an animation
+    float boostTime_ = -1;       // seconds into the boost bounce
 };
 
 }  // namespace ferro::logistics

@@ -7,7 +7,9 @@ namespace ferro::logistics {
 VehicleWithTrailer::VehicleWithTrailer(std::string pTrailerName, float pTrailerDistance)
     : trailerName(std::move(pTrailerName)),
       trailerDistance(pTrailerDistance),
-      ownedTrailer_(std::make_unique<TrailerBase>(trailerDistance)) {}
+      ownedTrailer_(std::make_unique<TrailerBase>(trailerDistance)) {
+    framesAlways_ = true;
+}
 
 VehicleWithTrailer::~VehicleWithTrailer() = default;
 

@@ -282,7 +282,8 @@ void WorldScene::RunDelays(float pFrameSeconds) {
 
 void WorldScene::AnimateVehicles(float pFrameSeconds) {
     frameVehicles_.assign(pool_->VehiclesInUse().begin(), pool_->VehiclesInUse().end());
-    for (logistics::Vehicle* vehicle : frameVehicles_) vehicle->UpdateFrame(pFrameSeconds);
+    for (logistics::Vehicle* vehicle : frameVehicles_)
+        if (vehicle->NeedsFrame()) vehicle->UpdateFrame(pFrameSeconds);
 }
 
 void WorldScene::UpdateAdverts(float pFrameSeconds) {
