@@ -18,8 +18,8 @@ bool Whole(const std::string& pText, int pMin, int pMax, int& pOut) {
 const char* DesktopOptions::Usage() {
     return "usage: ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail] [--data "
            "DIR]\n"
-           "                 [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size "
-           "WxH]]\n"
+           "                 [--print-layout] [--print-start] [--screenshot FILE.png --frames N [--press "
+           "NAME]... [--size WxH]]\n"
            "A first start shows the consent dialog; a screenshot presses its buttons only when told,\n"
            "e.g. --press AcceptButton.\n";
 }
@@ -39,6 +39,10 @@ std::string DesktopOptions::Parse(const std::vector<std::string>& pArgs, Desktop
         }
         if (arg == "--print-layout") {
             pOut.printLayout = true;
+            continue;
+        }
+        if (arg == "--print-start") {
+            pOut.printStart = true;
             continue;
         }
         if (arg != "--save" && arg != "--world" && arg != "--ads" && arg != "--data" &&

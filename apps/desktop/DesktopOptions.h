@@ -8,7 +8,8 @@ namespace ferro::desktop {
 
 // The command line:
 //   ferrodale [--save PATH | --fresh] [--world N] [--ads instant|normal|never|fail] [--data DIR]
-//             [--print-layout] [--screenshot FILE.png --frames N [--press NAME]... [--size WxH]]
+//             [--print-layout] [--print-start] [--screenshot FILE.png --frames N [--press NAME]... [--size
+//             WxH]]
 struct DesktopOptions {
     DriverOptions driver;
     std::string screenshot;
@@ -20,6 +21,8 @@ struct DesktopOptions {
     // Prints where the pressable nodes are (GameDriver::LayoutReport) on stdout: in a window
     // whenever it changes, in a screenshot for the last frame.
     bool printLayout = false;
+    // Prints on stderr how long after the start the window showed its first picture.
+    bool printStart = false;
 
     // Empty when the arguments are good, else what is wrong with them.
     static std::string Parse(const std::vector<std::string>& pArgs, DesktopOptions& pOut);
