@@ -93,13 +93,18 @@ class Crowd {
     }
 
     void Frame() {
+        SessionFrame();
+        bot_->Frame(kFrameSeconds);
+    }
+    // The game's own frame (rules and interface), without the bot's decisions after it.
+    void SessionFrame() {
         ++frame_;
         // The device clock follows game time, as in the play command.
         clock_->SetUtc(start_ + frame_ * ferro::platform::kTicksPerSecond / kFramesPerSecond -
                        static_cast<std::int64_t>(kFrameSeconds * ferro::platform::kTicksPerSecond));
         session_->Frame(kFrameSeconds);
-        bot_->Frame(kFrameSeconds);
     }
+    void BotFrame() { bot_->Frame(kFrameSeconds); }
 
   private:
     std::unique_ptr<ferro::session::GameSession> session_;
@@ -118,23 +123,33 @@ void VehicleFrame(benchmark::State& pState) {
     double vehicleFrames = 0;
     double waitingFrames = 0;
     double nanoseconds = 0;
+    double botNanoseconds = 0;
     std::uint64_t allocations = 0;
+    std::uint64_t botAllocations = 0;
     for (auto _ : pState) {
         const std::uint64_t allocationsBefore = ferro::bench::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
-        crowd.Frame();
-        nanoseconds +=
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        allocations += ferro::bench::AllocationCount() - allocationsBefore;
+        crowd.SessionFrame();
+        const auto botStart = std::chrono::steady_clock::now();
+        const std::uint64_t botAllocationsBefore = ferro::bench::AllocationCount();
+        crowd.BotFrame();
+        const auto end = std::chrono::steady_clock::now();
+        botAllocations += ferro::bench::AllocationCount() - botAllocationsBefore;
+        allocations += botAllocationsBefore - allocationsBefore;
+        nanoseconds += std::chrono::duration<double, std::nano>(botStart - start).count();
+        botNanoseconds += std::chrono::duration<double, std::nano>(end - botStart).count();
         vehicleFrames += static_cast<double>(crowd.Vehicles());
         waitingFrames += static_cast<double>(crowd.Waiting());
     }
     const double frames = static_cast<double>(pState.iterations());
     pState.counters["vehicles"] = vehicleFrames / frames;
     pState.counters["waiting"] = waitingFrames / frames;
-    // The whole frame (rules, interface, bot) over the vehicles in play.
+    // The game's frame (rules and interface) over the vehicles in play, and its allocations; the
+    // bot's decisions, which press buttons as a player would, are counted apart.
     pState.counters["frameNsPerVehicle"] = nanoseconds / vehicleFrames;
     pState.counters["allocationsPerFrame"] = static_cast<double>(allocations) / frames;
+    pState.counters["botNsPerFrame"] = botNanoseconds / frames;
+    pState.counters["botAllocationsPerFrame"] = static_cast<double>(botAllocations) / frames;
 }
 
 // Vehicles on one straight road, ticked by the step clock alone: spaced out and all driving, or
