@@ -94,6 +94,7 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
         placedSinceReset_ = true;
         spawnTime_ = spawnAnimation ? 0.0f : -1.0f;
         draw.scale = spawnAnimation ? 0.0f : 1.0f;
+        animating_ = animating_ || spawnAnimation;
     }
     asleep_ = false;
 }
@@ -158,6 +159,7 @@ void Vehicle::MakeBoost() {
         draw.scale = 0.75f;
     }
     if (hasSmokePosition) draw.smokeTime = kBoostSmokeSeconds;
+    animating_ = true;
 }
 
 void Vehicle::DespawnVehicle() {
@@ -168,6 +170,7 @@ void Vehicle::DespawnVehicle() {
     boostTime_ = -1;
     if (despawnAnimation) {
         despawnTime_ = 0;
+        animating_ = true;
     } else {
         ReturnToPool();
     }
@@ -352,7 +355,9 @@ void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
             held = true;
         }
     }
-    if (element != nullptr && currentElement == element && currentPosition != before) {
+    // Its move may wake a dormant vehicle behind it, or those waiting for this element's room.
+    if (element != nullptr && currentElement == element && currentPosition != before &&
+        (element->dormantVehicles > 0 || !element->roomWaiters.empty())) {
         const auto& list = element->trackVehicles;
         std::size_t index = placeHint_;
         if (index >= list.size() || list[index] != this)
@@ -386,6 +391,7 @@ void Vehicle::UpdateFrame(float pFrameSeconds) {
         if (boostTime_ >= kBoostBounceSeconds) boostTime_ = -1;
     }
     if (draw.smokeTime > 0) draw.smokeTime = std::max(0.0f, draw.smokeTime - pFrameSeconds);
+    animating_ = spawnTime_ >= 0 || despawnTime_ >= 0 || boostTime_ >= 0 || draw.smokeTime > 0;
 }
 
 void Vehicle::ResetForPool() {
@@ -407,6 +413,7 @@ void Vehicle::ResetForPool() {
     spawnTime_ = -1;
     despawnTime_ = -1;
     boostTime_ = -1;
+    animating_ = false;
 }
 
 void Vehicle::ForEachPooledPart(const std::function<void(const std::string&, bool)>& pVisit) const {

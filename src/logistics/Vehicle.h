@@ -92,6 +92,8 @@ class Vehicle {
     // With the fields above, what a tick reads: kept on the object's first cache line.
     bool asleep_ = false;
     bool dormant_ = false;
+    bool framesAlways_ = false;  // set by kinds whose UpdateFrame works on every frame
+    bool animating_ = false;     // a spawn, despawn, boost or smoke animation runs
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
 
   public:
@@ -167,9 +169,7 @@ class Vehicle {
     virtual void UpdateFrame(float pFrameSeconds);
     // Whether UpdateFrame has anything to do this frame: an animation runs, or the kind of
     // vehicle works on every frame (a trailer to pull, a ship turning). Most trucks have none.
-    bool NeedsFrame() const {
-        return framesAlways_ || spawnTime_ >= 0 || despawnTime_ >= 0 || boostTime_ >= 0 || draw.smokeTime > 0;
-    }
+    bool NeedsFrame() const { return framesAlways_ || animating_; }
 
     // Back to the state of a fresh pool element.
     virtual void ResetForPool();
@@ -212,10 +212,9 @@ class Vehicle {
     platform::Vec3 lastPoint_;             // where it stood when it last left the network
     platform::Vec3 lastFacing_;
     bool placedSinceReset_ = false;
-    bool framesAlways_ = false;  // set by kinds whose UpdateFrame works on every frame
-    float spawnTime_ = -1;       // seconds into the spawn animation, -1 when none runs
-    float despawnTime_ = -1;     // seconds since DespawnVehicle with an animation
-    float boostTime_ = -1;       // seconds into the boost bounce
+    float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs
+    float despawnTime_ = -1;  // seconds since DespawnVehicle with an animation
+    float boostTime_ = -1;    // seconds into the boost bounce
 };
 
 }  // namespace ferro::logistics
