@@ -31,8 +31,9 @@ constexpr float kShipHeight = 1;
 
 int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
     const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
-    const economy::ValueLibrary defaults;
-    const economy::ValueLibrary& values = library != nullptr ? *library : defaults;
+    // Asked for on every frame the new ship sails in: the defaults are made once, not each time.
+    static const economy::ValueLibrary kDefaults;
+    const economy::ValueLibrary& values = library != nullptr ? *library : kDefaults;
     const double curve = economy::ValueLibrary::GetAmountMegaCoins(pOrderNumber, values.orderParameters);
     int goal = static_cast<int>(
         std::min(curve + static_cast<double>(values.minOrder), static_cast<double>(values.maxOrder)));
@@ -160,12 +161,21 @@ void ContainerShip::SetShipOnTrack(float pFraction) {
 void ContainerShip::PlaceLoadedContainers() {
     // Every frame while the ship sails: each container's slot is its place in the list, counted
     // here rather than searched for one by one.
+    // The slots stay put while the ship sails; they are laid out again when the load or the goal
+    // changes.
+    const SlotLayout layout{containerGoal, containersPerRow, maxRows, gridRowWidth};
+    if (slotOffsets_.size() != allContainers.size() || !(slotLayout_ == layout)) {
+        slotOffsets_.resize(allContainers.size());
+        for (std::size_t i = 0; i < slotOffsets_.size(); ++i)
+            slotOffsets_[i] = HarbourStock::SlotPosition(static_cast<int>(i), containerGoal, containersPerRow,
+                                                         maxRows, gridRowWidth);
+        slotLayout_ = layout;
+    }
     const platform::Vec3 base = mapPosition + gridOffset;
     for (std::size_t i = 0; i < allContainers.size(); ++i) {
         Container* container = allContainers[i];
         if (container->IsMoving()) continue;
-        container->position = base + HarbourStock::SlotPosition(static_cast<int>(i), containerGoal,
-                                                                containersPerRow, maxRows, gridRowWidth);
+        container->position = base + slotOffsets_[i];
     }
 }
 

@@ -82,6 +82,21 @@ class ContainerShip {
   private:
     int IndexOf(const logistics::Container* pContainer) const;
     void PlaceLoadedContainers();
+
+    // The slot of each loaded container relative to the grid origin, and the grid they were laid
+    // out for.
+    struct SlotLayout {
+        int goal = -1;
+        int perRow = 0;
+        int rows = 0;
+        float width = 0;
+        bool operator==(const SlotLayout& pOther) const {
+            return goal == pOther.goal && perRow == pOther.perRow && rows == pOther.rows &&
+                   width == pOther.width;
+        }
+    };
+    std::vector<platform::Vec3> slotOffsets_;
+    SlotLayout slotLayout_;
 };
 
 }  // namespace ferro::harbour
