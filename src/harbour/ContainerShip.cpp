@@ -111,6 +111,7 @@ int ContainerShip::IndexOf(const Container* pContainer) const {
 }
 
 platform::Vec3 ContainerShip::GetContainerWorldPosition(const Container* pContainer) const {
+    PlaceForDrawing();
     return mapPosition + gridOffset +
            HarbourStock::SlotPosition(IndexOf(pContainer), containerGoal, containersPerRow, maxRows,
                                       gridRowWidth);
@@ -137,20 +138,24 @@ int ContainerShip::GetAmountOfID(int pProductID) const {
 }
 
 void ContainerShip::SetShipOnTrack(float pFraction) {
-    const TrackSegment* lane = nullptr;
     if (pFraction >= 0.5f) {
         // The loaded ship leaves; it keeps its containers until the next one starts to arrive.
         onInTrack = false;
         trackFraction = 1.0f - 2.0f * (pFraction - 0.5f);
-        lane = outTrack;
     } else {
         EmptyShip();
         InitShip(false);
         visible = true;
         onInTrack = true;
         trackFraction = 1.0f - 2.0f * pFraction;
-        lane = inTrack;
     }
+    placePending_ = true;
+}
+
+void ContainerShip::PlaceForDrawing() const {
+    if (!placePending_) return;
+    placePending_ = false;
+    const TrackSegment* lane = onInTrack ? inTrack : outTrack;
     const platform::Vec3 point =
         lane != nullptr ? lane->GetPointOnPathPercent(trackFraction) : platform::Vec3{};
     mapPosition = {point.x, point.y, kShipHeight};
@@ -158,9 +163,9 @@ void ContainerShip::SetShipOnTrack(float pFraction) {
     PlaceLoadedContainers();
 }
 
-void ContainerShip::PlaceLoadedContainers() {
-    // Every frame while the ship sails: each container's slot is its place in the list, counted
-    // here rather than searched for one by one.
+void ContainerShip::PlaceLoadedContainers() const {
+    // Each container's slot is its place in the list, counted here rather than searched for one by
+    // one.
     // The slots stay put while the ship sails; they are laid out again when the load or the goal
     // changes.
     const SlotLayout layout{containerGoal, containersPerRow, maxRows, gridRowWidth};

@@ -43,11 +43,12 @@ class ContainerShip {
     float gridLength = 0;
     float hullLength = 0;
 
-    // Where the ship is: its lane point lifted to height 1, that point in the isometric scene, and
-    // which lane at which fraction.
+    // Where the ship is: which lane at which fraction, and, for drawing, its lane point lifted to
+    // height 1 and that point in the isometric scene. The points (and the places of the containers
+    // it carries) are worked out by PlaceForDrawing, when they are read, not on every tick.
     bool visible = false;
-    platform::Vec3 mapPosition;
-    platform::Vec2 scenePosition;
+    mutable platform::Vec3 mapPosition;
+    mutable platform::Vec2 scenePosition;
     bool onInTrack = false;
     float trackFraction = 0;
     // The slot grid's origin relative to the ship's lane point.
@@ -76,12 +77,16 @@ class ContainerShip {
     void ForgetSavedLoad();
     // f is the fraction of the wait still to run: 1 at its start (the loaded ship at the dock).
     void SetShipOnTrack(float pFraction);
+    // Brings the drawn points and the loaded containers' places up to the latest SetShipOnTrack;
+    // the renderer calls it before it draws the ship.
+    void PlaceForDrawing() const;
     void EmptyShip();
     void UpdateShipName();
 
   private:
     int IndexOf(const logistics::Container* pContainer) const;
-    void PlaceLoadedContainers();
+    void PlaceLoadedContainers() const;
+    mutable bool placePending_ = false;
 
     // The slot of each loaded container relative to the grid origin, and the grid they were laid
     // out for.
@@ -95,8 +100,8 @@ class ContainerShip {
                    width == pOther.width;
         }
     };
-    std::vector<platform::Vec3> slotOffsets_;
-    SlotLayout slotLayout_;
+    mutable std::vector<platform::Vec3> slotOffsets_;
+    mutable SlotLayout slotLayout_;
 };
 
 }  // namespace ferro::harbour
