@@ -42,12 +42,33 @@ int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
     return goal;
 }
 
+int ContainerShip::GoalFor(int pOrderNumber) {
+    // The arriving ship starts its order again on every frame of its way in: the curve is worked
+    // out again only when one of its inputs changed.
+    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    GoalInputs inputs;
+    inputs.orderNumber = pOrderNumber;
+    inputs.perRow = containersPerRow;
+    inputs.fromLibrary = library != nullptr;
+    if (library != nullptr) {
+        inputs.minOrder = library->minOrder;
+        inputs.maxOrder = library->maxOrder;
+        inputs.curve = library->orderParameters;
+    }
+    if (!goalKnown_ || !(goalInputs_ == inputs)) {
+        goal_ = GetContainerGoal(pOrderNumber, containersPerRow);
+        goalInputs_ = inputs;
+        goalKnown_ = true;
+    }
+    return goal_;
+}
+
 void ContainerShip::InitShip(bool pFromSave) {
     // A previous load is never dropped silently: its containers go back to the pool.
     if (!allContainers.empty()) EmptyShip();
 
     const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
-    containerGoal = GetContainerGoal(game != nullptr ? game->orderNumber : 0, containersPerRow);
+    containerGoal = GoalFor(game != nullptr ? game->orderNumber : 0);
     gridRows = HarbourStock::RowsShown(containerGoal, containersPerRow, maxRows);
     gridLength = gridRowWidth * static_cast<float>(gridRows);
     hullLength = shipMinWidth + static_cast<float>(std::max(0, gridRows - shipMinRow)) * shipRowWidth;

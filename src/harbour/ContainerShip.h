@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/ParameterInput.h"
 #include "platform/Isometric.h"
 #include "platform/Vec.h"
 
@@ -85,6 +86,27 @@ class ContainerShip {
 
   private:
     int IndexOf(const logistics::Container* pContainer) const;
+    int GoalFor(int pOrderNumber);
+
+    // What the order goal was last worked out from.
+    struct GoalInputs {
+        int orderNumber = 0;
+        int perRow = 0;
+        bool fromLibrary = false;
+        int minOrder = 0;
+        int maxOrder = 0;
+        economy::ParameterInput curve;
+        bool operator==(const GoalInputs& pOther) const {
+            return orderNumber == pOther.orderNumber && perRow == pOther.perRow &&
+                   fromLibrary == pOther.fromLibrary && minOrder == pOther.minOrder &&
+                   maxOrder == pOther.maxOrder && curve.baseValueMC == pOther.curve.baseValueMC &&
+                   curve.exponentMC == pOther.curve.exponentMC &&
+                   curve.addedValueMC == pOther.curve.addedValueMC && curve.roundMC == pOther.curve.roundMC;
+        }
+    };
+    GoalInputs goalInputs_;
+    bool goalKnown_ = false;
+    int goal_ = 0;
     void PlaceLoadedContainers() const;
     mutable bool placePending_ = false;
 
