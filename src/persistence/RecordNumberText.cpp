@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/NumberText.h"
 
@@ -120,13 +121,18 @@ bool AppendInIntegers(double pValue, std::string& pText) {
     const double a = negative ? -pValue : pValue;
     // From a thousandth (10^19 still fits 64 bits) to 2^52 (a has binary fraction digits).
     if (!(a >= 1e-3 && a < 4503599627370496.0)) return false;
-    int e2 = 0;
-    const double fraction = std::frexp(a, &e2);
+    // a = m * 2^-s, read off its bits: a normal double, so m has its hidden 53rd bit.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
     Scaled v;
-    v.m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    v.s = 53 - e2;
-    v.k = 16 - static_cast<int>(std::floor(std::log10(a)));
-    // The logarithm may miss by one next to a power of ten; the digits themselves settle it.
+    v.m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    v.s = 1075 - biased;
+    // a lies in [2^(e-1), 2^e) with e = 53 - s, so the decimal exponent is at least
+    // floor((e - 1) * log10(2)) and at most one more; the digits themselves settle which.
+    v.k = 16 - static_cast<int>(std::floor((52 - v.s) * 0.30102999566398120));
+    // Below 2^-9 the estimate may say 20, one more than a thousandth ever needs.
+    if (v.k > kMaxPow10) v.k = kMaxPow10;
     for (int tries = 0; tries < 3; ++tries) {
         if (v.k < 0 || v.k > kMaxPow10) return false;
         const U128 x = static_cast<U128>(v.m) * kPow10[v.k];
