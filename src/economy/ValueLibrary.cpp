@@ -1,7 +1,10 @@
 #include "economy/ValueLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/Bonuses.h"
 
@@ -16,6 +19,30 @@ int Size(const std::vector<FactoryValues>& pList) {
 // The slope is relative with pCostSteps 1 and absolute with 0.
 double GrowthBase(double pMin, int pCostSteps) {
     return pCostSteps * pMin + 1 - pCostSteps;
+}
+
+// The level curves' power, remembered for recent arguments: every factory asks for its next
+// level's cost on each change of the cash, with the same arguments until its level moves. The
+// arguments are compared bit for bit, so the result is always the one pow gives.
+double CurvePower(double pX, double pY) {
+    struct Entry {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        double result = 0;
+        bool used = false;
+    };
+    constexpr std::size_t kEntries = 256;
+    thread_local std::array<Entry, kEntries> memo;
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, &pX, sizeof x);
+    std::memcpy(&y, &pY, sizeof y);
+    std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    Entry& entry = memo[h % kEntries];
+    if (entry.used && entry.x == x && entry.y == y) return entry.result;
+    entry = Entry{x, y, std::pow(pX, pY), true};
+    return entry.result;
 }
 
 }  // namespace
@@ -47,7 +74,7 @@ double ValueLibrary::GetResult(int pFactory, int pLevel, const std::vector<Facto
     const int m = pLevel - inner;
 
     const double x = static_cast<double>(m - 1) / pRanges[j].countUpgLevel;
-    const double shape = std::pow(x, static_cast<double>(pModifiers[f].costCurvature));
+    const double shape = CurvePower(x, static_cast<double>(pModifiers[f].costCurvature));
 
     const FactoryValues& v = pValues[j];
     // The slope times the count is a single-precision product; the rest is double.

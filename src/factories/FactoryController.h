@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,8 @@ class FactoryController : public logistics::ContainerReceiver {
     static constexpr float kOutputRetrySeconds = 0.1f;
     void CheckFactoryOutputTruck();
     void PayBox();
+    // The price the money text was last written for (its bits, so -0 and 0 stay apart).
+    std::uint64_t moneyTextPriceBits_ = 0;
     logistics::Container* CreateOutputContainer();
     bool IsResourceSite() const;
     bool AllInputsFull() const;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/App.h"
@@ -374,7 +376,13 @@ void FactoryController::CheckFactoryOutputTruck() {
 void FactoryController::PayBox() {
     const double price = GetSellPrice(sellCostLevel, true);
     ++boxesProduced;
-    view.moneyText = "+" + core::ToolCollection::GetNumberString(price);
+    // The same price shows the same text: it is made again only when the price changes.
+    std::uint64_t priceBits = 0;
+    std::memcpy(&priceBits, &price, sizeof priceBits);
+    if (view.moneyText.empty() || priceBits != moneyTextPriceBits_) {
+        view.moneyText = "+" + core::ToolCollection::GetNumberString(price);
+        moneyTextPriceBits_ = priceBits;
+    }
 
     auto credit = [this, price]() {
         core::GameManager* game = Game();

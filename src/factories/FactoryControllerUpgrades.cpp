@@ -66,8 +66,11 @@ double FactoryController::GetSellCost(int pLevel, int& pCumLevels, int pMaxLevel
 }
 
 double FactoryController::GetSellCost(int pLevel) const {
-    int levels = 0;
-    return GetSellCost(pLevel, levels, 1);
+    // One level's cost whether or not it is affordable, which the summing form above works out
+    // twice when it is not; asked for on every change of the cash.
+    const economy::ValueLibrary* library = Library();
+    if (library == nullptr || Game() == nullptr) return 0;
+    return library->GetLevelCostSellWithSkills(factoryProductionValues.factoryRank, pLevel, managerID);
 }
 
 double FactoryController::GetSellCost() const {
@@ -88,8 +91,11 @@ double FactoryController::GetProductionCost(int pLevel, int& pCumLevels, int pMa
 }
 
 double FactoryController::GetProductionCost(int pLevel) const {
-    int levels = 0;
-    return GetProductionCost(pLevel, levels, 1);
+    // As GetSellCost(int): the one level's cost, worked out once.
+    const economy::ValueLibrary* library = Library();
+    if (library == nullptr || Game() == nullptr) return 0;
+    return library->GetLevelCostProductivityWithSkills(factoryProductionValues.factoryRank, pLevel,
+                                                       isResource, managerID);
 }
 
 double FactoryController::GetProductionCost() const {

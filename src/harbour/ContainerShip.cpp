@@ -31,8 +31,9 @@ constexpr float kShipHeight = 1;
 
 int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
     const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
-    const economy::ValueLibrary defaults;
-    const economy::ValueLibrary& values = library != nullptr ? *library : defaults;
+    // Asked for on every frame the new ship sails in: the defaults are made once, not each time.
+    static const economy::ValueLibrary kDefaults;
+    const economy::ValueLibrary& values = library != nullptr ? *library : kDefaults;
     const double curve = economy::ValueLibrary::GetAmountMegaCoins(pOrderNumber, values.orderParameters);
     int goal = static_cast<int>(
         std::min(curve + static_cast<double>(values.minOrder), static_cast<double>(values.maxOrder)));
@@ -41,12 +42,33 @@ int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
     return goal;
 }
 
+int ContainerShip::GoalFor(int pOrderNumber) {
+    // The arriving ship starts its order again on every frame of its way in: the curve is worked
+    // out again only when one of its inputs changed.
+    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    GoalInputs inputs;
+    inputs.orderNumber = pOrderNumber;
+    inputs.perRow = containersPerRow;
+    inputs.fromLibrary = library != nullptr;
+    if (library != nullptr) {
+        inputs.minOrder = library->minOrder;
+        inputs.maxOrder = library->maxOrder;
+        inputs.curve = library->orderParameters;
+    }
+    if (!goalKnown_ || !(goalInputs_ == inputs)) {
+        goal_ = GetContainerGoal(pOrderNumber, containersPerRow);
+        goalInputs_ = inputs;
+        goalKnown_ = true;
+    }
+    return goal_;
+}
+
 void ContainerShip::InitShip(bool pFromSave) {
     // A previous load is never dropped silently: its containers go back to the pool.
     if (!allContainers.empty()) EmptyShip();
 
     const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
-    containerGoal = GetContainerGoal(game != nullptr ? game->orderNumber : 0, containersPerRow);
+    containerGoal = GoalFor(game != nullptr ? game->orderNumber : 0);
     gridRows = HarbourStock::RowsShown(containerGoal, containersPerRow, maxRows);
     gridLength = gridRowWidth * static_cast<float>(gridRows);
     hullLength = shipMinWidth + static_cast<float>(std::max(0, gridRows - shipMinRow)) * shipRowWidth;
@@ -110,6 +132,7 @@ int ContainerShip::IndexOf(const Container* pContainer) const {
 }
 
 platform::Vec3 ContainerShip::GetContainerWorldPosition(const Container* pContainer) const {
+    PlaceForDrawing();
     return mapPosition + gridOffset +
            HarbourStock::SlotPosition(IndexOf(pContainer), containerGoal, containersPerRow, maxRows,
                                       gridRowWidth);
@@ -136,20 +159,24 @@ int ContainerShip::GetAmountOfID(int pProductID) const {
 }
 
 void ContainerShip::SetShipOnTrack(float pFraction) {
-    const TrackSegment* lane = nullptr;
     if (pFraction >= 0.5f) {
         // The loaded ship leaves; it keeps its containers until the next one starts to arrive.
         onInTrack = false;
         trackFraction = 1.0f - 2.0f * (pFraction - 0.5f);
-        lane = outTrack;
     } else {
         EmptyShip();
         InitShip(false);
         visible = true;
         onInTrack = true;
         trackFraction = 1.0f - 2.0f * pFraction;
-        lane = inTrack;
     }
+    placePending_ = true;
+}
+
+void ContainerShip::PlaceForDrawing() const {
+    if (!placePending_) return;
+    placePending_ = false;
+    const TrackSegment* lane = onInTrack ? inTrack : outTrack;
     const platform::Vec3 point =
         lane != nullptr ? lane->GetPointOnPathPercent(trackFraction) : platform::Vec3{};
     mapPosition = {point.x, point.y, kShipHeight};
@@ -157,15 +184,24 @@ void ContainerShip::SetShipOnTrack(float pFraction) {
     PlaceLoadedContainers();
 }
 
-void ContainerShip::PlaceLoadedContainers() {
-    // Every frame while the ship sails: each container's slot is its place in the list, counted
-    // here rather than searched for one by one.
+void ContainerShip::PlaceLoadedContainers() const {
+    // Each container's slot is its place in the list, counted here rather than searched for one by
+    // one.
+    // The slots stay put while the ship sails; they are laid out again when the load or the goal
+    // changes.
+    const SlotLayout layout{containerGoal, containersPerRow, maxRows, gridRowWidth};
+    if (slotOffsets_.size() != allContainers.size() || !(slotLayout_ == layout)) {
+        slotOffsets_.resize(allContainers.size());
+        for (std::size_t i = 0; i < slotOffsets_.size(); ++i)
+            slotOffsets_[i] = HarbourStock::SlotPosition(static_cast<int>(i), containerGoal, containersPerRow,
+                                                         maxRows, gridRowWidth);
+        slotLayout_ = layout;
+    }
     const platform::Vec3 base = mapPosition + gridOffset;
     for (std::size_t i = 0; i < allContainers.size(); ++i) {
         Container* container = allContainers[i];
         if (container->IsMoving()) continue;
-        container->position = base + HarbourStock::SlotPosition(static_cast<int>(i), containerGoal,
-                                                                containersPerRow, maxRows, gridRowWidth);
+        container->position = base + slotOffsets_[i];
     }
 }
 

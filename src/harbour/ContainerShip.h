@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/ParameterInput.h"
 #include "platform/Isometric.h"
 #include "platform/Vec.h"
 
@@ -43,11 +44,12 @@ class ContainerShip {
     float gridLength = 0;
     float hullLength = 0;
 
-    // Where the ship is: its lane point lifted to height 1, that point in the isometric scene, and
-    // which lane at which fraction.
+    // Where the ship is: which lane at which fraction, and, for drawing, its lane point lifted to
+    // height 1 and that point in the isometric scene. The points (and the places of the containers
+    // it carries) are worked out by PlaceForDrawing, when they are read, not on every tick.
     bool visible = false;
-    platform::Vec3 mapPosition;
-    platform::Vec2 scenePosition;
+    mutable platform::Vec3 mapPosition;
+    mutable platform::Vec2 scenePosition;
     bool onInTrack = false;
     float trackFraction = 0;
     // The slot grid's origin relative to the ship's lane point.
@@ -76,12 +78,52 @@ class ContainerShip {
     void ForgetSavedLoad();
     // f is the fraction of the wait still to run: 1 at its start (the loaded ship at the dock).
     void SetShipOnTrack(float pFraction);
+    // Brings the drawn points and the loaded containers' places up to the latest SetShipOnTrack;
+    // the renderer calls it before it draws the ship.
+    void PlaceForDrawing() const;
     void EmptyShip();
     void UpdateShipName();
 
   private:
     int IndexOf(const logistics::Container* pContainer) const;
-    void PlaceLoadedContainers();
+    int GoalFor(int pOrderNumber);
+
+    // What the order goal was last worked out from.
+    struct GoalInputs {
+        int orderNumber = 0;
+        int perRow = 0;
+        bool fromLibrary = false;
+        int minOrder = 0;
+        int maxOrder = 0;
+        economy::ParameterInput curve;
+        bool operator==(const GoalInputs& pOther) const {
+            return orderNumber == pOther.orderNumber && perRow == pOther.perRow &&
+                   fromLibrary == pOther.fromLibrary && minOrder == pOther.minOrder &&
+                   maxOrder == pOther.maxOrder && curve.baseValueMC == pOther.curve.baseValueMC &&
+                   curve.exponentMC == pOther.curve.exponentMC &&
+                   curve.addedValueMC == pOther.curve.addedValueMC && curve.roundMC == pOther.curve.roundMC;
+        }
+    };
+    GoalInputs goalInputs_;
+    bool goalKnown_ = false;
+    int goal_ = 0;
+    void PlaceLoadedContainers() const;
+    mutable bool placePending_ = false;
+
+    // The slot of each loaded container relative to the grid origin, and the grid they were laid
+    // out for.
+    struct SlotLayout {
+        int goal = -1;
+        int perRow = 0;
+        int rows = 0;
+        float width = 0;
+        bool operator==(const SlotLayout& pOther) const {
+            return goal == pOther.goal && perRow == pOther.perRow && rows == pOther.rows &&
+                   width == pOther.width;
+        }
+    };
+    mutable std::vector<platform::Vec3> slotOffsets_;
+    mutable SlotLayout slotLayout_;
 };
 
 }  // namespace ferro::harbour

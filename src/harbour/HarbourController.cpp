@@ -1,5 +1,6 @@
 #include "harbour/HarbourController.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/GameManager.h"
@@ -168,17 +169,28 @@ void HarbourController::CheckLoadToShip(int pProductID) {
 }
 
 void HarbourController::UpdateOrderButton() {
+    // Called on every frame of the wait: the texts are made again only when what they show changes.
     const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
-    orderButton.rewardText =
-        "+" + std::to_string(library != nullptr ? library->orderRewardXP : 25) + "<sprite=4>";
+    const int reward = library != nullptr ? library->orderRewardXP : 25;
+    if (reward != shownReward_ || orderButton.rewardText.empty()) {
+        orderButton.rewardText.assign(1, '+');
+        orderButton.rewardText += std::to_string(reward);
+        orderButton.rewardText += "<sprite=4>";
+        shownReward_ = reward;
+    }
 
     if (harbourOrderTimer != nullptr && harbourOrderTimer->IsLoadedAndRunning()) {
         if (orderButton.orderVisible) orderButton.contentX = XPButtonState::xWait;
         orderButton.orderVisible = false;
         orderButton.waitVisible = true;
-        orderButton.waitText =
-            "in " + core::ToolCollection::ToReadableString(
-                        core::TimeSpan::FromMinutes(harbourOrderTimer->_timer->startDuration), true, false);
+        // The text shows whole seconds of the span and nothing finer.
+        const core::TimeSpan left =
+            core::TimeSpan::FromMinutes(harbourOrderTimer->_timer->startDuration).Duration();
+        const std::int64_t seconds = left.Ticks() / core::TimeSpan::kTicksPerSecond;
+        if (seconds != shownWaitSeconds_ || orderButton.waitText.empty()) {
+            orderButton.waitText = "in " + core::ToolCollection::ToReadableString(left, true, false);
+            shownWaitSeconds_ = seconds;
+        }
         return;
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,11 @@ class HarbourController : public factories::FactoryController, public factories:
     void CheckProduction(float pSkipSteps) override;
     void InputProduct(logistics::Container* pContainer, bool pDirect, float pSkipSteps) override;
     void SetUnlockState(factories::FACTORYSTATE pState) override;
+
+  private:
+    // What the order button's texts were last made for.
+    int shownReward_ = 0;
+    std::int64_t shownWaitSeconds_ = -1;
 };
 
 }  // namespace ferro::harbour

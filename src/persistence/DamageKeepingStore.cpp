@@ -61,7 +61,11 @@ void DamageKeepingStore::DeleteKey(const std::string& pKey) {
 }
 
 void DamageKeepingStore::KeepIfDamaged(const std::string& pKey, const std::string* pNew) {
-    if (!settled_.insert(pKey).second || !inner_->HasKey(pKey)) return;
+    // A record written on every frame is the last one settled: no hash for it.
+    if (!lastSettled_.empty() && pKey == lastSettled_) return;
+    const bool first = settled_.insert(pKey).second;
+    lastSettled_ = pKey;
+    if (!first || !inner_->HasKey(pKey)) return;
     const std::string old = inner_->GetString(pKey);
     std::string reason;
     if (pNew != nullptr && *pNew == old) return;

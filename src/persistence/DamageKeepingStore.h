@@ -55,6 +55,7 @@ class DamageKeepingStore : public platform::KeyValueStore {
 
     std::unique_ptr<platform::KeyValueStore> inner_;
     std::unordered_set<std::string> settled_;
+    std::string lastSettled_;
     mutable std::string lastRead_;
 };
 

@@ -11,8 +11,8 @@
 #include "core/App.h"
 #include "core/Bonuses.h"
 #include "persistence/RecordJson.h"
+#include "persistence/RecordNumberText.h"
 #include "platform/JsonReader.h"
-#include "platform/NumberText.h"
 
 namespace ferro::persistence {
 
@@ -25,7 +25,7 @@ void AppendNumber(double pValue, std::string& pText) {
     // Never reached through SetTimer, which holds the minutes finite; a reader refuses no text.
     if (!std::isfinite(pValue)) pValue = std::isnan(pValue) ? 0 : std::copysign(DBL_MAX, pValue);
     const std::size_t start = pText.size();
-    platform::AppendShortestText(pValue, pText);
+    AppendRecordNumber(pValue, pText);
     if (pText.find_first_of(".e", start) == std::string::npos) pText += ".0";
 }
 

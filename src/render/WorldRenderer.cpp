@@ -265,6 +265,7 @@ void WorldRenderer::Draw(const WorldDefinition& pWorld, const logistics::GamePoo
         }
         if (const auto* harbour = dynamic_cast<const harbour::HarbourController*>(&f)) {
             const harbour::ContainerShip& ship = harbour->containerShip;
+            ship.PlaceForDrawing();
             if (ship.visible) {
                 const Vec3 base = ship.mapPosition + ship.gridOffset;
                 const float back = ship.gridRowWidth * static_cast<float>(std::max(ship.gridRows, 1)) +

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "core/Bonuses.h"
@@ -126,6 +127,42 @@ TEST_F(LevelCostTest, BulkProductionPurchaseUsesDiscountedProductionLevels) {
         int count = 0;
         EXPECT_DOUBLE_EQ(lib.GetLevelCostProductivityCum(2, 1, 10, c1 + c2, count, resource, 1), c1 + c2);
         EXPECT_EQ(count, 2);
+    }
+}
+
+// Level costs are asked for again and again with the same arguments; what was asked before,
+// of this library or of another with other curves, must never change an answer.
+TEST_F(LevelCostTest, CostsDoNotDependOnWhatWasAskedBefore) {
+    ValueLibrary steeper = lib;
+    for (FactoryModifiers& modifiers : steeper.allFactoryModifiers) modifiers.costCurvature += 0.5f;
+    for (FactoryModifiers& modifiers : steeper.allSellCostModifiers) modifiers.costCurvature += 0.5f;
+    struct Ask {
+        int rank;
+        int level;
+    };
+    std::vector<Ask> asks;
+    for (int rank = 0; rank < lib.SegmentCount(); ++rank)
+        for (int level = 1; level <= 30; ++level) asks.push_back({rank, level});
+    auto costs = [&](const ValueLibrary& pLibrary) {
+        std::vector<double> out;
+        for (const Ask& a : asks) {
+            out.push_back(pLibrary.GetLevelCostProductivity(a.rank, a.level));
+            out.push_back(pLibrary.GetLevelCostSell(a.rank, a.level));
+        }
+        return out;
+    };
+    const std::vector<double> gentle = costs(lib);
+    const std::vector<double> steep = costs(steeper);
+    ASSERT_NE(gentle, steep) << "the curvature must matter for this check to mean anything";
+    // Each question straight after the same one put to the other library, then again.
+    for (std::size_t i = 0; i < asks.size(); ++i) {
+        const Ask& a = asks[i];
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(steeper.GetLevelCostProductivity(a.rank, a.level), steep[2 * i]);
+            EXPECT_EQ(lib.GetLevelCostProductivity(a.rank, a.level), gentle[2 * i]);
+            EXPECT_EQ(steeper.GetLevelCostSell(a.rank, a.level), steep[2 * i + 1]);
+            EXPECT_EQ(lib.GetLevelCostSell(a.rank, a.level), gentle[2 * i + 1]);
+        }
     }
 }
 

@@ -58,6 +58,7 @@ TEST(HarbourOrder, RestartRebuildsTheShipAndDocksItAgainOnTheFirstFrame) {
         EXPECT_EQ(ship.ShipNeeds(), c.restored < 5);
         EXPECT_FALSE(ship.onInTrack);
         EXPECT_NEAR(ship.trackFraction, 0, 1e-6f);
+        ship.PlaceForDrawing();
         EXPECT_NEAR(ship.mapPosition.x, 0, 1e-5f);
         EXPECT_NEAR(ship.mapPosition.z, 1, 1e-6f);
     }
@@ -111,6 +112,7 @@ TEST(HarbourOrder, RestoredContainersSitOnTheShipsGridAtTheDock) {
     HarbourWorld w;
     HarbourController& harbour = StartDocked(w, 2);
     w.Frame(0.01f);
+    harbour.containerShip.PlaceForDrawing();
     // Dock at (0, 0) lifted to 1; the grid sits on the authored dock point (0, 2, 1). A goal of 5
     // is one row.
     const Container* second = harbour.containerShip.allContainers[1];
@@ -290,6 +292,7 @@ TEST(HarbourOrder, OldShipSailsOutThenTheNextOneSailsInEmpty) {
     ASSERT_TRUE(w.RunUntil([&] { return timer._timer->startDuration <= 1.5; }, 100, 0.05f));
     EXPECT_FALSE(ship.onInTrack);
     EXPECT_NEAR(ship.trackFraction, 0.5f, 2e-3f);
+    ship.PlaceForDrawing();
     EXPECT_NEAR(ship.mapPosition.x, 10, 0.05f);  // halfway down the departure lane
     EXPECT_EQ(ship.allContainers.size(), 6u) << "the old ship keeps its load while it sails off";
     EXPECT_EQ(harbour.orderButton.waitText.rfind("in 1m", 0), 0u) << harbour.orderButton.waitText;
@@ -297,6 +300,7 @@ TEST(HarbourOrder, OldShipSailsOutThenTheNextOneSailsInEmpty) {
     ASSERT_TRUE(w.RunUntil([&] { return timer._timer->startDuration <= 0.5; }, 100, 0.05f));
     EXPECT_TRUE(ship.onInTrack);
     EXPECT_NEAR(ship.trackFraction, 0.5f, 2e-3f);
+    ship.PlaceForDrawing();
     EXPECT_NEAR(ship.mapPosition.x, -10, 0.05f);  // halfway up the arrival lane
     EXPECT_TRUE(ship.allContainers.empty());
     EXPECT_EQ(ship.containerGoal, 8);

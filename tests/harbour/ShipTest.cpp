@@ -122,6 +122,7 @@ TEST(ContainerShip, ShipOnTrackFollowsTheRemainingFraction) {
         ContainerShip& ship = harbour.containerShip;
         ASSERT_EQ(ship.allContainers.size(), 2u);
         ship.SetShipOnTrack(c.remaining);
+        ship.PlaceForDrawing();
         EXPECT_EQ(ship.onInTrack, c.onInTrack) << "f " << c.remaining;
         EXPECT_NEAR(ship.trackFraction, c.fraction, 1e-6f) << "f " << c.remaining;
         EXPECT_NEAR(ship.mapPosition.x, c.x, 1e-4f) << "f " << c.remaining;
@@ -133,6 +134,26 @@ TEST(ContainerShip, ShipOnTrackFollowsTheRemainingFraction) {
             EXPECT_NEAR(first->position.x, c.x - 2.44f, 1e-4f) << "containers ride with the ship";
         }
     }
+}
+
+// The drawn place is worked out when read: it must follow the latest fraction, and a container
+// placed on the docked ship must land on the dock's slots even when nothing was drawn since.
+TEST(ContainerShip, DrawnPlaceFollowsTheLatestFraction) {
+    HarbourWorld w;
+    w.AddFactory("A", 1, 0, 2);
+    w.app.store().SetString("HarbourOrder_Harbour_W1", "{\"startDuration\":0.00001}");
+    HarbourController& harbour = w.StartHarbour();
+    ContainerShip& ship = harbour.containerShip;
+    ship.SetShipOnTrack(0.75f);
+    ship.PlaceForDrawing();
+    ship.SetShipOnTrack(0.6f);
+    ship.PlaceForDrawing();
+    EXPECT_NEAR(ship.mapPosition.x, 16, 1e-4f);
+    EXPECT_NEAR(ship.allContainers[0]->position.x, 16 - 2.44f, 1e-4f);
+
+    ship.SetShipOnTrack(1);
+    const Container* first = ship.allContainers[0];
+    EXPECT_NEAR(ship.GetContainerWorldPosition(first).x, -2.44f, 1e-4f) << "at the dock";
 }
 
 }  // namespace
