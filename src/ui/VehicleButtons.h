@@ -37,6 +37,8 @@ class VehicleButtons {
 
     // The button bound to that tap button; null when it has none.
     Node* ButtonFor(const logistics::VehicleOverlay* pOverlay) const;
+    // "VehicleButtons", the layer the buttons sit in.
+    Node& Layer() { return *layer_; }
     std::size_t ButtonsMade() const { return slots_.size(); }
 
   private:
