@@ -5,6 +5,7 @@
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "ui/Camera.h"
+#include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/PopUpBase.h"
 #include "ui/PopUpManager.h"
@@ -53,7 +54,9 @@ bool BotMissions::Decide(const Press& pPress, std::map<std::string, long>& pActi
         return true;
     }
     if (popups.currentPopUp != nullptr || popups.currentOverlayPopUp != nullptr) return false;
-    const ui::Node* alert = root->FindOrNull("MedalAlert");
+    // The HUD keeps its alert node: no search of the whole tree for it at every decision.
+    const ui::Node* alert =
+        ui->hud().medalAlert != nullptr ? ui->hud().medalAlert : root->FindOrNull("MedalAlert");
     if (alert != nullptr && alert->IsEffectivelyVisible()) {
         if (pPress(root->FindOrNull("MedalsButton"), "MedalsButton")) ++pActions["missionsOpened"];
         return true;
