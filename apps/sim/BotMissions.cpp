@@ -4,9 +4,12 @@
 #include "goals/AchievementManager.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
+#include "ui/Camera.h"
+#include "ui/Hud.h"
 #include "ui/Node.h"
 #include "ui/PopUpBase.h"
 #include "ui/PopUpManager.h"
+#include "ui/VehicleButtons.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::sim {
@@ -51,12 +54,27 @@ bool BotMissions::Decide(const Press& pPress, std::map<std::string, long>& pActi
         return true;
     }
     if (popups.currentPopUp != nullptr || popups.currentOverlayPopUp != nullptr) return false;
-    const ui::Node* alert = root->FindOrNull("MedalAlert");
+    // The HUD keeps its alert node: no search of the whole tree for it at every decision.
+    const ui::Node* alert =
+        ui->hud().medalAlert != nullptr ? ui->hud().medalAlert : root->FindOrNull("MedalAlert");
     if (alert != nullptr && alert->IsEffectivelyVisible()) {
         if (pPress(root->FindOrNull("MedalsButton"), "MedalsButton")) ++pActions["missionsOpened"];
         return true;
     }
     return TapTruck(pPress, pActions);
+}
+
+bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) const {
+    const ui::Camera* camera = session_.Camera();
+    for (const auto& child : pLayer.Children()) {
+        if (!child->visible || !child->pressable) continue;
+        // Laid out without a camera, every button counts as on screen.
+        if (camera == nullptr || !child->worldAnchored) return true;
+        // The map point the layout would ask for, and the test it would make of it.
+        const platform::Vec3 point = child->followMapPoint ? child->followMapPoint() : child->mapPoint;
+        if (camera->IsViewable(point)) return true;
+    }
+    return false;
 }
 
 bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pActions) {
@@ -69,8 +87,9 @@ bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pAc
     }
     if (!wanted) return false;
     ui::Node* root = session_.Root();
-    ui::Node* layer = root->FindOrNull("VehicleButtons");
-    if (layer == nullptr) return false;
+    ui::Node* layer = &session_.Ui()->vehicleButtons().Layer();
+    // A truck the camera cannot show is never tapped: without one the whole layout is spared.
+    if (!AnyTruckViewable(*layer)) return false;
     // The sim lays nothing out by itself; where the trucks are drawn is asked here.
     root->Layout(session_.Camera());
     // A truck the camera shows and nothing covers; the map is not dragged for a truck that keeps driving

@@ -28,6 +28,8 @@ class BotMissions {
 
   private:
     ui::Node* FindVisible(ui::Node& pFrom, const std::string& pPrefix, const std::string& pSuffix) const;
+    // Whether a layout could put any truck button on screen; false proves the taps would find none.
+    bool AnyTruckViewable(const ui::Node& pLayer) const;
     bool TapTruck(const Press& pPress, std::map<std::string, long>& pActions);
 
     session::GameSession& session_;

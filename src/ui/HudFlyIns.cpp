@@ -172,7 +172,7 @@ void Hud::IconBurst(ICON pIcon, platform::Vec2 pSource, Node* pTarget, float pBu
                 platform::Scheduler* inner = SceneScheduler();
                 // A hidden target was not laid out; its nearest shown holder stands in.
                 const Node* shown = pTarget;
-                while (shown != nullptr && !shown->visible) shown = shown->Parent();
+                while (shown != nullptr && !shown->IsEffectivelyVisible()) shown = shown->Parent();
                 const platform::Vec2 target = shown != nullptr ? shown->rect.Center() : burst;
                 if (inner == nullptr) {
                     Release(*flyIn);

@@ -102,16 +102,29 @@ void Node::Layout(const Camera* pCamera) {
         canvas.local = {0, 0, pCamera != nullptr ? pCamera->canvasWidth : kCanvasWidth,
                         pCamera != nullptr ? pCamera->canvasHeight : kCanvasHeight};
         int order = 0;
-        LayoutIn(canvas, 0, order, pCamera);
+        LayoutIn(canvas, 0, order, pCamera, ++layoutPass_);
         layoutStale_ = false;
         layoutCamera_ = pCamera;
         return;
     }
     int order = drawOrder;
-    LayoutIn(parent_->frame_, parent_->drawLayer, order, pCamera);
+    LayoutIn(parent_->frame_, parent_->drawLayer, order, pCamera, TreeRoot().layoutPass_);
 }
 
-void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera) {
+bool Node::ShownUnplaced(unsigned pPass) const {
+    if (!visible) return false;
+    if (placedPass_ != pPass) return true;
+    for (const auto& child : children_)
+        if (child->ShownUnplaced(pPass)) return true;
+    return false;
+}
+
+void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera,
+                    unsigned pPass) {
+    // Nothing reads the place of what is not shown: hit tests, presses and drawing all skip
+    // hidden subtrees, and a subtree is laid out again by the first layout that shows it.
+    if (!visible && parent_ != nullptr) return;
+    placedPass_ = pPass;
     const Rect& p = pParent.local;
     Rect local;
     if (worldAnchored && pCamera != nullptr) {
@@ -158,7 +171,7 @@ void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const C
     canvasScale = frame_.scale;
     drawLayer = pParentLayer + layer;
     drawOrder = pOrder++;
-    for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera);
+    for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera, pPass);
 }
 
 void Node::InvalidateLayout() {
@@ -232,7 +245,8 @@ PressOutcome Node::TryPressByName(std::string_view pName) {
 
     // Headless runs skip the layout of their frames; a press needs the picture a player sees.
     Node& root = TreeRoot();
-    if (root.layoutStale_) root.Layout(root.layoutCamera_);
+    // Something shown since the last layout was skipped by it while hidden: it has no place yet.
+    if (root.layoutStale_ || root.ShownUnplaced(root.layoutPass_)) root.Layout(root.layoutCamera_);
     if (target->worldAnchored && !target->onScreen) {
         outcome.result = PRESSRESULT::OFF_SCREEN;
         return outcome;

@@ -155,7 +155,9 @@ class Node {
     // Lays out this subtree. A root covers the whole canvas (the camera's, or the reference one
     // without a camera); other nodes are placed in their parent's last layout. The camera places
     // world-anchored nodes; without one they are placed like ordinary nodes. Writes only into the
-    // nodes' fields. A root remembers the camera for the layouts that presses ask for.
+    // nodes' fields. A hidden node and its subtree are skipped: they keep the fields of the last
+    // layout that showed them, and the draw order numbers only what shows. A root remembers the
+    // camera for the layouts that presses ask for.
     void Layout(const Camera* pCamera = nullptr);
     // Tells the tree's root that its last layout may no longer be what is shown (a frame went by
     // without one); the next press by name lays the tree out first.
@@ -186,11 +188,13 @@ class Node {
         platform::Vec2 translate{0, 0};
     };
 
-    void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera);
+    void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera, unsigned pPass);
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
     // The topmost node that takes a touch at the point, a touch-blocking one included.
     Node* TopmostAt(platform::Vec2 pCanvasPoint);
     Node& TreeRoot();
+    // Whether a shown node of this subtree was left out of that layout pass (hidden then).
+    bool ShownUnplaced(unsigned pPass) const;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -198,6 +202,9 @@ class Node {
     // Kept by a root: whether its layout may be stale, and the camera it was last laid out with.
     bool layoutStale_ = true;
     const Camera* layoutCamera_ = nullptr;
+    // A root counts its layouts; every node notes the last one that placed it.
+    unsigned layoutPass_ = 0;
+    unsigned placedPass_ = 0;
 };
 
 }  // namespace ferro::ui

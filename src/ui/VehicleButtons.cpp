@@ -51,7 +51,7 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
 }
 
 VehicleButtons::Slot* VehicleButtons::Show(logistics::VehicleOverlay* pOverlay) {
-    if (pOverlay == nullptr || !pOverlay->visible || pOverlay->vehicle == nullptr) return nullptr;
+    if (!Shows(pOverlay)) return nullptr;
     const int bound = BoundSlot(pOverlay);
     Slot* slot = bound >= 0 ? &slots_[static_cast<std::size_t>(bound)] : nullptr;
     if (slot == nullptr) {
@@ -64,12 +64,52 @@ VehicleButtons::Slot* VehicleButtons::Show(logistics::VehicleOverlay* pOverlay) 
     return slot;
 }
 
+bool VehicleButtons::Shows(const logistics::VehicleOverlay* pOverlay) {
+    return pOverlay != nullptr && pOverlay->visible && pOverlay->vehicle != nullptr;
+}
+
+bool VehicleButtons::SameAsLastFrame() {
+    std::size_t k = 0;
+    // The slot of the next shown overlay when it is the one met there last frame; null for an
+    // overlay not shown, `mismatch` (and false overall) when it differs.
+    bool mismatch = false;
+    auto next = [this, &k, &mismatch](const logistics::VehicleOverlay* pOverlay) -> Slot* {
+        if (!Shows(pOverlay)) return nullptr;
+        const int bound = BoundSlot(pOverlay);
+        if (k >= shownOrder_.size() || shownOrder_[k] != pOverlay || bound < 0) {
+            mismatch = true;
+            return nullptr;
+        }
+        ++k;
+        return &slots_[static_cast<std::size_t>(bound)];
+    };
+    for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
+        if (Slot* slot = next(vehicle->vehicleOverlay)) vehicle->WriteDrawnPlace(slot->place);
+        if (mismatch) return false;
+        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
+            if (Slot* slot = next(&trailer->overlay)) trailer->WriteDrawnPlace(slot->place);
+            if (mismatch) return false;
+        }
+    }
+    return k == shownOrder_.size();
+}
+
 void VehicleButtons::Frame() {
+    // The same buttons shown in the same order: every one is bound already and none is freed,
+    // so only the places are noted.
+    if (SameAsLastFrame()) return;
+    shownOrder_.clear();
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
-        if (Slot* slot = Show(vehicle->vehicleOverlay)) vehicle->WriteDrawnPlace(slot->place);
+        if (Slot* slot = Show(vehicle->vehicleOverlay)) {
+            vehicle->WriteDrawnPlace(slot->place);
+            shownOrder_.push_back(slot->overlay);
+        }
         if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
-            if (Slot* slot = Show(&trailer->overlay)) trailer->WriteDrawnPlace(slot->place);
+            if (Slot* slot = Show(&trailer->overlay)) {
+                trailer->WriteDrawnPlace(slot->place);
+                shownOrder_.push_back(slot->overlay);
+            }
         }
     }
     for (Slot& slot : slots_) {

@@ -37,6 +37,8 @@ class VehicleButtons {
 
     // The button bound to that tap button; null when it has none.
     Node* ButtonFor(const logistics::VehicleOverlay* pOverlay) const;
+    // "VehicleButtons", the layer the buttons sit in.
+    Node& Layer() { return *layer_; }
     std::size_t ButtonsMade() const { return slots_.size(); }
 
   private:
@@ -48,6 +50,11 @@ class VehicleButtons {
         logistics::TrackPlace place;  // where the vehicle stood at the last frame
     };
 
+    // Whether the overlay's tap button is in play.
+    static bool Shows(const logistics::VehicleOverlay* pOverlay);
+    // Notes the places and is true when the buttons shown are last frame's, in the same order;
+    // false as soon as one differs (the frame then binds them again).
+    bool SameAsLastFrame();
     // Binds a shown overlay to its slot and marks it seen; null for an overlay not shown.
     Slot* Show(logistics::VehicleOverlay* pOverlay);
     // The slot whose node is this overlay's button, or -1.
@@ -59,6 +66,8 @@ class VehicleButtons {
     Node* layer_ = nullptr;
     logistics::GamePool& pool_;
     std::vector<Slot> slots_;
+    // The overlays bound at the last frame, in the order the frame met them.
+    std::vector<const logistics::VehicleOverlay*> shownOrder_;
 };
 
 }  // namespace ferro::ui

@@ -393,5 +393,35 @@ TEST_F(NodeHitTest, APressLooksAtTheTreeAsItStandsAfterTheLastPress) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"Low", "fresh"}));
 }
 
+TEST_F(NodeHitTest, WhatIsShownAfterTheLastLayoutIsPlacedBeforeAPress) {
+    // A panel hidden at the layout, with a button of its own and a touch-blocking cover.
+    Node& panel = root.AddChild("Panel");
+    panel.fillParent = true;
+    panel.visible = false;
+    Button(panel, "Inner", {800, 100, 100, 100});
+    Node& cover = panel.AddChild("Cover");
+    cover.anchor = {0, 0};
+    cover.pivot = {0, 0};
+    cover.offset = {250, 250};
+    cover.size = {200, 200};
+    cover.blocksTouches = true;
+    cover.visible = false;
+    root.Layout();
+    // Hidden nodes take no part in the order of what shows: the later sibling is still on top.
+    EXPECT_LT(low->drawOrder, high->drawOrder);
+    EXPECT_STREQ(HitName({380, 380}), "High");
+
+    // Shown without a layout in between, as an event between two frames does: the cover lies
+    // over the whole of Child and a corner of Low.
+    panel.visible = true;
+    cover.visible = true;
+    const PressOutcome underCover = root.TryPressByName("Child");
+    EXPECT_EQ(underCover.result, PRESSRESULT::COVERED);
+    EXPECT_EQ(underCover.cover, &cover);
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_TRUE(root.PressByName("Inner"));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Low", "Inner"}));
+}
+
 }  // namespace
 }  // namespace ferro::ui
