@@ -99,6 +99,7 @@ Vehicle* GamePool::TakeVehicle(const std::string& pName) {
     shelf.free.pop_back();
     vehicle->poolName = pName;
     vehiclesInUse_.push_back(vehicle);
+    ++VehicleOverlay::changes;
     return vehicle;
 }
 
@@ -109,6 +110,7 @@ void GamePool::ReturnVehicle(Vehicle* pVehicle) {
         std::find(vehiclesInUse_.begin(), vehiclesInUse_.end(), pVehicle) == vehiclesInUse_.end())
         return;
     EraseFirst(vehiclesInUse_, pVehicle);
+    ++VehicleOverlay::changes;
     pVehicle->ResetForPool();
     vehicles_[named->second].free.push_back(pVehicle);
 }

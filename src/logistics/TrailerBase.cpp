@@ -17,6 +17,7 @@ void TrailerBase::Attach(Vehicle* pVehicle) {
     currentPosition = 0;
     overlay.vehicle = pVehicle;
     overlay.visible = pVehicle != nullptr;
+    ++VehicleOverlay::changes;
     lastPoint_ = {};
     lastFacing_ = {};
     UpdateTrailer(0);
@@ -30,6 +31,7 @@ void TrailerBase::Detach() {
     currentTrack = nullptr;
     overlay.vehicle = nullptr;
     overlay.visible = false;
+    ++VehicleOverlay::changes;
 }
 
 void TrailerBase::UpdateTrailer(float pFrameSeconds) {

@@ -425,6 +425,7 @@ void Vehicle::AttachOverlay() {
     overlay_->vehicle = this;
     overlay_->visible = true;
     vehicleOverlay = overlay_.get();
+    ++VehicleOverlay::changes;
 }
 
 void Vehicle::DetachOverlay() {
@@ -432,6 +433,7 @@ void Vehicle::DetachOverlay() {
     vehicleOverlay->visible = false;
     vehicleOverlay->vehicle = nullptr;
     vehicleOverlay = nullptr;
+    ++VehicleOverlay::changes;
 }
 
 void Vehicle::ReturnToPool() {

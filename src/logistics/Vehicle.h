@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ class VehicleAttachPoint : public AttachPoint {
 // The tap button over a moving vehicle (or its trailer, bound to the vehicle that pulls it).
 class VehicleOverlay {
   public:
+    // Counts every change to which tap buttons are in play and in what order: a vehicle taken
+    // from or returned to the pool, a tap button attached or detached, a trailer hooked on or
+    // off. The interface binds its buttons again only when it moved, so these fields change only
+    // through the functions that count.
+    static inline std::uint64_t changes = 0;
+
     Vehicle* vehicle = nullptr;
     bool visible = true;
     // Where the interface last kept this tap button's node, so a frame finds it without a search;

@@ -17,6 +17,7 @@ void VehicleWithTrailer::InitVehicle(TrackElement* pElement, float pPosition) {
     Vehicle::InitVehicle(pElement, pPosition);
     if (pElement == nullptr || trailer != nullptr) return;
     trailer = ownedTrailer_.get();
+    ++VehicleOverlay::changes;
     trailer->Attach(this);
     containerPositions.front()->trailer = trailer;
 }
@@ -48,6 +49,7 @@ void VehicleWithTrailer::ReleaseTrailer() {
     if (trailer == nullptr) return;
     trailer->Detach();
     trailer = nullptr;
+    ++VehicleOverlay::changes;
     containerPositions.front()->trailer = nullptr;
 }
 

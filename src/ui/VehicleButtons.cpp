@@ -45,8 +45,11 @@ VehicleButtons::Slot& VehicleButtons::FreeSlot() {
     node.onPress = [this, index]() {
         if (logistics::VehicleOverlay* overlay = slots_[index].overlay) overlay->Boost();
     };
-    node.followMapPoint = [this, index]() { return slots_[index].place.MapPoint(); };
-    slots_.push_back(Slot{&node, nullptr, false, false, {}});
+    node.followMapPoint = [this, index]() {
+        if (notesDue_) TakeNotes();
+        return slots_[index].place.MapPoint();
+    };
+    slots_.push_back(Slot{&node, nullptr, nullptr, nullptr, false, false, {}});
     return slots_.back();
 }
 
@@ -68,55 +71,47 @@ bool VehicleButtons::Shows(const logistics::VehicleOverlay* pOverlay) {
     return pOverlay != nullptr && pOverlay->visible && pOverlay->vehicle != nullptr;
 }
 
-bool VehicleButtons::SameAsLastFrame() {
-    std::size_t k = 0;
-    // The slot of the next shown overlay when it is the one met there last frame; null for an
-    // overlay not shown, `mismatch` (and false overall) when it differs.
-    bool mismatch = false;
-    auto next = [this, &k, &mismatch](const logistics::VehicleOverlay* pOverlay) -> Slot* {
-        if (!Shows(pOverlay)) return nullptr;
-        const int bound = BoundSlot(pOverlay);
-        if (k >= shownOrder_.size() || shownOrder_[k] != pOverlay || bound < 0) {
-            mismatch = true;
-            return nullptr;
-        }
-        ++k;
-        return &slots_[static_cast<std::size_t>(bound)];
-    };
-    for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
-        if (Slot* slot = next(vehicle->vehicleOverlay)) vehicle->WriteDrawnPlace(slot->place);
-        if (mismatch) return false;
-        if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
-            if (Slot* slot = next(&trailer->overlay)) trailer->WriteDrawnPlace(slot->place);
-            if (mismatch) return false;
-        }
-    }
-    return k == shownOrder_.size();
-}
-
 void VehicleButtons::Frame() {
-    // The same buttons shown in the same order: every one is bound already and none is freed,
-    // so only the places are noted.
-    if (SameAsLastFrame()) return;
-    shownOrder_.clear();
+    // Nothing changed which buttons are in play, or their order: the binding stands. Where the
+    // vehicles stand is noted when the layout first asks for it; nothing moves between a frame's
+    // refresh and the layout that follows it, so the note is the one this frame would have made.
+    if (bound_ && logistics::VehicleOverlay::changes == seenChanges_) {
+        notesDue_ = true;
+        return;
+    }
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
         if (Slot* slot = Show(vehicle->vehicleOverlay)) {
-            vehicle->WriteDrawnPlace(slot->place);
-            shownOrder_.push_back(slot->overlay);
+            slot->vehicle = vehicle;
+            slot->trailer = nullptr;
         }
         if (logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
             if (Slot* slot = Show(&trailer->overlay)) {
-                trailer->WriteDrawnPlace(slot->place);
-                shownOrder_.push_back(slot->overlay);
+                slot->vehicle = nullptr;
+                slot->trailer = trailer;
             }
         }
     }
     for (Slot& slot : slots_) {
         if (slot.seen) continue;
         slot.overlay = nullptr;
+        slot.vehicle = nullptr;
+        slot.trailer = nullptr;
         SetShown(slot, false);
         slot.place = {};
+    }
+    TakeNotes();
+    seenChanges_ = logistics::VehicleOverlay::changes;
+    bound_ = true;
+}
+
+void VehicleButtons::TakeNotes() {
+    notesDue_ = false;
+    for (Slot& slot : slots_) {
+        if (slot.vehicle != nullptr)
+            slot.vehicle->WriteDrawnPlace(slot.place);
+        else if (slot.trailer != nullptr)
+            slot.trailer->WriteDrawnPlace(slot.place);
     }
 }
 

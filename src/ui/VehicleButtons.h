@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "logistics/Vehicle.h"
@@ -31,8 +32,9 @@ class VehicleButtons {
     VehicleButtons(const VehicleButtons&) = delete;
     VehicleButtons& operator=(const VehicleButtons&) = delete;
 
-    // Before the layout: binds new vehicles, frees the ones gone, and notes where every vehicle
-    // stands; the layout moves each button to its vehicle's drawn place from that note.
+    // Before the layout: binds new vehicles and frees the ones gone when the vehicles in play or
+    // their tap buttons changed, else nothing; the layout moves each button to its vehicle's drawn
+    // place, noted when it first asks after this frame.
     void Frame();
 
     // The button bound to that tap button; null when it has none.
@@ -45,6 +47,9 @@ class VehicleButtons {
     struct Slot {
         Node* node = nullptr;
         logistics::VehicleOverlay* overlay = nullptr;
+        // Whose place the button follows: the vehicle's, or for a trailer's button the trailer's.
+        const logistics::Vehicle* vehicle = nullptr;
+        const logistics::TrailerBase* trailer = nullptr;
         bool seen = false;
         bool shown = false;           // what the node's `visible` was last set to
         logistics::TrackPlace place;  // where the vehicle stood at the last frame
@@ -52,9 +57,8 @@ class VehicleButtons {
 
     // Whether the overlay's tap button is in play.
     static bool Shows(const logistics::VehicleOverlay* pOverlay);
-    // Notes the places and is true when the buttons shown are last frame's, in the same order;
-    // false as soon as one differs (the frame then binds them again).
-    bool SameAsLastFrame();
+    // Notes where every bound button's vehicle or trailer is drawn.
+    void TakeNotes();
     // Binds a shown overlay to its slot and marks it seen; null for an overlay not shown.
     Slot* Show(logistics::VehicleOverlay* pOverlay);
     // The slot whose node is this overlay's button, or -1.
@@ -66,8 +70,11 @@ class VehicleButtons {
     Node* layer_ = nullptr;
     logistics::GamePool& pool_;
     std::vector<Slot> slots_;
-    // The overlays bound at the last frame, in the order the frame met them.
-    std::vector<const logistics::VehicleOverlay*> shownOrder_;
+    // The vehicles' count of changes to the buttons in play when they were last bound.
+    std::uint64_t seenChanges_ = 0;
+    bool bound_ = false;
+    // This frame's places are still to be noted.
+    bool notesDue_ = false;
 };
 
 }  // namespace ferro::ui
