@@ -112,6 +112,10 @@ class Event {
         ++raiseDepth_;
         // By index: handlers may append to the list while it is walked.
         for (std::size_t i = 0; i < count && i < order_.size(); ++i) {
+            // A busy event's subscribers lie all over the heap: the nodes a few ahead and their
+            // objects are fetched while this one runs.
+            if (i + 6 < order_.size()) __builtin_prefetch(order_[i + 6]);
+            if (i + 3 < order_.size()) __builtin_prefetch(order_[i + 3]->object);
             Entry* entry = order_[i];
             if (entry->handle == 0 || entry->dormant) continue;
             if (entry->direct != nullptr)
