@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -296,32 +295,27 @@ int RunWindow(const DesktopOptions& pOptions) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // Opening the display and the window waits on their drivers for over a tenth of a second; the
-    // atlas and the game are made meanwhile on a second thread, which touches nothing of SDL, so
-    // that the first picture follows the window as closely as it can. Declared in the order they
-    // are needed, so that they go in the reverse: the sound first, then the screen, SDL itself,
-    // and last the game and its atlas, which need no SDL.
-    render::Atlas atlas;
-    GameDriver driver;
-    std::string error;
-    bool prepared = false;
-    std::thread preparing([&] {
-        prepared = atlas.Build(AtlasSettingsFromEnvironment(), error) && driver.Start(pOptions.driver, error);
-    });
+    // Declared in the order they are needed, so that they go in the reverse: the sound first,
+    // then the game, the screen and SDL itself.
     SdlVideo video;
-    Screen screen;
-    bool opened = video.ready();
-    if (!opened)
+    if (!video.ready()) {
         std::fputs(kNoDisplay, stderr);
-    else
-        opened = OpenWindow(screen);
-    preparing.join();
-    if (!opened) return 1;
-    if (!prepared) {
+        return 1;
+    }
+    Screen screen;
+    if (!OpenWindow(screen)) return 1;
+    render::Atlas atlas;
+    std::string error;
+    if (!atlas.Build(AtlasSettingsFromEnvironment(), error)) {
         std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
         return 1;
     }
     if (!UploadAtlas(atlas, screen)) return 1;
+    GameDriver driver;
+    if (!driver.Start(pOptions.driver, error)) {
+        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
+        return 1;
+    }
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     driver.session().openAddress = [](const std::string& pAddress) { SDL_OpenURL(pAddress.c_str()); };
 #endif

@@ -72,8 +72,13 @@ int ResearchLab::ResearchedFactoryID() const {
 FactoryController* ResearchLab::ResearchedFactory() const {
     if (!HasResearch()) return nullptr;
     const int id = ResearchedFactoryID();
-    for (FactoryController* fc : Entries())
-        if (fc->factoryProductionValues.factoryID == id) return fc;
+    // The entries' walk without their list: asked on every frame while the lab is open.
+    const FactoryAreaManager* area = Area();
+    if (area == nullptr || area->allFactoryConfigs.size() < 2) return nullptr;
+    for (std::size_t i = area->allFactoryConfigs.size() - 1; i-- > 0;) {
+        FactoryController* fc = area->allFactoryConfigs[i].factoryController;
+        if (fc != nullptr && !fc->isHarbour && fc->factoryProductionValues.factoryID == id) return fc;
+    }
     return nullptr;
 }
 

@@ -217,9 +217,14 @@ std::string PopUpLab::ProductName(const FactoryController& pFactory) const {
 
 std::vector<PopUpLab::EntryNodes*> PopUpLab::ShownEntries() {
     std::vector<EntryNodes*> shown;
-    for (EntryNodes& e : entries)
-        if (lab_.IsEntryShown(*e.factory)) shown.push_back(&e);
+    CollectShown(shown);
     return shown;
+}
+
+void PopUpLab::CollectShown(std::vector<EntryNodes*>& pOut) {
+    pOut.clear();
+    for (EntryNodes& e : entries)
+        if (lab_.IsEntryShown(*e.factory)) pOut.push_back(&e);
 }
 
 void PopUpLab::ShowPageOf(int pFactoryID) {
@@ -295,7 +300,8 @@ void PopUpLab::StartIntroduction() {
 
 void PopUpLab::Refresh() {
     if (window == nullptr) return;
-    const std::vector<EntryNodes*> shown = ShownEntries();
+    CollectShown(shown_);
+    const std::vector<EntryNodes*>& shown = shown_;
     const int pages = std::max(1, (static_cast<int>(shown.size()) + kEntriesPerPage - 1) / kEntriesPerPage);
     page = std::clamp(page, 0, pages - 1);
     const bool covered = lab_.HasResearch();

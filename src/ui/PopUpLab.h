@@ -92,6 +92,9 @@ class PopUpLab : public PopUpSimple {
 
   private:
     std::vector<EntryNodes*> ShownEntries();
+    // The same into a list kept for it: the open lab refreshes on every frame.
+    void CollectShown(std::vector<EntryNodes*>& pOut);
+    std::vector<EntryNodes*> shown_;
     void ShowPageOf(int pFactoryID);
     void RefreshEntry(EntryNodes& pEntry, bool pCovered);
     void RefreshWindow();
