@@ -197,14 +197,19 @@ void Vehicle::PassOnTo(TrackElement* pElement) {
     }
 }
 
+std::size_t Vehicle::PlaceOnElement() const {
+    const std::vector<Vehicle*>& list = currentElement->trackVehicles;
+    if (placeHint_ < list.size() && list[placeHint_] == this) return placeHint_;
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
 void Vehicle::LeaveElement() {
     if (currentElement == nullptr) return;
     Wake();
     auto& list = currentElement->trackVehicles;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    const auto index = static_cast<std::size_t>(it - list.begin());
-    list.erase(it);
+    const std::size_t index = PlaceOnElement();
+    if (index >= list.size()) return;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     currentElement->VehicleLeft(index);
 }
 
@@ -275,9 +280,8 @@ void Vehicle::PlaceAt(float pPosition) {
     Wake();
     currentPosition = pPosition;
     if (currentElement == nullptr) return;
-    const auto& list = currentElement->trackVehicles;
-    const auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) currentElement->VehicleMoved(static_cast<std::size_t>(it - list.begin()));
+    const std::size_t index = PlaceOnElement();
+    if (index < currentElement->trackVehicles.size()) currentElement->VehicleMoved(index);
 }
 
 void Vehicle::Push(float pVelocity) {
@@ -358,11 +362,8 @@ void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
     // Its move may wake a dormant vehicle behind it, or those waiting for this element's room.
     if (element != nullptr && currentElement == element && currentPosition != before &&
         (element->dormantVehicles > 0 || !element->roomWaiters.empty())) {
-        const auto& list = element->trackVehicles;
-        std::size_t index = placeHint_;
-        if (index >= list.size() || list[index] != this)
-            index = static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
-        if (index < list.size()) element->VehicleMoved(index);
+        const std::size_t index = PlaceOnElement();
+        if (index < element->trackVehicles.size()) element->VehicleMoved(index);
     }
     SleepIfStill(inFront, blocked, held);
     if (asleep_ && StillAsleep()) LieDormant();

@@ -206,6 +206,8 @@ class Vehicle {
     void SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction);
     // Whether what it fell asleep on still holds.
     bool StillAsleep() const;
+    // Its index in its element's list, tried at the hint first; the list's size when not on it.
+    std::size_t PlaceOnElement() const;
 
     // Its subscription to the step clock while it drives, in the clock's order.
     platform::Event<float>::Ticket drive_;

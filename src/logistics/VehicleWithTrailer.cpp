@@ -17,7 +17,6 @@ void VehicleWithTrailer::InitVehicle(TrackElement* pElement, float pPosition) {
     Vehicle::InitVehicle(pElement, pPosition);
     if (pElement == nullptr || trailer != nullptr) return;
     trailer = ownedTrailer_.get();
-    ++VehicleOverlay::changes;
     trailer->Attach(this);
     containerPositions.front()->trailer = trailer;
 }
@@ -49,7 +48,6 @@ void VehicleWithTrailer::ReleaseTrailer() {
     if (trailer == nullptr) return;
     trailer->Detach();
     trailer = nullptr;
-    ++VehicleOverlay::changes;
     containerPositions.front()->trailer = nullptr;
 }
 

@@ -48,23 +48,15 @@ class Event {
     Event& operator=(Event&&) noexcept = default;
 
     Handle Subscribe(Handler pHandler) {
-        if (free_.empty()) Grow();
-        Entry* entry = free_.back();
-        free_.pop_back();
-        entry->handle = ++lastHandle_;
+        Entry* entry = Join();
         entry->handler = std::move(pHandler);
-        order_.push_back(entry);
         return entry->handle;
     }
 
     Ticket SubscribeDirect(Direct pCall, void* pObject) {
-        if (free_.empty()) Grow();
-        Entry* entry = free_.back();
-        free_.pop_back();
-        entry->handle = ++lastHandle_;
+        Entry* entry = Join();
         entry->direct = pCall;
         entry->object = pObject;
-        order_.push_back(entry);
         Ticket ticket;
         ticket.entry_ = entry;
         ticket.handle_ = entry->handle;
@@ -154,6 +146,16 @@ class Event {
         Entry* block = blocks_.back().get();
         // Handed out from the front of the block first.
         for (std::size_t i = add; i > 0; --i) free_.push_back(&block[i - 1]);
+    }
+
+    // A free node with a new handle, behind every subscription so far.
+    Entry* Join() {
+        if (free_.empty()) Grow();
+        Entry* entry = free_.back();
+        free_.pop_back();
+        entry->handle = ++lastHandle_;
+        order_.push_back(entry);
+        return entry;
     }
 
     void Release(Entry* pEntry) {

@@ -69,17 +69,23 @@ int ResearchLab::ResearchedFactoryID() const {
     return HasResearch() ? timer_->GetCounter() : -1;
 }
 
-FactoryController* ResearchLab::ResearchedFactory() const {
-    if (!HasResearch()) return nullptr;
-    const int id = ResearchedFactoryID();
-    // The entries' walk without their list: asked on every frame while the lab is open.
+template <typename Visit>
+FactoryController* ResearchLab::FindEntry(Visit pVisit) const {
     const FactoryAreaManager* area = Area();
     if (area == nullptr || area->allFactoryConfigs.size() < 2) return nullptr;
     for (std::size_t i = area->allFactoryConfigs.size() - 1; i-- > 0;) {
         FactoryController* fc = area->allFactoryConfigs[i].factoryController;
-        if (fc != nullptr && !fc->isHarbour && fc->factoryProductionValues.factoryID == id) return fc;
+        if (fc != nullptr && !fc->isHarbour && pVisit(*fc)) return fc;
     }
     return nullptr;
+}
+
+FactoryController* ResearchLab::ResearchedFactory() const {
+    if (!HasResearch()) return nullptr;
+    const int id = ResearchedFactoryID();
+    // Asked on every frame while the lab is open: the walk makes no list.
+    return FindEntry(
+        [id](const FactoryController& pFactory) { return pFactory.factoryProductionValues.factoryID == id; });
 }
 
 double ResearchLab::GetResearchTimeLeft() const {
@@ -94,12 +100,10 @@ double ResearchLab::GetProgress() const {
 
 std::vector<FactoryController*> ResearchLab::Entries() const {
     std::vector<FactoryController*> entries;
-    const FactoryAreaManager* area = Area();
-    if (area == nullptr || area->allFactoryConfigs.size() < 2) return entries;
-    for (std::size_t i = area->allFactoryConfigs.size() - 1; i-- > 0;) {
-        FactoryController* fc = area->allFactoryConfigs[i].factoryController;
-        if (fc != nullptr && !fc->isHarbour) entries.push_back(fc);
-    }
+    FindEntry([&entries](FactoryController& pFactory) {
+        entries.push_back(&pFactory);
+        return false;
+    });
     return entries;
 }
 

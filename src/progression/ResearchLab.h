@@ -87,6 +87,9 @@ class ResearchLab {
 
   private:
     void Completed();
+    // Calls pVisit with every entry in the lab's order until it answers true; that entry, or null.
+    template <typename Visit>
+    factories::FactoryController* FindEntry(Visit pVisit) const;
 
     int worldNumber_ = 1;
     std::unique_ptr<persistence::MyTimer> timer_;
