@@ -21,6 +21,8 @@ class StepManager {
     // once per tick, not once per vehicle. A vehicle drives that much farther on a tick of the
     // same frame time.
     static inline float tickSpeedFactor = 1;
+    // The tick's frame time without the booster (its steps over the factor), worked out once.
+    static inline float tickFrameSeconds = 1;
 };
 
 }  // namespace ferro::core

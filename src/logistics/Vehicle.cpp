@@ -105,7 +105,7 @@ void Vehicle::StartVehicle() {
     // Joining the clock puts it behind every subscription made so far, as any new stepper.
     if (!drive_)
         drive_ = core::StepManager::OnStepperUpdate.SubscribeDirect(
-            [](void* pVehicle, float pSteps) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(pSteps); }, this);
+            [](void* pVehicle, float) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(); }, this);
 }
 
 void Vehicle::StopVehicle() {
@@ -289,7 +289,7 @@ void Vehicle::Push(float pVelocity) {
     Wake();
 }
 
-void Vehicle::OnDriveTick(float pSteps) {
+void Vehicle::OnDriveTick() {
     if (asleep_) {
         if (StillAsleep()) {
             LieDormant();
@@ -298,9 +298,8 @@ void Vehicle::OnDriveTick(float pSteps) {
         asleep_ = false;
     }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
-    // the frame time and applies the booster to the distance itself.
-    const float factor = core::StepManager::tickSpeedFactor;
-    Drive(pSteps / factor, factor);
+    // the frame time and applies the booster to the distance itself (both worked out once per tick).
+    Drive(core::StepManager::tickFrameSeconds, core::StepManager::tickSpeedFactor);
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {

@@ -195,7 +195,7 @@ class Vehicle {
 
   protected:
     // The step clock's tick, turned back into frame time by the tick's speed factor.
-    void OnDriveTick(float pSteps);
+    void OnDriveTick();
     void Drive(float pDeltaTime, float pSpeedFactor);
     void LieDormant();
     void AttachOverlay();

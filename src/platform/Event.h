@@ -11,14 +11,15 @@ namespace ferro::platform {
 // A multicast event. Subscribers are called in subscription order, over those that were
 // subscribed when the raise began; subscribing or unsubscribing from inside a handler is safe.
 //
-// Each subscription lives in a node that never moves, so a handler that subscribes
+// Each subscription's handler lives in a node that never moves, so a handler that subscribes
 // others while it runs keeps its own captures. Nodes of removed subscriptions are kept for reuse:
 // once the list has grown to its busiest size, subscribing, unsubscribing and raising allocate
 // nothing (a handler too large for std::function's inline storage still allocates on its own).
 //
 // Busy subscribers (a vehicle on every tick) take the direct form: a plain function and its
 // object, called without the std::function in between, and a subscription that can lie dormant,
-// passed over by every raise while it keeps its place in the order, until it is woken.
+// passed over by every raise while it keeps its place in the order, until it is woken. The order
+// itself holds what a raise reads, so a raise walks one array.
 template <typename... Args>
 class Event {
     struct Entry;
@@ -48,18 +49,18 @@ class Event {
     Event& operator=(Event&&) noexcept = default;
 
     Handle Subscribe(Handler pHandler) {
-        Entry* entry = Join();
-        entry->handler = std::move(pHandler);
-        return entry->handle;
+        Slot& slot = Join();
+        slot.entry->handler = std::move(pHandler);
+        return slot.handle;
     }
 
     Ticket SubscribeDirect(Direct pCall, void* pObject) {
-        Entry* entry = Join();
-        entry->direct = pCall;
-        entry->object = pObject;
+        Slot& slot = Join();
+        slot.direct = pCall;
+        slot.object = pObject;
         Ticket ticket;
-        ticket.entry_ = entry;
-        ticket.handle_ = entry->handle;
+        ticket.entry_ = slot.entry;
+        ticket.handle_ = slot.handle;
         return ticket;
     }
 
@@ -68,21 +69,23 @@ class Event {
     // event cleared) changes nothing: the node may already serve someone else.
     void SetDormant(const Ticket& pTicket, bool pDormant) {
         if (pTicket.entry_ != nullptr && pTicket.entry_->handle == pTicket.handle_ && pTicket.handle_ != 0)
-            pTicket.entry_->dormant = pDormant;
+            order_[pTicket.entry_->place].dormant = pDormant;
     }
 
     // Removes the subscription; an unknown or already removed handle is ignored.
     void Unsubscribe(Handle pHandle) {
         if (pHandle == 0) return;
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            Entry* entry = order_[i];
-            if (entry->handle != pHandle) continue;
+            if (order_[i].handle != pHandle) continue;
+            Entry* entry = order_[i].entry;
             if (raiseDepth_ > 0) {
                 // The handler may be the one running: it is released once the outermost raise returns.
+                order_[i].handle = 0;
                 entry->handle = 0;
                 needsSweep_ = true;
             } else {
                 order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
+                for (std::size_t j = i; j < order_.size(); ++j) order_[j].entry->place = j;
                 Release(entry);
             }
             return;
@@ -91,47 +94,53 @@ class Event {
 
     void Clear() {
         if (raiseDepth_ > 0) {
-            for (Entry* entry : order_) entry->handle = 0;
+            for (Slot& slot : order_) slot.handle = slot.entry->handle = 0;
             needsSweep_ = true;
             return;
         }
-        for (Entry* entry : order_) Release(entry);
+        for (const Slot& slot : order_) Release(slot.entry);
         order_.clear();
     }
 
     void Raise(Args... pArgs) {
         const std::size_t count = order_.size();
         ++raiseDepth_;
-        // By index: handlers may append to the list while it is walked.
+        // By index: handlers may append to the list while it is walked. The subscribers' objects
+        // lie all over the heap: those a few ahead are fetched while this one runs.
         for (std::size_t i = 0; i < count && i < order_.size(); ++i) {
-            // A busy event's subscribers lie all over the heap: the nodes a few ahead and their
-            // objects are fetched while this one runs.
-            if (i + 6 < order_.size()) __builtin_prefetch(order_[i + 6]);
-            if (i + 3 < order_.size()) __builtin_prefetch(order_[i + 3]->object);
-            Entry* entry = order_[i];
-            if (entry->handle == 0 || entry->dormant) continue;
-            if (entry->direct != nullptr)
-                entry->direct(entry->object, pArgs...);
+            if (i + 4 < order_.size()) __builtin_prefetch(order_[i + 4].object);
+            const Slot& slot = order_[i];
+            if (slot.handle == 0 || slot.dormant) continue;
+            // Copied out: the call may append to the order and move it.
+            if (Direct direct = slot.direct; direct != nullptr)
+                direct(slot.object, pArgs...);
             else
-                entry->handler(pArgs...);
+                slot.entry->handler(pArgs...);
         }
         if (--raiseDepth_ == 0 && needsSweep_) Sweep();
     }
 
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
-        for (const Entry* entry : order_) n += entry->handle != 0 ? 1 : 0;
+        for (const Slot& slot : order_) n += slot.handle != 0 ? 1 : 0;
         return n;
     }
 
   private:
+    // A subscription's node: its handler's captures stay put while the handler runs.
     struct Entry {
-        // What a raise reads first, together: a dormant or direct subscription costs one line.
         Handle handle = 0;
-        bool dormant = false;
+        std::size_t place = 0;  // its slot in the order
+        Handler handler;
+    };
+
+    // A subscription's place in the order, with what a raise reads of it.
+    struct Slot {
         Direct direct = nullptr;
         void* object = nullptr;
-        Handler handler;
+        Handle handle = 0;  // 0 once removed during a raise
+        Entry* entry = nullptr;
+        bool dormant = false;
     };
 
     // Nodes come in blocks that grow with the list, half its size at a time, so that a list
@@ -149,20 +158,21 @@ class Event {
     }
 
     // A free node with a new handle, behind every subscription so far.
-    Entry* Join() {
+    Slot& Join() {
         if (free_.empty()) Grow();
         Entry* entry = free_.back();
         free_.pop_back();
         entry->handle = ++lastHandle_;
-        order_.push_back(entry);
-        return entry;
+        entry->place = order_.size();
+        Slot slot;
+        slot.handle = entry->handle;
+        slot.entry = entry;
+        order_.push_back(slot);
+        return order_.back();
     }
 
     void Release(Entry* pEntry) {
         pEntry->handle = 0;
-        pEntry->dormant = false;
-        pEntry->direct = nullptr;
-        pEntry->object = nullptr;
         pEntry->handler = nullptr;  // drops the captures now, not when the node is reused
         free_.push_back(pEntry);
     }
@@ -171,11 +181,12 @@ class Event {
         needsSweep_ = false;
         std::size_t out = 0;
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            Entry* entry = order_[i];
-            if (entry->handle != 0) {
-                order_[out++] = entry;
+            const Slot slot = order_[i];
+            if (slot.handle != 0) {
+                slot.entry->place = out;
+                order_[out++] = slot;
             } else {
-                Release(entry);
+                Release(slot.entry);
             }
         }
         order_.resize(out);
@@ -183,8 +194,8 @@ class Event {
 
     std::vector<std::unique_ptr<Entry[]>> blocks_;  // own every node, in use or free
     std::size_t nodeCount_ = 0;
-    std::vector<Entry*> order_;  // subscriptions in the order they were made
-    std::vector<Entry*> free_;   // nodes ready for the next subscription
+    std::vector<Slot> order_;   // subscriptions in the order they were made
+    std::vector<Entry*> free_;  // nodes ready for the next subscription
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
     bool needsSweep_ = false;
