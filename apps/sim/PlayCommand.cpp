@@ -257,6 +257,7 @@ int RunPlay(const Args& pArgs, std::ostream& pOut, std::ostream& pErr) {
         SimSessionOptions(options.world, options.seed, options.fresh, options.savePath, options.dataFolder);
     // The bot presses buttons by name and nothing is drawn.
     sessionOptions.layoutInterface = false;
+    sessionOptions.drawn = false;
     session::GameSession session(std::move(sessionOptions));
     if (!session.storeMessage().empty()) {
         pErr << kPrefix << session.storeMessage() << "\n";

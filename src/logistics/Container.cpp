@@ -61,6 +61,7 @@ void Container::StartMove(float pSteps, float pDelay, Action pCompletion) {
 }
 
 void Container::StepMove() {
+    if (!drawn_) return;
     // Until the release the container still rides with its holder.
     if (parent != nullptr) position = parent->GetPosition();
     const bool toAttachPoint = attachTarget_ != nullptr;

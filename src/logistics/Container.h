@@ -57,6 +57,9 @@ class Container {
 
     // The drawn position: attached containers follow their parent.
     platform::Vec3 GetWorldPosition() const;
+    // Only the picture reads a flight's path (position, rotation and scale on the way): a world
+    // nobody draws leaves it out, and the flights keep their timing and their completions.
+    void SetDrawn(bool pDrawn) { drawn_ = pDrawn; }
 
     // Back to the state of a fresh pool element.
     void ResetForPool();
@@ -71,6 +74,7 @@ class Container {
     platform::Vec3 fixedTarget_;
     const AttachPoint* attachTarget_ = nullptr;
     Action completion_;
+    bool drawn_ = true;
 };
 
 }  // namespace ferro::logistics

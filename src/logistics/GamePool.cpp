@@ -29,11 +29,18 @@ void GamePool::RegisterVehicleKind(const std::string& pName, VehicleMaker pMaker
     makers_[pName] = std::move(pMaker);
 }
 
+void GamePool::SetContainersDrawn(bool pDrawn) {
+    containersDrawn_ = pDrawn;
+    for (auto& [name, shelf] : containers_)
+        for (const std::unique_ptr<Container>& container : shelf.all) container->SetDrawn(pDrawn);
+}
+
 Container* GamePool::TakeContainer(const std::string& pName) {
     ContainerShelf& shelf = containers_[pName];
     if (shelf.free.empty()) {
         for (std::size_t i = 0, n = GrowthFor(shelf.all.size()); i < n; ++i) {
             shelf.all.push_back(std::make_unique<Container>());
+            shelf.all.back()->SetDrawn(containersDrawn_);
             containerNames_[shelf.all.back().get()] = pName;
             shelf.free.push_back(shelf.all.back().get());
         }

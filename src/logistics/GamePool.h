@@ -45,6 +45,9 @@ class GamePool {
 
     // "Container_W" + world number.
     Container* TakeContainer(const std::string& pName);
+    // Whether the world's containers work out their flights' paths for the picture (see
+    // `Container::SetDrawn`); those made later follow.
+    void SetContainersDrawn(bool pDrawn);
     void ReturnContainer(Container* pContainer, RETURNREASON pReason);
     // "Car_W" + world number.
     Vehicle* TakeVehicle(const std::string& pName);
@@ -78,6 +81,7 @@ class GamePool {
     std::map<const Container*, std::string> containerNames_;
     std::map<const Vehicle*, std::string> vehicleNames_;
     std::vector<Container*> containersInUse_;
+    bool containersDrawn_ = true;
     std::vector<Vehicle*> vehiclesInUse_;
 };
 

@@ -13,6 +13,7 @@
 #include "economy/BalancingLoader.h"
 #include "factories/WorldLoader.h"
 #include "goals/AchievementManager.h"
+#include "logistics/GamePool.h"
 #include "persistence/DamageKeepingStore.h"
 #include "persistence/SaveLocation.h"
 #include "platform/Clock.h"
@@ -77,6 +78,7 @@ GameSession::GameSession(GameSessionOptions pOptions)
     : app_(std::make_unique<core::App>()),
       worldOverride_(pOptions.world),
       layoutInterface_(pOptions.layoutInterface),
+      drawn_(pOptions.drawn),
       dataFolder_(std::move(pOptions.dataFolder)) {
     touches_.screenWidth = ui::kCanvasWidth;
     touches_.screenHeight = ui::kCanvasHeight;
@@ -265,6 +267,7 @@ void GameSession::ActivateWorld() {
     intro_ = nullptr;
     app_->SetActiveScene(std::move(scene));
     world_ = &world;
+    world.pool().SetContainersDrawn(drawn_);
     gameState_ = &world.Add<GameStateManager>(world);
 
     world.Awake();

@@ -55,6 +55,9 @@ struct GameSessionOptions {
     // Lay the interface out after every frame, for drawing and touches. A headless run that only
     // presses buttons by name has no use for it, and it is a third of such a run's time.
     bool layoutInterface = true;
+    // The world is drawn. A headless run leaves out what only the picture reads: the path of
+    // every container's flight, worked out on every step.
+    bool drawn = true;
     // The folder holding the authored world data (worlds/<n>.json).
     std::string dataFolder = FERRO_DATA_DIR;
 };
@@ -145,6 +148,7 @@ class GameSession {
     std::string freshFolder_;
     int worldOverride_ = 0;
     bool layoutInterface_ = true;
+    bool drawn_ = true;
     std::string dataFolder_;
     ui::TouchInput touches_;
     ui::TapRecognizer taps_;

@@ -163,4 +163,32 @@ TEST_F(ContainerTest, ReturningMidFlightStopsTheFlightAndResetsTheContainer) {
     EXPECT_EQ(reused->containerLoad.id, 2);
 }
 
+// Nobody draws a headless world: its flights skip the path but keep their timing, their
+// completions and the landing on an attachment point. The pool passes the setting on.
+TEST_F(ContainerTest, UndrawnFlightsKeepTheirTimingAndLandingWithoutAPath) {
+    Container* drawn = w.Box(1);
+    Container* undrawn = w.Box(2);
+    w.pool->SetContainersDrawn(false);
+    drawn->SetDrawn(true);
+    Container* later = w.Box(3);
+    MovingPoint point;
+    point.at = {4, 4, 0};
+    point.angle = 0.5f;
+    std::vector<int> done;
+    drawn->MoveContainer(100, Vec3{10, 0, 0}, [&] { done.push_back(1); });
+    undrawn->MoveContainer(100, Vec3{10, 0, 0}, [&] { done.push_back(2); });
+    later->MoveContainer(100, &point, [&] { done.push_back(3); });
+    w.Frame(kTick, 5);
+    EXPECT_TRUE(done.empty());
+    EXPECT_FLOAT_EQ(drawn->position.x, 10.0f);
+    EXPECT_EQ(undrawn->position.x, 0.0f);
+    EXPECT_EQ(undrawn->scale, 1.0f);
+    EXPECT_EQ(later->position.x, 0.0f);
+    w.Frame(kTick);
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(later->position.x, 4.0f);
+    EXPECT_EQ(later->rotation, 0.5f);
+    w.pool->SetContainersDrawn(true);
+}
+
 }  // namespace
