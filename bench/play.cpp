@@ -70,6 +70,7 @@ class Crowd {
     explicit Crowd(std::size_t pVehicles) {
         ferro::session::GameSessionOptions options = ferro::sim::SimSessionOptions(1, kSeed, true, "");
         options.layoutInterface = false;
+        options.drawn = false;
         session_ = std::make_unique<ferro::session::GameSession>(std::move(options));
         session_->Start();
         if (!ferro::sim::GreedyBot::OpenWorld(*session_, kFrameSeconds).empty()) return;
