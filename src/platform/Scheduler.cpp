@@ -49,7 +49,12 @@ Scheduler::Id Scheduler::Add(Entry&& pEntry) {
     pEntry.id = ++lastId_;
     ++active_;
     const Id id = pEntry.id;
-    (updating_ ? added_ : entries_).push_back(std::move(pEntry));
+    if (updating_) {
+        added_.push_back(std::move(pEntry));
+        needsSweep_ = true;
+    } else {
+        entries_.push_back(std::move(pEntry));
+    }
     return id;
 }
 
@@ -71,6 +76,7 @@ void Scheduler::CancelAll() {
     entries_.clear();
     added_.clear();
     active_ = 0;
+    needsSweep_ = false;
 }
 
 bool Scheduler::IsActive(Id pId) const {
@@ -128,6 +134,7 @@ void Scheduler::Retire(Entry& pEntry) {
     if (pEntry.retired) return;
     pEntry.retired = true;
     --active_;
+    needsSweep_ = true;
 }
 
 Scheduler::Entry* Scheduler::FindEntry(Id pId) {
@@ -145,6 +152,8 @@ const Scheduler::Entry* Scheduler::FindEntry(Id pId) const {
 }
 
 void Scheduler::Sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
     // Order is kept so that entries still run in the order they were made.
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.retired; }),
                    entries_.end());

@@ -81,6 +81,9 @@ class Scheduler {
     std::size_t active_ = 0;
     Id lastId_ = 0;
     bool updating_ = false;
+    // An entry retired or made during an Update since the last sweep: a frame without either
+    // has nothing to sweep.
+    bool needsSweep_ = false;
 };
 
 }  // namespace ferro::platform
