@@ -67,6 +67,7 @@ Vehicle::Vehicle()
 }
 
 Vehicle::~Vehicle() {
+    if (NeedsFrame()) --framesWanted_;
     if (drive_) core::StepManager::OnStepperUpdate.Unsubscribe(drive_.handle());
 }
 
@@ -94,7 +95,7 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
         placedSinceReset_ = true;
         spawnTime_ = spawnAnimation ? 0.0f : -1.0f;
         draw.scale = spawnAnimation ? 0.0f : 1.0f;
-        animating_ = animating_ || spawnAnimation;
+        if (spawnAnimation) SetAnimating(true);
     }
     asleep_ = false;
 }
@@ -159,7 +160,7 @@ void Vehicle::MakeBoost() {
         draw.scale = 0.75f;
     }
     if (hasSmokePosition) draw.smokeTime = kBoostSmokeSeconds;
-    animating_ = true;
+    SetAnimating(true);
 }
 
 void Vehicle::DespawnVehicle() {
@@ -170,7 +171,7 @@ void Vehicle::DespawnVehicle() {
     boostTime_ = -1;
     if (despawnAnimation) {
         despawnTime_ = 0;
-        animating_ = true;
+        SetAnimating(true);
     } else {
         ReturnToPool();
     }
@@ -391,7 +392,7 @@ void Vehicle::UpdateFrame(float pFrameSeconds) {
         if (boostTime_ >= kBoostBounceSeconds) boostTime_ = -1;
     }
     if (draw.smokeTime > 0) draw.smokeTime = std::max(0.0f, draw.smokeTime - pFrameSeconds);
-    animating_ = spawnTime_ >= 0 || despawnTime_ >= 0 || boostTime_ >= 0 || draw.smokeTime > 0;
+    SetAnimating(spawnTime_ >= 0 || despawnTime_ >= 0 || boostTime_ >= 0 || draw.smokeTime > 0);
 }
 
 void Vehicle::ResetForPool() {
@@ -413,7 +414,7 @@ void Vehicle::ResetForPool() {
     spawnTime_ = -1;
     despawnTime_ = -1;
     boostTime_ = -1;
-    animating_ = false;
+    SetAnimating(false);
 }
 
 void Vehicle::ForEachPooledPart(const std::function<void(const std::string&, bool)>& pVisit) const {

@@ -99,8 +99,8 @@ class Vehicle {
     // With the fields above, what a tick reads: kept on the object's first cache line.
     bool asleep_ = false;
     bool dormant_ = false;
-    bool framesAlways_ = false;  // set by kinds whose UpdateFrame works on every frame
-    bool animating_ = false;     // a spawn, despawn, boost or smoke animation runs
+    bool framesAlways_ = false;  // kinds whose UpdateFrame works on every frame (WantFramesAlways)
+    bool animating_ = false;     // a spawn, despawn, boost or smoke animation runs (SetAnimating)
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
 
   public:
@@ -177,6 +177,9 @@ class Vehicle {
     // Whether UpdateFrame has anything to do this frame: an animation runs, or the kind of
     // vehicle works on every frame (a trailer to pull, a ship turning). Most trucks have none.
     bool NeedsFrame() const { return framesAlways_ || animating_; }
+    // Whether any vehicle at all wants frames: most frames none does, and the frame's walk
+    // over the vehicles is left out.
+    static bool AnyNeedsFrame() { return framesWanted_ > 0; }
 
     // Back to the state of a fresh pool element.
     virtual void ResetForPool();
@@ -201,6 +204,20 @@ class Vehicle {
     void AttachOverlay();
     void DetachOverlay();
     void ReturnToPool();
+    // The two ways a vehicle comes to want frames, kept in the count behind AnyNeedsFrame.
+    void WantFramesAlways() {
+        const bool before = NeedsFrame();
+        framesAlways_ = true;
+        CountFrames(before);
+    }
+    void SetAnimating(bool pAnimating) {
+        const bool before = NeedsFrame();
+        animating_ = pAnimating;
+        CountFrames(before);
+    }
+    void CountFrames(bool pBefore) {
+        if (NeedsFrame() != pBefore) pBefore ? --framesWanted_ : ++framesWanted_;
+    }
 
     // After a tick: whether the next one could change anything, else it sleeps.
     void SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction);
@@ -224,6 +241,8 @@ class Vehicle {
     float spawnTime_ = -1;    // seconds into the spawn animation, -1 when none runs
     float despawnTime_ = -1;  // seconds since DespawnVehicle with an animation
     float boostTime_ = -1;    // seconds into the boost bounce
+
+    static inline std::size_t framesWanted_ = 0;  // vehicles whose NeedsFrame holds
 };
 
 }  // namespace ferro::logistics

@@ -7,7 +7,7 @@ namespace ferro::logistics {
 // gradually instead of at once. The turning is only drawn, so it runs on frame time.
 class VehicleShip : public Vehicle {
   public:
-    VehicleShip() { framesAlways_ = true; }
+    VehicleShip() { WantFramesAlways(); }
     void InitVehicle(TrackElement* pElement, float pPosition) override;
     void UpdateFrame(float pFrameSeconds) override;
     void ResetForPool() override;

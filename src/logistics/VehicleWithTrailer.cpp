@@ -8,7 +8,7 @@ VehicleWithTrailer::VehicleWithTrailer(std::string pTrailerName, float pTrailerD
     : trailerName(std::move(pTrailerName)),
       trailerDistance(pTrailerDistance),
       ownedTrailer_(std::make_unique<TrailerBase>(trailerDistance)) {
-    framesAlways_ = true;
+    WantFramesAlways();
 }
 
 VehicleWithTrailer::~VehicleWithTrailer() = default;

@@ -281,6 +281,8 @@ void WorldScene::RunDelays(float pFrameSeconds) {
 }
 
 void WorldScene::AnimateVehicles(float pFrameSeconds) {
+    // Most frames no vehicle animates: nothing to walk.
+    if (!logistics::Vehicle::AnyNeedsFrame()) return;
     frameVehicles_.assign(pool_->VehiclesInUse().begin(), pool_->VehiclesInUse().end());
     for (logistics::Vehicle* vehicle : frameVehicles_)
         if (vehicle->NeedsFrame()) vehicle->UpdateFrame(pFrameSeconds);

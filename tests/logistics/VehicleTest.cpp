@@ -228,7 +228,10 @@ TEST_F(VehicleTest, BoostBouncesTheScaleBackOnFrameTime) {
     auto& road = w.Road("road", {0, 0, 0}, {100, 0, 0});
     Vehicle* vehicle = w.Truck(road, 0);
     vehicle->velocity = 0.3f;
+    // The frame's walk over the vehicles runs only while one animates.
+    EXPECT_FALSE(Vehicle::AnyNeedsFrame());
     vehicle->MakeBoost();
+    EXPECT_TRUE(Vehicle::AnyNeedsFrame());
     EXPECT_FLOAT_EQ(vehicle->draw.scale, 0.75f);
     EXPECT_GT(vehicle->draw.smokeTime, 0.0f);
     vehicle->UpdateFrame(0.25f);
@@ -236,6 +239,7 @@ TEST_F(VehicleTest, BoostBouncesTheScaleBackOnFrameTime) {
     vehicle->UpdateFrame(0.25f);
     EXPECT_FLOAT_EQ(vehicle->draw.scale, 1.0f);
     EXPECT_EQ(vehicle->draw.smokeTime, 0.0f);
+    EXPECT_FALSE(Vehicle::AnyNeedsFrame());
 }
 
 TEST_F(VehicleTest, DespawnAnimationShrinksAndReturnsAfterAFrameTimeDelay) {
@@ -243,6 +247,7 @@ TEST_F(VehicleTest, DespawnAnimationShrinksAndReturnsAfterAFrameTimeDelay) {
     Vehicle* vehicle = w.Truck(road, 0);
     vehicle->despawnAnimation = true;
     vehicle->DespawnVehicle();
+    EXPECT_TRUE(Vehicle::AnyNeedsFrame());
     EXPECT_TRUE(road.trackVehicles.empty());
     EXPECT_FALSE(vehicle->IsDriving());
 
@@ -254,6 +259,7 @@ TEST_F(VehicleTest, DespawnAnimationShrinksAndReturnsAfterAFrameTimeDelay) {
     EXPECT_EQ(w.pool->VehiclesInUse().size(), 1u);  // 0.25 s: shrunk, not yet back
     vehicle->UpdateFrame(0.125f);
     EXPECT_TRUE(w.pool->VehiclesInUse().empty());
+    EXPECT_FALSE(Vehicle::AnyNeedsFrame());
 }
 
 TEST_F(VehicleTest, SpawnAnimationGrowsOnlyOnTheFirstPlacement) {
@@ -409,6 +415,7 @@ TEST_F(TrailerTest, DespawnReleasesTheTrailerAndReuseRestoresIt) {
     truck->DespawnVehicle();
     EXPECT_EQ(truck->trailer, nullptr);
     EXPECT_FALSE(trailer->IsAttached());
+    EXPECT_TRUE(Vehicle::AnyNeedsFrame());  // a trailer kind wants every frame, even back in the pool
     auto stats = w.pool->GetStats();
     EXPECT_EQ(stats["Trailer_W3"].created, 1);
     EXPECT_EQ(stats["Trailer_W3"].inUse, 0);
