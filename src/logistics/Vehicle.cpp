@@ -365,7 +365,8 @@ void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
         const std::size_t index = PlaceOnElement();
         if (index < element->trackVehicles.size()) element->VehicleMoved(index);
     }
-    SleepIfStill(inFront, blocked, held);
+    // Only a vehicle standing still can fall asleep.
+    if (velocity == 0) SleepIfStill(inFront, blocked, held);
     if (asleep_ && StillAsleep()) LieDormant();
 }
 

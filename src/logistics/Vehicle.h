@@ -72,7 +72,7 @@ struct TrackPlace {
 // Driving runs on the step clock; the drawing animations (spawn, despawn, boost bounce, trailer
 // following) run on frame time through UpdateFrame, which the world calls once per frame for
 // every vehicle in use.
-class Vehicle {
+class alignas(64) Vehicle {
   public:
     static constexpr float kBoostMinVelocity = 0.1f;
     static constexpr float kSpawnSeconds = 0.5f;
