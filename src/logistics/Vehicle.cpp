@@ -290,7 +290,8 @@ void Vehicle::Push(float pVelocity) {
     Wake();
 }
 
-void Vehicle::OnDriveTick() {
+// The step clock calls the tick and the drive as one function: no calls in between.
+[[gnu::always_inline]] inline void Vehicle::OnDriveTick() {
     if (asleep_) {
         if (StillAsleep()) {
             LieDormant();
@@ -307,7 +308,7 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     Drive(pDeltaTime, SpeedFactor());
 }
 
-void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
+[[gnu::always_inline]] inline void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
     if (flagDespawn) {
         StopVehicle();
         if (currentContainer != nullptr) {
