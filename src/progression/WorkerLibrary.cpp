@@ -209,7 +209,12 @@ int WorkerLibrary::GetFreeWorkerID(const std::vector<int>& pTaken) const {
 
 bool WorkerLibrary::Active(int pID) const {
     const WorkerTimer* timer = GetWorkerTimer(pID);
-    return timer != nullptr && !timer->IsCoolingDown() && !timer->IsTimerPassed();
+    // Asked on every change of the cash for every factory: the clock is read once for both
+    // questions (neither cooling nor passed).
+    if (timer == nullptr || timer->worker == nullptr) return false;
+    const double elapsed = timer->ElapsedMinutes();
+    const double duration = timer->Duration();
+    return !(elapsed > duration) && !(elapsed > duration + timer->CoolDown());
 }
 
 bool WorkerLibrary::IsFree(int pID) const {
