@@ -313,28 +313,47 @@ double ReduceFactor() {
 }
 }  // namespace
 
+namespace {
+// The factors in force on a level's cost, read once for every level a purchase sums up: they are
+// the same for all of them.
+struct CostFactors {
+    double manager;
+    double skill;
+    double reduce;
+    // In the order the rule multiplies them.
+    double Apply(double pCost) const { return pCost * manager * skill * reduce; }
+};
+
+CostFactors SellFactors(int pManagerID) {
+    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
+            static_cast<double>(core::Skills().SellPriceUpgCost_23()), ReduceFactor()};
+}
+
+CostFactors ProductivityFactors(int pManagerID) {
+    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
+            static_cast<double>(core::Skills().productionUpgCost_21()), ReduceFactor()};
+}
+}  // namespace
+
 double ValueLibrary::GetLevelCostSellWithSkills(int pFactory, int upgLevel, int pManagerID) const {
-    return GetLevelCostSell(pFactory, upgLevel) *
-           static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)) *
-           static_cast<double>(core::Skills().SellPriceUpgCost_23()) * ReduceFactor();
+    return SellFactors(pManagerID).Apply(GetLevelCostSell(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostProductivityWithSkills(int pFactory, int upgLevel, bool pIsResource,
                                                         int pManagerID) const {
     (void)pIsResource;  // resource sites pay the same as factories
-    return GetLevelCostProductivity(pFactory, upgLevel) *
-           static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)) *
-           static_cast<double>(core::Skills().productionUpgCost_21()) * ReduceFactor();
+    return ProductivityFactors(pManagerID).Apply(GetLevelCostProductivity(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,
                                          int& pLevelCount, int pManagerID) const {
+    const CostFactors factors = SellFactors(pManagerID);
     double total = 0;
     int count = 0;
     int level = pLevel;
     while (true) {
         pLevelCount = count;
-        const double next = total + GetLevelCostSellWithSkills(pFactory, level, pManagerID);
+        const double next = total + factors.Apply(GetLevelCostSell(pFactory, level));
         if (pCurrentCash < next || count >= pMaxLevel) break;
         total = next;
         ++count;
@@ -345,13 +364,14 @@ double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel
 
 double ValueLibrary::GetLevelCostProductivityCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,
                                                  int& pLevelCount, bool pIsResource, int pManagerID) const {
+    (void)pIsResource;  // resource sites pay the same as factories
+    const CostFactors factors = ProductivityFactors(pManagerID);
     double total = 0;
     int count = 0;
     int level = pLevel;
     while (true) {
         pLevelCount = count;
-        const double next =
-            total + GetLevelCostProductivityWithSkills(pFactory, level, pIsResource, pManagerID);
+        const double next = total + factors.Apply(GetLevelCostProductivity(pFactory, level));
         if (pCurrentCash < next || count >= pMaxLevel) break;
         total = next;
         ++count;

@@ -6,7 +6,8 @@
 #include "economy/ValueLibrary.h"
 #include "factories/FactoryAreaManager.h"
 
-// The managers every part of a factory's rules reaches; shared by the FactoryController*.cpp files.
+// The managers every part of a factory's rules reaches; shared by the FactoryController*.cpp files
+// and by the rules that ask for them on every frame (the managers' timers, the harbour's wait).
 namespace ferro::factories::controller {
 
 // The scene's T as `core::Singleton` finds it, the search kept until the app, its active scene or

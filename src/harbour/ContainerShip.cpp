@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "economy/ValueLibrary.h"
 #include "factories/FactoryController.h"
+#include "factories/FactoryControllerShared.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "harbour/HarbourController.h"
@@ -45,7 +46,7 @@ int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
 int ContainerShip::GoalFor(int pOrderNumber) {
     // The arriving ship starts its order again on every frame of its way in: the curve is worked
     // out again only when one of its inputs changed.
-    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    const economy::ValueLibrary* library = factories::controller::Library();
     GoalInputs inputs;
     inputs.orderNumber = pOrderNumber;
     inputs.perRow = containersPerRow;
@@ -67,7 +68,7 @@ void ContainerShip::InitShip(bool pFromSave) {
     // A previous load is never dropped silently: its containers go back to the pool.
     if (!allContainers.empty()) EmptyShip();
 
-    const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    const core::GameManager* game = factories::controller::Game();
     containerGoal = GoalFor(game != nullptr ? game->orderNumber : 0);
     gridRows = HarbourStock::RowsShown(containerGoal, containersPerRow, maxRows);
     gridLength = gridRowWidth * static_cast<float>(gridRows);
