@@ -36,7 +36,6 @@ WorkerLibrary::~WorkerLibrary() = default;
 void WorkerLibrary::SetWorld(int pWorldNumber, const std::vector<factories::ManagerInfo>& pRoster) {
     worldNumber_ = pWorldNumber;
     worker = pRoster;
-    placedRoster_ = nullptr;
     saveKey = "Workers_W" + std::to_string(pWorldNumber);
 }
 
@@ -194,33 +193,7 @@ void WorkerLibrary::RemoveTimer(WorkerTimer* pTimer) {
     }
 }
 
-void WorkerLibrary::PlaceRoster() const {
-    placedRoster_ = worker.data();
-    placedCount_ = worker.size();
-    placeById_.clear();
-    // Ids beyond a few thousand are left to the search.
-    constexpr int kMaxPlacedID = 4096;
-    for (std::size_t i = 0; i < worker.size(); ++i) {
-        const int id = worker[i].id;
-        if (id < 0 || id >= kMaxPlacedID) continue;
-        if (static_cast<std::size_t>(id) >= placeById_.size())
-            placeById_.resize(static_cast<std::size_t>(id) + 1, -1);
-        if (placeById_[static_cast<std::size_t>(id)] < 0)
-            placeById_[static_cast<std::size_t>(id)] = static_cast<int>(i);
-    }
-}
-
 const factories::ManagerInfo* WorkerLibrary::GetWorkerByID(int pID) const {
-    if (placedRoster_ != worker.data() || placedCount_ != worker.size()) PlaceRoster();
-    if (pID >= 0 && static_cast<std::size_t>(pID) < placeById_.size()) {
-        const int place = placeById_[static_cast<std::size_t>(pID)];
-        if (place < 0) return nullptr;
-        const factories::ManagerInfo& manager = worker[static_cast<std::size_t>(place)];
-        if (manager.id == pID) return &manager;
-        // The roster was written over in place: its places are made again.
-        PlaceRoster();
-        return GetWorkerByID(pID);
-    }
     for (const factories::ManagerInfo& manager : worker)
         if (manager.id == pID) return &manager;
     return nullptr;

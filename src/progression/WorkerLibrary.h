@@ -64,8 +64,6 @@ class WorkerLibrary : public core::ManagerFactors {
     void CheckWorkerTimer(int pID);
     void UpdateWorkerTimer(bool pCooling, double pMinutesLeft, int pID);
 
-    // Asked for by the interface and every bonus many times a frame: found through the places
-    // kept by id, the roster being fixed data set by SetWorld.
     const factories::ManagerInfo* GetWorkerByID(int pID) const;
     int GetIndexByID(int pID) const;
     int GetFreeWorkerID(const std::vector<int>& pTaken) const;
@@ -102,12 +100,6 @@ class WorkerLibrary : public core::ManagerFactors {
         std::int64_t end = -1;  // -1 while it may still run
     };
     std::vector<Shift> shifts_;
-    // The place of each manager in the roster by id (the first with that id), for ids from 0 on;
-    // made again whenever the roster is no longer the one it was made for.
-    mutable std::vector<int> placeById_;
-    mutable const factories::ManagerInfo* placedRoster_ = nullptr;
-    mutable std::size_t placedCount_ = 0;
-    void PlaceRoster() const;
     int worldNumber_ = 1;
     // Deleted timers wait here until no handler of theirs can be running.
     std::vector<std::unique_ptr<WorkerTimer>> removed_;
