@@ -1,6 +1,7 @@
 #include "harbour/ContainerShip.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
 
@@ -218,7 +219,14 @@ void ContainerShip::EmptyShip() {
 }
 
 void ContainerShip::UpdateShipName() {
-    shipName = std::to_string(allContainers.size()) + "/" + std::to_string(containerGoal);
+    // Made again on every frame the ship sails in: the text is written only when it changes.
+    char text[48];
+    char* end = std::to_chars(text, text + 20, allContainers.size()).ptr;
+    *end++ = '/';
+    end = std::to_chars(end, text + sizeof text, containerGoal).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - text);
+    if (shipName.size() != length || shipName.compare(0, length, text, length) != 0)
+        shipName.assign(text, length);
 }
 
 }  // namespace ferro::harbour
