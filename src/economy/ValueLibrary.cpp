@@ -47,6 +47,39 @@ double CurvePower(double pX, double pY) {
 
 }  // namespace
 
+void ValueLibrary::Remembered::Forget(bool pOn) {
+    on_ = pOn;
+    for (auto& tables : tables_) tables.clear();
+}
+
+ValueLibrary::Remembered::Value* ValueLibrary::Remembered::Find(CURVE pCurve, int pRank, int pLevel,
+                                                                const std::vector<FactoryValues>& pRanges) {
+    if (pRank < 0 || pRank >= Size(pRanges) || pLevel < 1) return nullptr;
+    std::vector<std::vector<Value>>& tables = tables_[static_cast<std::size_t>(pCurve)];
+    if (tables.empty()) tables.resize(pRanges.size());
+    std::vector<Value>& table = tables[static_cast<std::size_t>(pRank)];
+    if (table.empty()) {
+        // Made at the rank's first value, with room for every level at once.
+        long long levels = 0;
+        for (const FactoryValues& v : pRanges) levels += std::max(v.countUpgLevel, 0);
+        table.resize(static_cast<std::size_t>(std::min(levels, 1LL << 16)) + 1);
+    }
+    if (static_cast<std::size_t>(pLevel) >= table.size()) return nullptr;
+    return &table[static_cast<std::size_t>(pLevel)];
+}
+
+template <typename Evaluate>
+double ValueLibrary::Remember(CURVE pCurve, int pRank, int pLevel, const std::vector<FactoryValues>& pRanges,
+                              Evaluate pEvaluate) const {
+    Remembered::Value* place = remembered_.on() ? remembered_.Find(pCurve, pRank, pLevel, pRanges) : nullptr;
+    if (place == nullptr) return pEvaluate();
+    if (!place->known) {
+        place->value = pEvaluate();
+        place->known = true;
+    }
+    return place->value;
+}
+
 double ValueLibrary::GetResult(int pFactory, int pLevel, const std::vector<FactoryValues>& pValues,
                                const std::vector<FactoryModifiers>& pModifiers, int pCostSteps,
                                const std::vector<FactoryValues>& pRanges) const {
@@ -157,6 +190,8 @@ void ValueLibrary::UpdateLevelCostSlopes() {
 }
 
 void ValueLibrary::InitValueLibrary(int pPrestige) {
+    // The curves change while they are built: nothing is remembered until they stand.
+    remembered_.Forget(false);
     PrestigeValues prestige;
     if (!allPrestige.empty()) {
         const int p = std::clamp(pPrestige, 1, static_cast<int>(allPrestige.size()));
@@ -203,9 +238,13 @@ void ValueLibrary::InitValueLibrary(int pPrestige) {
         mod.factoryDiscount = static_cast<float>(increase * (maxProductionTime / (q * v.minUpgCost)));
     }
     ChainProductionTime();
+    remembered_.Forget(true);
 }
 
 void ValueLibrary::Update() {
+    if (!updateBaseCurve && !updateProductivityBaseCurve && !updateSellCostBaseCurve) return;
+    const bool remembering = remembered_.on();
+    remembered_.Forget(false);
     if (updateBaseCurve) {
         UpdateCountUpgLevel();
         ChainProductivity();
@@ -222,32 +261,43 @@ void ValueLibrary::Update() {
         ChainSellCost();
         updateSellCostBaseCurve = false;
     }
+    remembered_.Forget(remembering);
 }
 
 double ValueLibrary::GetSellCost(int pFactory, int pLevel) const {
-    return GetResult(pFactory, pLevel, allSellCostValues, allSellCostModifiers, costStepsSellCost,
-                     allSellCostValues);
+    return Remember(CURVE::SELLPRICE, pFactory, pLevel, allSellCostValues, [&] {
+        return GetResult(pFactory, pLevel, allSellCostValues, allSellCostModifiers, costStepsSellCost,
+                         allSellCostValues);
+    });
 }
 
 double ValueLibrary::GetProductivity(int pFactory, int pLevel) const {
-    return GetResult(pFactory, pLevel, allProductivityValues, allProductivityModifiers, costStepsProductivity,
-                     allProductivityValues);
+    return Remember(CURVE::PRODUCTIVITY, pFactory, pLevel, allProductivityValues, [&] {
+        return GetResult(pFactory, pLevel, allProductivityValues, allProductivityModifiers,
+                         costStepsProductivity, allProductivityValues);
+    });
 }
 
 double ValueLibrary::GetProductionTime(int pFactory, int pLevel) const {
-    return GetResult(pFactory, pLevel, allProductionTimeValues, allProductionTimeModifiers,
-                     costStepProduction, allProductionTimeValues) +
-           minProductionTime;
+    return Remember(CURVE::PRODUCTIONTIME, pFactory, pLevel, allProductionTimeValues, [&] {
+        return GetResult(pFactory, pLevel, allProductionTimeValues, allProductionTimeModifiers,
+                         costStepProduction, allProductionTimeValues) +
+               minProductionTime;
+    });
 }
 
 double ValueLibrary::GetLevelCostSell(int pFactory, int pLevel) const {
-    return GetResult(pFactory, pLevel, allFactoryValues, allFactoryModifiers, costStepsFactory,
-                     allSellCostValues);
+    return Remember(CURVE::LEVELCOSTSELL, pFactory, pLevel, allSellCostValues, [&] {
+        return GetResult(pFactory, pLevel, allFactoryValues, allFactoryModifiers, costStepsFactory,
+                         allSellCostValues);
+    });
 }
 
 double ValueLibrary::GetLevelCostProductivity(int pFactory, int pLevel) const {
-    return GetResult(pFactory, pLevel, allFactoryValues, allFactoryModifiers, costStepsFactory,
-                     allProductivityValues);
+    return Remember(CURVE::LEVELCOSTPRODUCTIVITY, pFactory, pLevel, allProductivityValues, [&] {
+        return GetResult(pFactory, pLevel, allFactoryValues, allFactoryModifiers, costStepsFactory,
+                         allProductivityValues);
+    });
 }
 
 double ValueLibrary::GetUnLockCosts(int pFactory) const {
@@ -263,28 +313,47 @@ double ReduceFactor() {
 }
 }  // namespace
 
+namespace {
+// The factors in force on a level's cost, read once for every level a purchase sums up: they are
+// the same for all of them.
+struct CostFactors {
+    double manager;
+    double skill;
+    double reduce;
+    // In the order the rule multiplies them.
+    double Apply(double pCost) const { return pCost * manager * skill * reduce; }
+};
+
+CostFactors SellFactors(int pManagerID) {
+    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
+            static_cast<double>(core::Skills().SellPriceUpgCost_23()), ReduceFactor()};
+}
+
+CostFactors ProductivityFactors(int pManagerID) {
+    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
+            static_cast<double>(core::Skills().productionUpgCost_21()), ReduceFactor()};
+}
+}  // namespace
+
 double ValueLibrary::GetLevelCostSellWithSkills(int pFactory, int upgLevel, int pManagerID) const {
-    return GetLevelCostSell(pFactory, upgLevel) *
-           static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)) *
-           static_cast<double>(core::Skills().SellPriceUpgCost_23()) * ReduceFactor();
+    return SellFactors(pManagerID).Apply(GetLevelCostSell(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostProductivityWithSkills(int pFactory, int upgLevel, bool pIsResource,
                                                         int pManagerID) const {
     (void)pIsResource;  // resource sites pay the same as factories
-    return GetLevelCostProductivity(pFactory, upgLevel) *
-           static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)) *
-           static_cast<double>(core::Skills().productionUpgCost_21()) * ReduceFactor();
+    return ProductivityFactors(pManagerID).Apply(GetLevelCostProductivity(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,
                                          int& pLevelCount, int pManagerID) const {
+    const CostFactors factors = SellFactors(pManagerID);
     double total = 0;
     int count = 0;
     int level = pLevel;
     while (true) {
         pLevelCount = count;
-        const double next = total + GetLevelCostSellWithSkills(pFactory, level, pManagerID);
+        const double next = total + factors.Apply(GetLevelCostSell(pFactory, level));
         if (pCurrentCash < next || count >= pMaxLevel) break;
         total = next;
         ++count;
@@ -295,13 +364,14 @@ double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel
 
 double ValueLibrary::GetLevelCostProductivityCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,
                                                  int& pLevelCount, bool pIsResource, int pManagerID) const {
+    (void)pIsResource;  // resource sites pay the same as factories
+    const CostFactors factors = ProductivityFactors(pManagerID);
     double total = 0;
     int count = 0;
     int level = pLevel;
     while (true) {
         pLevelCount = count;
-        const double next =
-            total + GetLevelCostProductivityWithSkills(pFactory, level, pIsResource, pManagerID);
+        const double next = total + factors.Apply(GetLevelCostProductivity(pFactory, level));
         if (pCurrentCash < next || count >= pMaxLevel) break;
         total = next;
         ++count;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "economy/FactoryModifiers.h"
@@ -12,6 +13,10 @@ namespace ferro::economy {
 // Every balancing number that depends on a factory's rank and a level. The world's balancing data
 // fills the settings, `InitValueLibrary` derives the curves once per world scene, and from then on
 // the library only evaluates.
+//
+// Once `InitValueLibrary` has built the curves they are read only, but for `Update`'s designer
+// requests: the values of the five named curves are remembered by rank and level from then on,
+// and forgotten whenever the curves are built again. A copy starts remembering nothing.
 //
 // Ranks without data are configuration errors that the loader rejects; should one reach the
 // library anyway, evaluations answer 0 (or clamp where noted) instead of reading out of bounds.
@@ -141,12 +146,53 @@ class ValueLibrary {
     static int GetWaitingTime(int orderNumber);
 
   private:
+    enum class CURVE { SELLPRICE, PRODUCTIVITY, PRODUCTIONTIME, LEVELCOSTSELL, LEVELCOSTPRODUCTIVITY, COUNT };
+
+    // The curve values asked for since the curves were last built, one table per curve and rank,
+    // by level. Off until the curves are built; never copied with the library.
+    class Remembered {
+      public:
+        struct Value {
+            double value = 0;
+            bool known = false;
+        };
+        Remembered() = default;
+        Remembered(const Remembered&) {}
+        Remembered(Remembered&&) noexcept {}
+        Remembered& operator=(const Remembered&) {
+            Forget(false);
+            return *this;
+        }
+        Remembered& operator=(Remembered&&) noexcept {
+            Forget(false);
+            return *this;
+        }
+        // Drops every value; with pOn the values asked for from now on are kept.
+        void Forget(bool pOn);
+        bool on() const { return on_; }
+        // The place of the value, or null for a level past every level of pRanges (no rank
+        // reaches further).
+        Value* Find(CURVE pCurve, int pRank, int pLevel, const std::vector<FactoryValues>& pRanges);
+
+      private:
+        bool on_ = false;
+        std::array<std::vector<std::vector<Value>>, static_cast<std::size_t>(CURVE::COUNT)> tables_;
+    };
+
+    // The curve's value at the rank and level, worked out by pEvaluate the first time it is asked
+    // for.
+    template <typename Evaluate>
+    double Remember(CURVE pCurve, int pRank, int pLevel, const std::vector<FactoryValues>& pRanges,
+                    Evaluate pEvaluate) const;
+
     void ChainSellCost();
     void ChainProductivity();
     void ChainLevelCost();
     void ChainProductionTime();
     void UpdateLevelCostSlopes();
     int ScanLimit(const std::vector<FactoryValues>& pList) const;
+
+    mutable Remembered remembered_;
 };
 
 }  // namespace ferro::economy

@@ -54,13 +54,24 @@ void FactoryController::InitFactory() {
     RefreshButtonTexts();
 
     if (moneyHandle_ != 0) core::GameManager::OnMoneyUpdate.Unsubscribe(moneyHandle_);
-    moneyHandle_ = core::GameManager::OnMoneyUpdate.Subscribe([this]() {
-        UpdateHighlights();
-        UpdateUnlockOffer();
-    });
+    // Every change of the cash reaches every factory: called directly, without a std::function.
+    moneyHandle_ = core::GameManager::OnMoneyUpdate
+                       .SubscribeDirect(
+                           [](void* pFactory) {
+                               auto* factory = static_cast<FactoryController*>(pFactory);
+                               factory->UpdateHighlights();
+                               factory->UpdateUnlockOffer();
+                           },
+                           this)
+                       .handle();
     if (boostHandle_ != 0) core::BoostUpdates::OnBoostUpdate.Unsubscribe(boostHandle_);
     if (!isHarbour)
-        boostHandle_ = core::BoostUpdates::OnBoostUpdate.Subscribe([this]() { OnBoosterChanged(); });
+        boostHandle_ =
+            core::BoostUpdates::OnBoostUpdate
+                .SubscribeDirect(
+                    [](void* pFactory) { static_cast<FactoryController*>(pFactory)->OnBoosterChanged(); },
+                    this)
+                .handle();
 }
 
 void FactoryController::SetUnlockState(FACTORYSTATE pState) {

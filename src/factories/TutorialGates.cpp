@@ -1,11 +1,13 @@
 #include "factories/TutorialGates.h"
 
 #include "core/Singleton.h"
+#include "factories/FactoryControllerShared.h"
 
 namespace ferro::factories {
 
 bool CheckTutorial(std::string_view pKey) {
-    const TutorialGates* gates = core::Singleton<TutorialGates>::Find();
+    // Asked by every factory on every change of the cash: the search is kept until the scene changes.
+    const TutorialGates* gates = controller::Kept<TutorialGates>(false);
     return gates == nullptr || gates->CheckTutorial(pKey);
 }
 

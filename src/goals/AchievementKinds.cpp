@@ -97,10 +97,12 @@ void AchievementLivePlay::Arm() {
     // The phase falling back to the round's start is the second passing.
     phase_ = 0;
     std::weak_ptr<bool> alive = alive_;
+    // Called every frame on the one thread of the game: looking whether the flag still lives, and
+    // then at the flag itself, needs no lock and no count going up and down.
+    const bool* flag = alive_.get();
     tick_ = manager_.scheduler->TweenLoop(0, 1, kStepSeconds, platform::EASE::LINEAR,
-                                          platform::LOOPTYPE::RESTART, [this, alive](float pPhase) {
-                                              const auto held = alive.lock();
-                                              if (!held || !*held || !running_) return;
+                                          platform::LOOPTYPE::RESTART, [this, alive, flag](float pPhase) {
+                                              if (alive.expired() || !*flag || !running_) return;
                                               const bool passed = pPhase < phase_;
                                               phase_ = pPhase;
                                               if (passed) Increment(1);

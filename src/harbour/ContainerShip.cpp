@@ -1,6 +1,7 @@
 #include "harbour/ContainerShip.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/Singleton.h"
 #include "economy/ValueLibrary.h"
 #include "factories/FactoryController.h"
+#include "factories/FactoryControllerShared.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "harbour/HarbourController.h"
@@ -45,7 +47,7 @@ int ContainerShip::GetContainerGoal(int pOrderNumber, int pContainersPerRow) {
 int ContainerShip::GoalFor(int pOrderNumber) {
     // The arriving ship starts its order again on every frame of its way in: the curve is worked
     // out again only when one of its inputs changed.
-    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    const economy::ValueLibrary* library = factories::controller::Library();
     GoalInputs inputs;
     inputs.orderNumber = pOrderNumber;
     inputs.perRow = containersPerRow;
@@ -67,7 +69,7 @@ void ContainerShip::InitShip(bool pFromSave) {
     // A previous load is never dropped silently: its containers go back to the pool.
     if (!allContainers.empty()) EmptyShip();
 
-    const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    const core::GameManager* game = factories::controller::Game();
     containerGoal = GoalFor(game != nullptr ? game->orderNumber : 0);
     gridRows = HarbourStock::RowsShown(containerGoal, containersPerRow, maxRows);
     gridLength = gridRowWidth * static_cast<float>(gridRows);
@@ -217,7 +219,14 @@ void ContainerShip::EmptyShip() {
 }
 
 void ContainerShip::UpdateShipName() {
-    shipName = std::to_string(allContainers.size()) + "/" + std::to_string(containerGoal);
+    // Made again on every frame the ship sails in: the text is written only when it changes.
+    char text[48];
+    char* end = std::to_chars(text, text + 20, allContainers.size()).ptr;
+    *end++ = '/';
+    end = std::to_chars(end, text + sizeof text, containerGoal).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - text);
+    if (shipName.size() != length || shipName.compare(0, length, text, length) != 0)
+        shipName.assign(text, length);
 }
 
 }  // namespace ferro::harbour

@@ -8,6 +8,7 @@
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
+#include "factories/FactoryControllerShared.h"
 #include "factories/WorldDefinition.h"
 #include "goals/AchievementManager.h"
 #include "logistics/TrackSegment.h"
@@ -105,7 +106,7 @@ bool HarbourController::ShipSailsOut() const {
 void HarbourController::OnOrderTimerUpdate() {
     UpdateOrderButton();
     if (harbourOrderTimer == nullptr || !harbourOrderTimer->_timer) return;
-    const core::GameManager* game = core::Singleton<core::GameManager>::Instance();
+    const core::GameManager* game = factories::controller::Game();
     const double waiting = economy::ValueLibrary::GetWaitingTime(game != nullptr ? game->orderNumber : 0);
     containerShip.SetShipOnTrack(static_cast<float>(harbourOrderTimer->_timer->startDuration / waiting));
 }
@@ -170,7 +171,7 @@ void HarbourController::CheckLoadToShip(int pProductID) {
 
 void HarbourController::UpdateOrderButton() {
     // Called on every frame of the wait: the texts are made again only when what they show changes.
-    const economy::ValueLibrary* library = core::Singleton<economy::ValueLibrary>::Instance();
+    const economy::ValueLibrary* library = factories::controller::Library();
     const int reward = library != nullptr ? library->orderRewardXP : 25;
     if (reward != shownReward_ || orderButton.rewardText.empty()) {
         orderButton.rewardText.assign(1, '+');

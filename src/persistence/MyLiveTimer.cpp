@@ -125,7 +125,7 @@ bool MyLiveTimer::CheckRecord(const std::string& pText, std::string& pReason) {
 }
 
 void MyLiveTimer::Subscribe() {
-    TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
+    TimerManager::SubscribeUpdate(subscription_, *this);
 }
 
 void MyLiveTimer::Unsubscribe() {

@@ -184,7 +184,7 @@ void MyTimer::Save() {
 }
 
 void MyTimer::Subscribe() {
-    TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
+    TimerManager::SubscribeUpdate(subscription_, *this);
 }
 
 void MyTimer::Unsubscribe() {

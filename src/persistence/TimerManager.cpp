@@ -22,6 +22,12 @@ void TimerManager::Subscribe(Subscription& pSubscription, Handler pHandler) {
     pSubscription.round = round_;
 }
 
+void TimerManager::Subscribe(Subscription& pSubscription, Direct pCall, void* pObject) {
+    if (IsSubscribed(pSubscription)) return;
+    pSubscription.handle = OnUpdateTimer.SubscribeDirect(pCall, pObject).handle();
+    pSubscription.round = round_;
+}
+
 void TimerManager::Unsubscribe(Subscription& pSubscription) {
     if (IsSubscribed(pSubscription)) OnUpdateTimer.Unsubscribe(pSubscription.handle);
     pSubscription = Subscription{};

@@ -13,6 +13,9 @@ class TimerManager {
   public:
     static constexpr const char* kTypeName = "TimerManager";
     using Handler = std::function<void(float)>;
+    // A timer's per-frame call: a plain function and the timer it runs on, called without a
+    // std::function in between.
+    using Direct = platform::Event<float>::Direct;
 
     // A timer's place on the tick. It remembers which world start it belongs to, so that a
     // subscription dropped by `Init` is known to be gone.
@@ -33,6 +36,13 @@ class TimerManager {
 
     // Subscribes unless already subscribed; a subscription stays single.
     static void Subscribe(Subscription& pSubscription, Handler pHandler);
+    static void Subscribe(Subscription& pSubscription, Direct pCall, void* pObject);
+    // The direct form for a member `void UpdateTimer()`, the call every timer makes on the tick.
+    template <typename T>
+    static void SubscribeUpdate(Subscription& pSubscription, T& pTimer) {
+        Subscribe(
+            pSubscription, [](void* pObject, float) { static_cast<T*>(pObject)->UpdateTimer(); }, &pTimer);
+    }
     static void Unsubscribe(Subscription& pSubscription);
     static bool IsSubscribed(const Subscription& pSubscription);
 

@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
+#include "factories/FactoryControllerShared.h"
 #include "factories/PendingPopups.h"
 #include "goals/AchievementManager.h"
 #include "persistence/DateTimeStamp.h"
@@ -17,8 +18,9 @@ namespace ferro::progression {
 
 namespace {
 
+// Asked by every running manager's timer on every frame: the search is kept until the scene changes.
 factories::FactoryAreaManager* Area() {
-    return core::Singleton<factories::FactoryAreaManager>::Find();
+    return factories::controller::Area();
 }
 
 // Rounded to the nearest integer, halves to even, without decimals.
@@ -176,8 +178,10 @@ void WorkerLibrary::UpdateWorkerTimer(bool pCooling, double pMinutesLeft, int pI
     factories::FactoryController* fc = area != nullptr ? area->GetFactoryByManagerID(pID) : nullptr;
     if (fc == nullptr) return;
     ManagerView* view = GetView(fc);
+    // A hidden ring does not move: the timer is not looked for then.
+    if (view == nullptr || !view->overlayVisible) return;
     const WorkerTimer* timer = GetWorkerTimer(pID);
-    if (view != nullptr && timer != nullptr) view->SetProgress(pCooling, timer->GetPercentFinished());
+    if (timer != nullptr) view->SetProgress(pCooling, timer->GetPercentFinished());
 }
 
 void WorkerLibrary::RemoveTimer(WorkerTimer* pTimer) {
@@ -209,7 +213,12 @@ int WorkerLibrary::GetFreeWorkerID(const std::vector<int>& pTaken) const {
 
 bool WorkerLibrary::Active(int pID) const {
     const WorkerTimer* timer = GetWorkerTimer(pID);
-    return timer != nullptr && !timer->IsCoolingDown() && !timer->IsTimerPassed();
+    // Asked on every change of the cash for every factory: the clock is read once for both
+    // questions (neither cooling nor passed).
+    if (timer == nullptr || timer->worker == nullptr) return false;
+    const double elapsed = timer->ElapsedMinutes();
+    const double duration = timer->Duration();
+    return !(elapsed > duration) && !(elapsed > duration + timer->CoolDown());
 }
 
 bool WorkerLibrary::IsFree(int pID) const {

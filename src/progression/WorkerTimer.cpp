@@ -20,7 +20,7 @@ WorkerTimer::~WorkerTimer() {
 
 void WorkerTimer::Subscribe() {
     if (passedAtCreation || deleted_) return;
-    persistence::TimerManager::Subscribe(subscription_, [this](float) { UpdateTimer(); });
+    persistence::TimerManager::SubscribeUpdate(subscription_, *this);
 }
 
 double WorkerTimer::Duration() const {

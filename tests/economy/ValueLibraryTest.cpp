@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -227,6 +228,53 @@ TEST_F(InitValueLibraryTest, DesignerFlagsRecomputeOnceAndClear) {
     EXPECT_EQ(lib.allFactoryValues[1].countUpgLevel, 6);
     EXPECT_EQ(lib.allProductivityValues[1].countUpgLevel, 12);
     EXPECT_NE(lib.GetLevelCostSell(2, 1), before);
+}
+
+// Built curves remember what they were asked: in whatever order and however often a value is
+// asked for, each curve answers bit for bit what its evaluation gives, also for levels past the
+// data and ranks without any; after a designer's rebuild it answers from the new curves.
+TEST_F(InitValueLibraryTest, RememberedCurveValuesAreTheirEvaluations) {
+    ValueLibrary lib = raw;
+    lib.InitValueLibrary(1);
+    using Values = std::array<double, 5>;
+    const auto answers = [&lib](int pRank, int pLevel) {
+        return Values{lib.GetSellCost(pRank, pLevel), lib.GetProductivity(pRank, pLevel),
+                      lib.GetProductionTime(pRank, pLevel), lib.GetLevelCostSell(pRank, pLevel),
+                      lib.GetLevelCostProductivity(pRank, pLevel)};
+    };
+    const auto evaluations = [&lib](int pRank, int pLevel) {
+        return Values{
+            lib.GetResult(pRank, pLevel, lib.allSellCostValues, lib.allSellCostModifiers,
+                          lib.costStepsSellCost, lib.allSellCostValues),
+            lib.GetResult(pRank, pLevel, lib.allProductivityValues, lib.allProductivityModifiers,
+                          lib.costStepsProductivity, lib.allProductivityValues),
+            lib.GetResult(pRank, pLevel, lib.allProductionTimeValues, lib.allProductionTimeModifiers,
+                          lib.costStepProduction, lib.allProductionTimeValues) +
+                lib.minProductionTime,
+            lib.GetResult(pRank, pLevel, lib.allFactoryValues, lib.allFactoryModifiers, lib.costStepsFactory,
+                          lib.allSellCostValues),
+            lib.GetResult(pRank, pLevel, lib.allFactoryValues, lib.allFactoryModifiers, lib.costStepsFactory,
+                          lib.allProductivityValues)};
+    };
+    int levels = 0;
+    for (const FactoryValues& v : lib.allProductivityValues) levels += v.countUpgLevel;
+    const auto askAll = [&](bool pDownwards) {
+        for (int rank = -1; rank <= lib.SegmentCount(); ++rank)
+            for (int i = -1; i <= levels + 3; ++i) {
+                const int level = pDownwards ? levels + 2 - i : i;
+                SCOPED_TRACE(::testing::Message() << "rank " << rank << " level " << level);
+                EXPECT_EQ(answers(rank, level), evaluations(rank, level));
+            }
+    };
+    askAll(false);
+    askAll(true);
+
+    const double before = lib.GetSellCost(0, 2);
+    lib.minSellCostStart = 4;
+    lib.updateSellCostBaseCurve = true;
+    lib.Update();
+    ASSERT_NE(lib.GetSellCost(0, 2), before);
+    askAll(true);
 }
 
 TEST(ValueLibraryLevels, MaxLevelsAndSegmentQueries) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ManagerTestWorld.h"
 #include "core/GameManager.h"
@@ -220,6 +221,40 @@ TEST(ManagerRoster, FreeIdIsTheFirstUnusedInRosterOrder) {
     EXPECT_EQ(library.GetIndexByID(2), 1);
     EXPECT_EQ(library.GetIndexByID(9), 0);
     EXPECT_EQ(library.saveKey, "Workers_W1");
+}
+
+// A manager is found by id in any roster order, the first of two with the same id, and not at
+// all when the id is missing; a roster set anew (of the same size, in the same place) is searched
+// as it is now.
+TEST(ManagerRoster, ManagersAreFoundByIdInTheRosterAsItIsNow) {
+    WorkerLibrary library;
+    const struct {
+        std::vector<factories::ManagerInfo> roster;
+        int id;
+        int place;  // -1: not found
+    } cases[] = {
+        {{Manager(7, 1, 1, 1, 1, 1), Manager(0, 1, 1, 1, 1, 1), Manager(3, 1, 1, 1, 1, 1)}, 3, 2},
+        {{Manager(7, 1, 1, 1, 1, 1), Manager(0, 1, 1, 1, 1, 1), Manager(3, 1, 1, 1, 1, 1)}, 0, 1},
+        {{Manager(7, 1, 1, 1, 1, 1), Manager(0, 1, 1, 1, 1, 1), Manager(3, 1, 1, 1, 1, 1)}, 5, -1},
+        {{Manager(7, 1, 1, 1, 1, 1), Manager(0, 1, 1, 1, 1, 1), Manager(3, 1, 1, 1, 1, 1)}, -1, -1},
+        {{Manager(2, 1, 1, 1, 1, 1), Manager(5, 1, 1, 1, 1, 1), Manager(2, 1, 1, 1, 1, 1)}, 2, 0},
+        {{Manager(-4, 1, 1, 1, 1, 1), Manager(90000, 1, 1, 1, 1, 1), Manager(1, 1, 1, 1, 1, 1)}, 90000, 1},
+        {{Manager(-4, 1, 1, 1, 1, 1), Manager(90000, 1, 1, 1, 1, 1), Manager(1, 1, 1, 1, 1, 1)}, -4, 0},
+        {{Manager(-4, 1, 1, 1, 1, 1), Manager(90000, 1, 1, 1, 1, 1), Manager(1, 1, 1, 1, 1, 1)}, 7, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "id " << c.id << " first in roster " << c.roster[0].id);
+        library.SetWorld(1, c.roster);
+        // Asked twice: the second answer comes from what the first one kept.
+        for (int ask = 0; ask < 2; ++ask) {
+            const factories::ManagerInfo* found = library.GetWorkerByID(c.id);
+            if (c.place < 0) {
+                EXPECT_EQ(found, nullptr);
+            } else {
+                EXPECT_EQ(found, &library.worker[static_cast<std::size_t>(c.place)]);
+            }
+        }
+    }
 }
 
 }  // namespace
