@@ -50,8 +50,11 @@ void TrackElement::VehicleLeft(std::size_t pIndex) {
 }
 
 void TrackElement::WakeRoomWaiters() {
-    // Each waiter takes itself off the list as it wakes.
-    while (!roomWaiters.empty()) roomWaiters.back()->Wake();
+    // A waiter sleeps on nothing but this element's room for its length: while there is none it
+    // would only fall asleep again. Each one woken takes itself off the list, the last one
+    // taking its place, which has been looked at already.
+    for (std::size_t i = roomWaiters.size(); i-- > 0;)
+        if (i < roomWaiters.size() && EntryFree(roomWaiters[i]->vehicleLength)) roomWaiters[i]->Wake();
 }
 
 }  // namespace ferro::logistics

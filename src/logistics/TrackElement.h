@@ -58,6 +58,7 @@ class TrackElement {
     void VehicleMoved(std::size_t pIndex);
     // The vehicle at pIndex left: everyone behind it has a new place, and the room may have changed.
     void VehicleLeft(std::size_t pIndex);
+    // Wakes the vehicles waiting for room here that now have it.
     void WakeRoomWaiters();
 };
 

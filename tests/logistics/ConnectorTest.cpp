@@ -217,6 +217,15 @@ TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
         EXPECT_EQ(first->currentPosition, head);
 
         if (c.kind == 0) {
+            // Traffic on the next road that leaves too little room lets the head sleep on; room
+            // for its length wakes it at once.
+            blocker->PlaceAt(first->vehicleLength * 0.5f);
+            EXPECT_TRUE(first->IsDormant());
+            blocker->PlaceAt(first->vehicleLength);
+            EXPECT_FALSE(first->IsDormant());
+            blocker->PlaceAt(0.2f);
+            w.Frame(0.1f);
+            EXPECT_TRUE(first->IsDormant()) << "no room again: asleep again after one look";
             // The blocker drives off: the join has room, the head goes on, the queue follows.
             blocker->StartVehicle();
             w.Frame(0.1f, 30);
