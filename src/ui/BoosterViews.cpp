@@ -119,10 +119,17 @@ bool BoosterViews::AnyOfferAffordable() const {
 
 void BoosterViews::Frame() {
     for (int t = 0; t < 4; ++t) {
+        const auto at = static_cast<std::size_t>(t);
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
-        Node* badge = badges[static_cast<std::size_t>(t)];
+        Node* badge = badges[at];
         badge->visible = left > 0;
-        if (left > 0) badgeTexts[static_cast<std::size_t>(t)]->text = Readable(left, true);
+        if (left <= 0) continue;
+        // The badge reads whole days, hours, minutes and seconds: a new text once a second.
+        const core::TimeSpan span = core::TimeSpan::FromMinutes(std::max(0.0, left)).Duration();
+        const ShownTime shown{span.Days(), span.Hours(), span.Minutes(), span.Seconds()};
+        if (shownTimes_[at].known && shownTimes_[at] == shown) continue;
+        shownTimes_[at] = shown;
+        badgeTexts[at]->text = Readable(left, true);
     }
 }
 
