@@ -124,12 +124,9 @@ void BoosterViews::Frame() {
         Node* badge = badges[at];
         badge->visible = left > 0;
         if (left <= 0) continue;
-        // The badge reads whole days, hours, minutes and seconds: a new text once a second.
-        const core::TimeSpan span = core::TimeSpan::FromMinutes(std::max(0.0, left)).Duration();
-        const ShownTime shown{span.Days(), span.Hours(), span.Minutes(), span.Seconds()};
-        if (shownTimes_[at].known && shownTimes_[at] == shown) continue;
-        shownTimes_[at] = shown;
-        badgeTexts[at]->text = Readable(left, true);
+        // A new text once a second, not once a frame.
+        if (shownTimes_[at].Changed(core::TimeSpan::FromMinutes(std::max(0.0, left))))
+            badgeTexts[at]->text = Readable(left, true);
     }
 }
 

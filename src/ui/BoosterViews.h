@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ui/Node.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::factories {
 struct BoosterOfferInfo;
@@ -41,21 +42,7 @@ class BoosterViews {
     std::vector<Node*> timeTexts;
 
   private:
-    // What a badge's text was last written for.
-    struct ShownTime {
-        int days = 0;
-        int hours = 0;
-        int minutes = 0;
-        int seconds = 0;
-        bool known = false;
-        ShownTime() = default;
-        ShownTime(int pDays, int pHours, int pMinutes, int pSeconds)
-            : days(pDays), hours(pHours), minutes(pMinutes), seconds(pSeconds), known(true) {}
-        bool operator==(const ShownTime& pOther) const {
-            return days == pOther.days && hours == pOther.hours && minutes == pOther.minutes &&
-                   seconds == pOther.seconds;
-        }
-    };
+    // What each badge's text was last written for.
     ShownTime shownTimes_[4];
 
     Hud& hud_;
