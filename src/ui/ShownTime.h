@@ -19,6 +19,9 @@ class ShownTime {
         return true;
     }
 
+    // The text was written otherwise: the next span counts as a change.
+    void Forget() { known_ = false; }
+
   private:
     int parts_[4] = {0, 0, 0, 0};
     bool known_ = false;
