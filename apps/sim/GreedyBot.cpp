@@ -142,10 +142,11 @@ void GreedyBot::Decide() {
 bool GreedyBot::HandleOverlays() {
     // The overlays' own buttons, in the order the bot looks for them; diamond purchases ask for
     // confirmation, and the bot keeps its diamonds, so it closes those.
+    // Names kept as strings once: the bot looks for them on every decision.
     struct Answer {
-        const char* overlay;
-        const char* button;
-        const char* action;
+        std::string overlay;
+        std::string button;
+        std::string action;
     };
     static const Answer kAnswers[] = {
         {"UnlockedFactoryOverlayPopUp", "UnlockedFactoryCollectButton", "unlockCollected"},
@@ -170,7 +171,7 @@ bool GreedyBot::HandleOverlays() {
         if (button == nullptr) {
             if (overlayWaitSince_ < 0) overlayWaitSince_ = clock_;
             if (clock_ - overlayWaitSince_ >= kOverlayWaitSeconds) {
-                ++refused[std::string(answer.button) + " (not offered by " + answer.overlay + ")"];
+                ++refused[answer.button + " (not offered by " + answer.overlay + ")"];
                 overlayWaitSince_ = clock_;
             }
             return true;
