@@ -1,29 +1,28 @@
 #pragma once
+#include <cstdint>
+
 #include "core/TimeSpan.h"
 
 namespace ferro::ui {
 
-// The whole days, hours, minutes and seconds a time text with seconds (and no milliseconds)
-// was last written for: such a text changes only when one of them does.
+// The whole second a time text with seconds (and no milliseconds) was last written for. Its days,
+// hours, minutes and seconds all follow from the span's whole seconds, so such a text changes
+// only when the span leaves that second.
 class ShownTime {
   public:
-    // True, and remembered, when the span reads differently from the last one.
+    // True, and remembered, when the span falls in another whole second than the last one.
     bool Changed(core::TimeSpan pSpan) {
-        const core::TimeSpan d = pSpan.Duration();
-        const int parts[4] = {d.Days(), d.Hours(), d.Minutes(), d.Seconds()};
-        bool same = known_;
-        for (int i = 0; i < 4; ++i) same = same && parts_[i] == parts[i];
-        if (same) return false;
-        for (int i = 0; i < 4; ++i) parts_[i] = parts[i];
+        const std::int64_t ticks = pSpan.Duration().Ticks();
+        if (known_ && ticks >= from_ && ticks - from_ < core::TimeSpan::kTicksPerSecond) return false;
+        from_ = ticks / core::TimeSpan::kTicksPerSecond * core::TimeSpan::kTicksPerSecond;
         known_ = true;
         return true;
     }
-
     // The text was written otherwise: the next span counts as a change.
     void Forget() { known_ = false; }
 
   private:
-    int parts_[4] = {0, 0, 0, 0};
+    std::int64_t from_ = 0;  // the first tick of that second
     bool known_ = false;
 };
 
