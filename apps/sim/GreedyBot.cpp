@@ -9,6 +9,7 @@
 #include "SimSession.h"
 #include "core/Bonuses.h"
 #include "core/GameManager.h"
+#include "core/Scene.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "harbour/HarbourController.h"
@@ -368,9 +369,11 @@ std::uint32_t Bits(float pValue) {
 
 const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const FactoryController& pFactory,
                                                      bool pProduction) {
-    if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_) {
+    if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_ ||
+        offersGeneration_ != core::Scene::Generation()) {
         offers_.assign(scene_->area().allFactoryConfigs.size(), {});
         offersScene_ = scene_;
+        offersGeneration_ = core::Scene::Generation();
     }
     KeptOffer& kept = offers_[pConfig][pProduction ? 0 : 1];
     // An offer sums the costs of the levels from the current one while the cash covers the next
@@ -409,9 +412,12 @@ bool GreedyBot::TabulateIncome() {
     // The curves are fixed once a world has had its first frame, so a price or a production time
     // changes only with what goes into it besides: the level and the factors of managers, skills,
     // research and boosters. Those are compared, and the curves are asked again only on a change.
-    if (incomeTermsScene_ != scene_ || incomeTerms_.size() != configs.size()) {
+    // A new scene, even one at the old one's address, changes the scenes' generation.
+    if (incomeTermsScene_ != scene_ || incomeTermsGeneration_ != core::Scene::Generation() ||
+        incomeTerms_.size() != configs.size()) {
         incomeTerms_.assign(configs.size(), IncomeTerms{});
         incomeTermsScene_ = scene_;
+        incomeTermsGeneration_ = core::Scene::Generation();
         tableKnown_ = false;
     }
     const core::ManagerFactors& managers = core::Managers();

@@ -130,6 +130,7 @@ class GreedyBot {
     std::vector<IncomeTerms> incomeTerms_;  // by factory config, in order
     std::vector<int> inputs_;
     const scene::WorldScene* incomeTermsScene_ = nullptr;
+    std::uint64_t incomeTermsGeneration_ = 0;
     // The standing pass's sums on reaching each unlocked maker: its income and where its spare
     // and worth lists lie in marked_.
     struct Mark {
@@ -154,6 +155,7 @@ class GreedyBot {
     };
     std::vector<std::array<KeptOffer, 2>> offers_;  // by factory config: production, sell price
     const scene::WorldScene* offersScene_ = nullptr;
+    std::uint64_t offersGeneration_ = 0;
     std::vector<double> marked_;
     std::vector<double> spare_;  // reused by IncomeWith
     std::vector<double> worth_;
