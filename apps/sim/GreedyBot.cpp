@@ -1,11 +1,15 @@
 #include "GreedyBot.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "SimSession.h"
+#include "core/Bonuses.h"
 #include "core/GameManager.h"
+#include "core/Scene.h"
 #include "factories/FactoryAreaManager.h"
 #include "factories/FactoryController.h"
 #include "harbour/HarbourController.h"
@@ -139,10 +143,11 @@ void GreedyBot::Decide() {
 bool GreedyBot::HandleOverlays() {
     // The overlays' own buttons, in the order the bot looks for them; diamond purchases ask for
     // confirmation, and the bot keeps its diamonds, so it closes those.
+    // Names kept as strings once: the bot looks for them on every decision.
     struct Answer {
-        const char* overlay;
-        const char* button;
-        const char* action;
+        std::string overlay;
+        std::string button;
+        std::string action;
     };
     static const Answer kAnswers[] = {
         {"UnlockedFactoryOverlayPopUp", "UnlockedFactoryCollectButton", "unlockCollected"},
@@ -167,7 +172,7 @@ bool GreedyBot::HandleOverlays() {
         if (button == nullptr) {
             if (overlayWaitSince_ < 0) overlayWaitSince_ = clock_;
             if (clock_ - overlayWaitSince_ >= kOverlayWaitSeconds) {
-                ++refused[std::string(answer.button) + " (not offered by " + answer.overlay + ")"];
+                ++refused[answer.button + " (not offered by " + answer.overlay + ")"];
                 overlayWaitSince_ = clock_;
             }
             return true;
@@ -293,20 +298,34 @@ bool GreedyBot::HandleUnlock() {
 }
 
 bool GreedyBot::HandleLevels() {
-    TabulateIncome();
-    const double income = IncomeWith(nullptr, false);
+    // The sums depend on the table alone: while it reads as it did, so do they.
+    if (TabulateIncome()) {
+        standingIncome_ = IncomeWith(kNoneRaised, false);
+        raisedIncome_.assign(2 * incomeTerms_.size(), 0);
+        raisedKnown_.assign(2 * incomeTerms_.size(), false);
+    }
+    const double income = standingIncome_;
+    auto raisedIncome = [&](std::size_t pConfig, bool pProduction) {
+        const std::size_t at = 2 * pConfig + (pProduction ? 0 : 1);
+        if (!raisedKnown_[at]) {
+            raisedIncome_[at] = IncomeWith(pConfig, pProduction);
+            raisedKnown_[at] = true;
+        }
+        return raisedIncome_[at];
+    };
     FactoryController* best = nullptr;
     bool bestProduction = false;
     double bestCost = 0;
     double bestGain = 0;
     double bestPayback = std::numeric_limits<double>::infinity();
-    for (const factories::FactoryConfig& config : scene_->area().allFactoryConfigs) {
-        FactoryController* fc = config.factoryController;
+    const auto& configs = scene_->area().allFactoryConfigs;
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        FactoryController* fc = configs[i].factoryController;
         if (!IsUnlockedMaker(fc)) continue;
         for (const bool production : {true, false}) {
-            const factories::LevelOffer offer = fc->GetLevelOffer(production);
+            const factories::LevelOffer& offer = LevelOfferOf(i, *fc, production);
             if (!offer.enabled || offer.cost <= 0) continue;
-            const double gain = IncomeWith(fc, production) - income;
+            const double gain = raisedIncome(i, production) - income;
             if (gain <= 0) continue;
             const double payback = offer.cost / gain;
             if (payback < bestPayback) {
@@ -338,28 +357,156 @@ bool GreedyBot::HandleLevels() {
     return true;
 }
 
-void GreedyBot::TabulateIncome() {
-    const auto& configs = scene_->area().allFactoryConfigs;
-    incomeTerms_.assign(configs.size(), IncomeTerms{});
-    for (std::size_t i = 0; i < configs.size(); ++i) {
-        const FactoryController* fc = configs[i].factoryController;
-        if (fc == nullptr || fc->isHarbour) continue;
-        IncomeTerms& terms = incomeTerms_[i];
-        terms.price[0] = fc->GetSellPrice(fc->sellCostLevel, true);
-        terms.price[1] = fc->GetSellPrice(fc->sellCostLevel + 1, true);
-        if (!IsUnlockedMaker(fc)) continue;
-        terms.steps[0] = fc->GetProductionTime(fc->productionLevel, true);
-        terms.steps[1] = fc->GetProductionTime(fc->productionLevel + 1, true);
-    }
+namespace {
+
+std::uint32_t Bits(float pValue) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
 }
 
-double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction) {
+}  // namespace
+
+const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const FactoryController& pFactory,
+                                                     bool pProduction) {
+    if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_ ||
+        offersGeneration_ != core::Scene::Generation()) {
+        offers_.assign(scene_->area().allFactoryConfigs.size(), {});
+        offersScene_ = scene_;
+        offersGeneration_ = core::Scene::Generation();
+    }
+    KeptOffer& kept = offers_[pConfig][pProduction ? 0 : 1];
+    // An offer sums the costs of the levels from the current one while the cash covers the next
+    // and the cap allows. Those costs follow from the level (fixed curves) and the factors of the
+    // manager, the skill and the cost booster; with those as they were, the sum stops at the same
+    // level as long as the cash is still short of the first level, or still covers the whole cap.
+    const core::GameManager& game = scene_->game();
+    const int level = pProduction ? pFactory.productionLevel : pFactory.sellCostLevel;
+    const int maximum = pProduction ? pFactory.productionLevelMax : pFactory.sellCostLevelMax;
+    const core::SkillFactors& skills = core::Skills();
+    const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(pFactory.managerID));
+    const std::uint32_t skill =
+        Bits(pProduction ? skills.productionUpgCost_21() : skills.SellPriceUpgCost_23());
+    const bool reduced = core::Boosters().IsReduceActive();
+    const double cash = game.currentCash;
+    const bool same = kept.valid && kept.level == level && kept.maximum == maximum &&
+                      kept.sellMax == game.sellMax && kept.managerBits == manager &&
+                      kept.skillBits == skill && kept.reduced == reduced;
+    const factories::LevelOffer& offer = kept.offer;
+    const bool stillShort = offer.counted == 0 && cash < offer.cost;
+    const bool stillCapped = offer.counted == offer.cap && (offer.counted == 0 || cash >= offer.cost);
+    if (same && (stillShort || stillCapped)) return offer;
+    kept.offer = pFactory.GetLevelOffer(pProduction);
+    kept.valid = true;
+    kept.level = level;
+    kept.maximum = maximum;
+    kept.sellMax = game.sellMax;
+    kept.managerBits = manager;
+    kept.skillBits = skill;
+    kept.reduced = reduced;
+    return kept.offer;
+}
+
+bool GreedyBot::TabulateIncome() {
     const auto& configs = scene_->area().allFactoryConfigs;
+    // The curves are fixed once a world has had its first frame, so a price or a production time
+    // changes only with what goes into it besides: the level and the factors of managers, skills,
+    // research and boosters. Those are compared, and the curves are asked again only on a change.
+    // A new scene, even one at the old one's address, changes the scenes' generation.
+    if (incomeTermsScene_ != scene_ || incomeTermsGeneration_ != core::Scene::Generation() ||
+        incomeTerms_.size() != configs.size()) {
+        incomeTerms_.assign(configs.size(), IncomeTerms{});
+        incomeTermsScene_ = scene_;
+        incomeTermsGeneration_ = core::Scene::Generation();
+        tableKnown_ = false;
+    }
+    const core::ManagerFactors& managers = core::Managers();
+    const std::uint32_t skill = Bits(core::Skills().sellPriceIncrease_45());
+    const bool productionBoost = core::Boosters().IsProductionActive();
+    inputs_.clear();
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const FactoryController* fc = configs[i].factoryController;
+        IncomeTerms& terms = incomeTerms_[i];
+        terms.counted = fc != nullptr && !fc->isHarbour;
+        if (!terms.counted) continue;
+        // IncomeWith reads the factories' roles from here, not from the factories themselves.
+        terms.maker = IsUnlockedMaker(fc);
+        terms.output = fc->factoryProductionValues.outputProductID;
+        terms.inputsAt = inputs_.size();
+        for (const auto& input : fc->factoryProductionValues.inputProducts)
+            inputs_.push_back(input.productID);
+        terms.inputsEnd = inputs_.size();
+        const std::uint32_t manager = Bits(managers.GetSellPriceBonus(fc->managerID));
+        if (!terms.priced || terms.sellLevel != fc->sellCostLevel ||
+            terms.megaLevel != fc->megaUpgradeLevel || terms.managerBits != manager ||
+            terms.skillBits != skill) {
+            terms.price[0] = fc->GetSellPrice(fc->sellCostLevel, true);
+            terms.price[1] = fc->GetSellPrice(fc->sellCostLevel + 1, true);
+            terms.priced = true;
+            terms.sellLevel = fc->sellCostLevel;
+            terms.megaLevel = fc->megaUpgradeLevel;
+            terms.managerBits = manager;
+            terms.skillBits = skill;
+        }
+        if (!terms.maker) {
+            terms.steps[0] = terms.steps[1] = 0;
+            terms.timed = false;
+            continue;
+        }
+        const std::uint32_t speed = Bits(managers.GetProductionSpeedBonus(fc->managerID));
+        if (!terms.timed || terms.productionLevel != fc->productionLevel || terms.speedBits != speed ||
+            terms.productionBoost != productionBoost) {
+            terms.steps[0] = fc->GetProductionTime(fc->productionLevel, true);
+            terms.steps[1] = fc->GetProductionTime(fc->productionLevel + 1, true);
+            terms.timed = true;
+            terms.productionLevel = fc->productionLevel;
+            terms.speedBits = speed;
+            terms.productionBoost = productionBoost;
+        }
+    }
+    // Everything IncomeWith reads, bit for bit, to tell whether its sums can change.
+    std::vector<double>& read = tableRead_[1];
+    read.clear();
+    for (const IncomeTerms& terms : incomeTerms_) {
+        if (!terms.counted) {
+            read.push_back(-1);
+            continue;
+        }
+        read.insert(read.end(), {terms.maker ? 1.0 : 0.0, static_cast<double>(terms.output), terms.price[0],
+                                 terms.price[1], terms.steps[0], terms.steps[1],
+                                 static_cast<double>(terms.inputsAt), static_cast<double>(terms.inputsEnd)});
+    }
+    for (const int product : inputs_) read.push_back(static_cast<double>(product));
+    const bool changed = !tableKnown_ || read.size() != tableRead_[0].size() ||
+                         std::memcmp(read.data(), tableRead_[0].data(), read.size() * sizeof(double)) != 0;
+    tableRead_[0].swap(read);
+    tableKnown_ = true;
+    return changed;
+}
+
+double GreedyBot::IncomeWith(std::size_t pRaised, bool pProduction) {
+    const bool base = pRaised == kNoneRaised;
     // Boxes per minute of each product not yet taken by a factory, and what one is worth.
     std::vector<double>& spare = spare_;
     std::vector<double>& worth = worth_;
-    spare.clear();
-    worth.clear();
+    double income = 0;
+    std::size_t from = 0;
+    if (base) {
+        spare.clear();
+        worth.clear();
+        marks_.assign(incomeTerms_.size(), Mark{});
+        marked_.clear();
+    } else {
+        // Up to the raised factory everything goes as it does without the raise: the standing
+        // pass left its sums there, and the raised pass goes on from them.
+        const Mark& mark = marks_[pRaised];
+        income = mark.income;
+        spare.assign(marked_.begin() + static_cast<std::ptrdiff_t>(mark.at),
+                     marked_.begin() + static_cast<std::ptrdiff_t>(mark.at + mark.size));
+        worth.assign(marked_.begin() + static_cast<std::ptrdiff_t>(mark.at + mark.size),
+                     marked_.begin() + static_cast<std::ptrdiff_t>(mark.at + 2 * mark.size));
+        from = pRaised;
+    }
     auto grow = [&](int pProduct) {
         if (pProduct < 0) return;
         const auto size = static_cast<std::size_t>(pProduct) + 1;
@@ -368,30 +515,33 @@ double GreedyBot::IncomeWith(const FactoryController* pRaised, bool pProduction)
             worth.resize(size, 0);
         }
     };
-    double income = 0;
     // The list is in production order, so every supplier comes before its consumers; earlier
     // consumers are served first, as the first split on the road is.
-    for (std::size_t i = 0; i < configs.size(); ++i) {
-        const FactoryController* fc = configs[i].factoryController;
-        if (fc == nullptr || fc->isHarbour) continue;
+    for (std::size_t i = from; i < incomeTerms_.size(); ++i) {
         const IncomeTerms& terms = incomeTerms_[i];
-        const int output = fc->factoryProductionValues.outputProductID;
-        const bool raised = fc == pRaised;
+        if (!terms.counted) continue;
+        if (base && terms.maker) {
+            marks_[i] = Mark{income, marked_.size(), spare.size()};
+            marked_.insert(marked_.end(), spare.begin(), spare.end());
+            marked_.insert(marked_.end(), worth.begin(), worth.end());
+        }
+        const int output = terms.output;
+        const bool raised = i == pRaised;
         const double price = terms.price[raised && !pProduction ? 1 : 0];
         grow(output);
         if (output >= 0 && worth[static_cast<std::size_t>(output)] == 0)
             worth[static_cast<std::size_t>(output)] = price;
-        if (!IsUnlockedMaker(fc)) continue;
+        if (!terms.maker) continue;
 
         const double steps = terms.steps[raised && pProduction ? 1 : 0];
         if (steps <= 0) continue;
         double rate = 6000.0 / steps;
-        for (const auto& input : fc->factoryProductionValues.inputProducts) {
-            grow(input.productID);
-            rate = std::min(rate, spare[static_cast<std::size_t>(input.productID)]);
+        for (std::size_t k = terms.inputsAt; k < terms.inputsEnd; ++k) {
+            grow(inputs_[k]);
+            rate = std::min(rate, spare[static_cast<std::size_t>(inputs_[k])]);
         }
-        for (const auto& input : fc->factoryProductionValues.inputProducts)
-            spare[static_cast<std::size_t>(input.productID)] -= rate;
+        for (std::size_t k = terms.inputsAt; k < terms.inputsEnd; ++k)
+            spare[static_cast<std::size_t>(inputs_[k])] -= rate;
         income += rate * price;
         if (output == kSplitProduct) {
             grow(kSplitOffProduct);

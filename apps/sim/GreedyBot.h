@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,9 +11,7 @@
 #include "BotMissions.h"
 #include "BotSkills.h"
 
-namespace ferro::factories {
-class FactoryController;
-}  // namespace ferro::factories
+#include "factories/FactoryController.h"
 namespace ferro::scene {
 class WorldScene;
 }  // namespace ferro::scene
@@ -85,22 +86,78 @@ class GreedyBot {
     bool Press(ui::Node* pNode, const std::string& pName);
     bool Press(const std::string& pName) { return Press(Find(pName), pName); }
 
-    // The cash per minute the bot expects from the unlocked factories, with one factory's level
-    // raised by one on one track (null: as they stand): each factory's price over its production
-    // time, slowed to what its suppliers leave for it, plus the advert sale of what no factory
-    // takes.
-    // Reads the table TabulateIncome made for this decision.
-    double IncomeWith(const factories::FactoryController* pRaised, bool pProduction);
-    // The prices and production times IncomeWith weighs, each worked out once per decision for
-    // the level as it stands and one above, instead of once per candidate level.
-    void TabulateIncome();
+    // The cash per minute the bot expects from the unlocked factories, with the level of the
+    // factory config at pRaised raised by one on one track (kNoneRaised: as they stand): each
+    // factory's price over its production time, slowed to what its suppliers leave for it, plus
+    // the advert sale of what no factory takes.
+    // Reads the table TabulateIncome made for this decision; a raised pass goes on from the sums
+    // the standing pass (asked first) reached at the raised factory.
+    static constexpr std::size_t kNoneRaised = static_cast<std::size_t>(-1);
+    double IncomeWith(std::size_t pRaised, bool pProduction);
+    // The prices and production times IncomeWith weighs, for the level as it stands and one
+    // above, kept from decision to decision while nothing that goes into them changed. True when
+    // the table reads differently from the last decision's (or there was none).
+    bool TabulateIncome();
+    // The table as IncomeWith read it last decision and this one, and the sums it gave: the
+    // standing income and, once asked for, each raise's (by config, production first).
+    std::vector<double> tableRead_[2];
+    bool tableKnown_ = false;
+    double standingIncome_ = 0;
+    std::vector<double> raisedIncome_;
+    std::vector<bool> raisedKnown_;
 
     struct IncomeTerms {
         double price[2] = {0, 0};  // sell price at the sell level, and one above
         double steps[2] = {0, 0};  // production time at the production level, and one above
+        // The factory's part in the flow of boxes, as of this decision: counted at all (not the
+        // harbour), an unlocked maker, its product and its inputs' products in inputs_.
+        bool counted = false;
+        bool maker = false;
+        int output = -1;
+        std::size_t inputsAt = 0;
+        std::size_t inputsEnd = 0;
+        // What the prices and times were worked out for.
+        bool priced = false;
+        int sellLevel = 0;
+        int megaLevel = 0;
+        std::uint32_t managerBits = 0;  // the manager's and the skill's sell factors, as bits
+        std::uint32_t skillBits = 0;
+        bool timed = false;
+        int productionLevel = 0;
+        std::uint32_t speedBits = 0;
+        bool productionBoost = false;
     };
     std::vector<IncomeTerms> incomeTerms_;  // by factory config, in order
-    std::vector<double> spare_;             // reused by IncomeWith
+    std::vector<int> inputs_;
+    const scene::WorldScene* incomeTermsScene_ = nullptr;
+    std::uint64_t incomeTermsGeneration_ = 0;
+    // The standing pass's sums on reaching each unlocked maker: its income and where its spare
+    // and worth lists lie in marked_.
+    struct Mark {
+        double income = 0;
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    std::vector<Mark> marks_;
+    // The level offer of a factory config's track, the last one asked for unless nothing that
+    // would change it changed since.
+    const factories::LevelOffer& LevelOfferOf(std::size_t pConfig,
+                                              const factories::FactoryController& pFactory, bool pProduction);
+    struct KeptOffer {
+        factories::LevelOffer offer;
+        bool valid = false;
+        int level = 0;
+        int maximum = 0;
+        bool sellMax = false;
+        std::uint32_t managerBits = 0;  // the manager's and the skill's cost factors, as bits
+        std::uint32_t skillBits = 0;
+        bool reduced = false;
+    };
+    std::vector<std::array<KeptOffer, 2>> offers_;  // by factory config: production, sell price
+    const scene::WorldScene* offersScene_ = nullptr;
+    std::uint64_t offersGeneration_ = 0;
+    std::vector<double> marked_;
+    std::vector<double> spare_;  // reused by IncomeWith
     std::vector<double> worth_;
 
     session::GameSession& session_;

@@ -52,14 +52,14 @@ session::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, b
     return options;
 }
 
-bool ScrollIntoView(ui::WorldUi& pUi, const ui::Node& pNode) {
+bool ScrollIntoView(ui::WorldUi& pUi, ui::Node& pNode) {
     const ui::Node* anchored = &pNode;
     while (anchored != nullptr && !anchored->worldAnchored) anchored = anchored->Parent();
     ui::Camera& camera = pUi.camera();
     if (anchored == nullptr) return false;
     // The map point may show at the canvas edge while the button beside it does not; the
-    // button's place is measured where the camera is now.
-    pUi.root().Layout(&camera);
+    // button's place is measured where the camera is now (the rest of the tree is not needed).
+    pNode.LayoutPath(&camera);
     const ui::Rect& r = pNode.rect;
     const bool onCanvas =
         r.Right() > 0 && r.x < camera.canvasWidth && r.Bottom() > 0 && r.y < camera.canvasHeight;

@@ -26,6 +26,6 @@ session::GameSessionOptions SimSessionOptions(int pWorld, std::uint64_t pSeed, b
 // A node on the map (or on a plate on the map) that is off screen is brought into view, as a
 // player drags the map to it: only while nothing is open and the tutorial lets the camera move.
 // True when the camera moved.
-bool ScrollIntoView(ui::WorldUi& pUi, const ui::Node& pNode);
+bool ScrollIntoView(ui::WorldUi& pUi, ui::Node& pNode);
 
 }  // namespace ferro::sim

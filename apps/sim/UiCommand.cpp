@@ -119,7 +119,7 @@ int PressOrExplain(session::GameSession& pSession, const std::string& pName, std
     ui::PressOutcome outcome;
     if (root != nullptr) {
         // A button on the map is dragged into view first, as a player would.
-        const ui::Node* node =
+        ui::Node* node =
             pName.find('/') != std::string::npos ? root->FindPath(pName) : root->FindOrNull(pName);
         if (node != nullptr && pSession.Ui() != nullptr) ScrollIntoView(*pSession.Ui(), *node);
         outcome = root->TryPressByName(pName);

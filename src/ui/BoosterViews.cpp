@@ -119,10 +119,14 @@ bool BoosterViews::AnyOfferAffordable() const {
 
 void BoosterViews::Frame() {
     for (int t = 0; t < 4; ++t) {
+        const auto at = static_cast<std::size_t>(t);
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
-        Node* badge = badges[static_cast<std::size_t>(t)];
+        Node* badge = badges[at];
         badge->visible = left > 0;
-        if (left > 0) badgeTexts[static_cast<std::size_t>(t)]->text = Readable(left, true);
+        if (left <= 0) continue;
+        // A new text once a second, not once a frame.
+        if (shownTimes_[at].Changed(core::TimeSpan::FromMinutes(std::max(0.0, left))))
+            badgeTexts[at]->text = Readable(left, true);
     }
 }
 

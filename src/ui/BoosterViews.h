@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ui/Node.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::factories {
 struct BoosterOfferInfo;
@@ -41,6 +42,9 @@ class BoosterViews {
     std::vector<Node*> timeTexts;
 
   private:
+    // What each badge's text was last written for.
+    ShownTime shownTimes_[4];
+
     Hud& hud_;
     PopUpShop& shop_;
     progression::BoostManager& boosts_;

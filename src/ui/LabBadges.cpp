@@ -7,6 +7,7 @@
 #include "progression/ResearchLab.h"
 #include "ui/Hud.h"
 #include "ui/PopUpLab.h"
+#include "ui/SceneFind.h"
 
 namespace ferro::ui {
 
@@ -15,7 +16,7 @@ LabBadges::LabBadges(Hud& pHud, progression::ResearchLab& pLab, PopUpLab& pPopUp
     hud_.researchRecordExistsHook = [this]() { return lab_.HasResearch(); };
     hud_.researchRunningHook = [this]() { return lab_.IsRunning(); };
     hud_.researchCanStartHook = []() {
-        const auto* area = core::Singleton<factories::FactoryAreaManager>::Find();
+        const auto* area = SceneFind<factories::FactoryAreaManager>();
         return area != nullptr && area->MegaUpgradePossible();
     };
     changed_ = lab_.OnResearchChanged.Subscribe([this]() { hud_.CheckLabNotification(); });
@@ -46,17 +47,17 @@ LabBadges::~LabBadges() {
     hud_.researchRunningHook = nullptr;
     hud_.researchCanStartHook = nullptr;
     popUp_.onClosed = nullptr;
-    if (core::Singleton<progression::ResearchLab>::Find() == &lab_)
-        lab_.OnResearchChanged.Unsubscribe(changed_);
+    if (SceneFind<progression::ResearchLab>() == &lab_) lab_.OnResearchChanged.Unsubscribe(changed_);
 }
 
 void LabBadges::Frame() {
     if (timeBadge == nullptr) return;
     const bool running = lab_.IsRunning();
     timeBadge->visible = running;
-    if (running)
-        timeText->text = core::ToolCollection::ToReadableString(
-            core::TimeSpan::FromMinutes(lab_.GetResearchTimeLeft()), true, false);
+    if (!running) return;
+    const core::TimeSpan left = core::TimeSpan::FromMinutes(lab_.GetResearchTimeLeft());
+    // A new text once a second, not once a frame.
+    if (shownTime_.Changed(left)) timeText->text = core::ToolCollection::ToReadableString(left, true, false);
 }
 
 }  // namespace ferro::ui

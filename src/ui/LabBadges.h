@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Event.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::progression {
 class ResearchLab;
@@ -32,6 +33,7 @@ class LabBadges {
     progression::ResearchLab& lab_;
     PopUpLab& popUp_;
     platform::Event<>::Handle changed_ = 0;
+    ShownTime shownTime_;  // what the time text was last written for
 };
 
 }  // namespace ferro::ui

@@ -57,11 +57,26 @@ ManagerButtons::ManagerButtons(Node& pWorldLayer, progression::WorkerLibrary& pL
     Frame();
 }
 
+const factories::ManagerInfo* ManagerButtons::Manager(Button& pButton, int pWorkerID) const {
+    // The roster is fixed once loaded: the manager found for an ID stays the one for it while
+    // the roster is the same list.
+    const std::vector<factories::ManagerInfo>& roster = library_.worker;
+    if (!pButton.managerKnown || pButton.managerID != pWorkerID || pButton.roster != roster.data() ||
+        pButton.rosterSize != roster.size()) {
+        pButton.manager = library_.GetWorkerByID(pWorkerID);
+        pButton.managerKnown = true;
+        pButton.managerID = pWorkerID;
+        pButton.roster = roster.data();
+        pButton.rosterSize = roster.size();
+    }
+    return pButton.manager;
+}
+
 void ManagerButtons::Frame() {
     for (Button& button : buttons) {
         progression::ManagerView& view = *button.view;
         view.Frame();
-        const factories::ManagerInfo* manager = library_.GetWorkerByID(view.workerID);
+        const factories::ManagerInfo* manager = Manager(button, view.workerID);
         button.figure->visible = view.figureVisible;
         // Without the overlay the figure stands there but takes no taps.
         button.figure->enabled = view.overlayVisible;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -6,7 +7,8 @@
 
 namespace ferro::factories {
 class FactoryController;
-}
+struct ManagerInfo;
+}  // namespace ferro::factories
 namespace ferro::progression {
 class ManagerView;
 class WorkerLibrary;
@@ -36,10 +38,18 @@ class ManagerButtons {
         Node* figure = nullptr;
         Node* arrow = nullptr;
         Node* ring = nullptr;
+        // The manager last looked up for the figure, and the ID and roster it was found in.
+        const factories::ManagerInfo* manager = nullptr;
+        bool managerKnown = false;
+        int managerID = 0;
+        const factories::ManagerInfo* roster = nullptr;
+        std::size_t rosterSize = 0;
     };
     std::vector<Button> buttons;
 
   private:
+    const factories::ManagerInfo* Manager(Button& pButton, int pWorkerID) const;
+
     progression::WorkerLibrary& library_;
     std::function<void(factories::FactoryController&)> open_;
 };

@@ -98,9 +98,7 @@ bool Node::IsEffectivelyEnabled() const {
 
 void Node::Layout(const Camera* pCamera) {
     if (parent_ == nullptr) {
-        Frame canvas;
-        canvas.local = {0, 0, pCamera != nullptr ? pCamera->canvasWidth : kCanvasWidth,
-                        pCamera != nullptr ? pCamera->canvasHeight : kCanvasHeight};
+        const Frame canvas = CanvasFrame(pCamera);
         int order = 0;
         LayoutIn(canvas, 0, order, pCamera, ++layoutPass_);
         layoutStale_ = false;
@@ -125,6 +123,12 @@ void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const C
     // hidden subtrees, and a subtree is laid out again by the first layout that shows it.
     if (!visible && parent_ != nullptr) return;
     placedPass_ = pPass;
+    Place(pParent, pParentLayer, pCamera);
+    drawOrder = pOrder++;
+    for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera, pPass);
+}
+
+void Node::Place(const Frame& pParent, int pParentLayer, const Camera* pCamera) {
     const Rect& p = pParent.local;
     Rect local;
     if (worldAnchored && pCamera != nullptr) {
@@ -170,8 +174,130 @@ void Node::LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const C
     rect = {x0, y0, w, h};
     canvasScale = frame_.scale;
     drawLayer = pParentLayer + layer;
-    drawOrder = pOrder++;
-    for (const auto& child : children_) child->LayoutIn(frame_, drawLayer, pOrder, pCamera, pPass);
+}
+
+Node::Frame Node::CanvasFrame(const Camera* pCamera) {
+    Frame canvas;
+    canvas.local = {0, 0, pCamera != nullptr ? pCamera->canvasWidth : kCanvasWidth,
+                    pCamera != nullptr ? pCamera->canvasHeight : kCanvasHeight};
+    return canvas;
+}
+
+void Node::PlacePath(const Camera* pCamera) {
+    // Root first: every node is placed in its parent's frame of this same pass.
+    Node* chain[kMaxPathDepth];
+    std::size_t depth = 0;
+    for (Node* n = this; n != nullptr; n = n->parent_) {
+        // A hidden node keeps the place of the last layout that showed it.
+        if (depth == kMaxPathDepth || (!n->visible && n->parent_ != nullptr)) {
+            TreeRoot().Layout(pCamera);
+            return;
+        }
+        chain[depth++] = n;
+    }
+    Node& root = *chain[depth - 1];
+    root.Place(CanvasFrame(pCamera), 0, pCamera);
+    for (std::size_t i = depth - 1; i-- > 0;)
+        chain[i]->Place(chain[i + 1]->frame_, chain[i + 1]->drawLayer, pCamera);
+    root.layoutCamera_ = pCamera;
+}
+
+void Node::LayoutPath(const Camera* pCamera) {
+    PlacePath(pCamera);
+    TreeRoot().layoutStale_ = true;
+}
+
+void Node::PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled,
+                      const Camera* pCamera) {
+    const bool isEnabled = pParentEnabled && enabled;
+    if ((pressable && isEnabled) || blocksTouches) {
+        // Drawn after the target: on its layer or above, it lies over it.
+        if (drawLayer >= pTargetLayer)
+            for (Cover& spot : pSpots)
+                if (!spot.covered && rect.Contains(spot.point)) spot.covered = true;
+    }
+    for (const auto& child : children_) {
+        if (!child->visible || !child->takesTouches) continue;
+        child->Place(frame_, drawLayer, pCamera);
+        child->PlaceAfter(pSpots, pTargetLayer, isEnabled, pCamera);
+    }
+}
+
+bool Node::HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
+                        bool& pReached) const {
+    // The tree in draw order up to the target: only a node on a higher layer could lie over it.
+    if (this == pTarget) {
+        pReached = true;
+        return false;
+    }
+    const int own = pLayer + layer;
+    const bool isEnabled = pParentEnabled && enabled;
+    if (((pressable && isEnabled) || blocksTouches) && own > pTargetLayer) return true;
+    for (const auto& child : children_) {
+        if (!child->visible || !child->takesTouches) {
+            // The target's own branch is never skipped: it is visible and takes touches.
+            continue;
+        }
+        if (child->HigherBefore(pTarget, pTargetLayer, own, isEnabled, pReached)) return true;
+        if (pReached) return false;
+    }
+    return false;
+}
+
+bool Node::PressWithoutLayout(Node& pTarget) {
+    // The target's place, and the canvas's, as a full layout would give them.
+    pTarget.PlacePath(layoutCamera_);
+    if (pTarget.worldAnchored && !pTarget.onScreen) return false;
+    static constexpr float kSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+    const Rect& area = pTarget.rect;
+    std::vector<Cover>& spots = coverSpots_;
+    spots.clear();
+    for (const float fy : kSpots) {
+        for (const float fx : kSpots) {
+            const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
+            if (rect.Contains(spot) && area.Contains(spot)) spots.push_back(Cover{spot, false});
+        }
+    }
+    if (spots.empty()) return false;
+    // What is drawn before the target lies under it unless it is on a higher layer.
+    bool reached = false;
+    if (!visible || !takesTouches || HigherBefore(&pTarget, pTarget.drawLayer, 0, true, reached) || !reached)
+        return false;
+    // What is drawn after it: the target's own subtree, then each later sibling of it and of
+    // each of its ancestors.
+    const int targetLayer = pTarget.drawLayer;
+    bool enabledAbove = true;
+    for (const Node* n = pTarget.parent_; n != nullptr; n = n->parent_)
+        enabledAbove = enabledAbove && n->enabled;
+    pTarget.PlaceAfterChildren(spots, targetLayer, enabledAbove && pTarget.enabled, layoutCamera_);
+    for (Node* n = &pTarget; n->parent_ != nullptr; n = n->parent_) {
+        Node& parent = *n->parent_;
+        bool parentEnabled = true;
+        for (const Node* a = &parent; a != nullptr; a = a->parent_)
+            parentEnabled = parentEnabled && a->enabled;
+        bool after = false;
+        for (const auto& sibling : parent.children_) {
+            if (sibling.get() == n) {
+                after = true;
+                continue;
+            }
+            if (!after || !sibling->visible || !sibling->takesTouches) continue;
+            sibling->Place(parent.frame_, parent.drawLayer, layoutCamera_);
+            sibling->PlaceAfter(spots, targetLayer, parentEnabled, layoutCamera_);
+        }
+    }
+    for (const Cover& spot : spots)
+        if (!spot.covered) return true;
+    return false;
+}
+
+void Node::PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
+                              const Camera* pCamera) {
+    for (const auto& child : children_) {
+        if (!child->visible || !child->takesTouches) continue;
+        child->Place(frame_, drawLayer, pCamera);
+        child->PlaceAfter(pSpots, pTargetLayer, pEnabled, pCamera);
+    }
 }
 
 void Node::InvalidateLayout() {
@@ -246,7 +372,17 @@ PressOutcome Node::TryPressByName(std::string_view pName) {
     // Headless runs skip the layout of their frames; a press needs the picture a player sees.
     Node& root = TreeRoot();
     // Something shown since the last layout was skipped by it while hidden: it has no place yet.
-    if (root.layoutStale_ || root.ShownUnplaced(root.layoutPass_)) root.Layout(root.layoutCamera_);
+    if (root.layoutStale_ || root.ShownUnplaced(root.layoutPass_)) {
+        // Most presses land: placing the target and what is drawn over it tells so without
+        // laying out the rest. Anything less certain, and every refusal, takes the full layout.
+        if (root.PressWithoutLayout(*target)) {
+            Press(target);
+            root.layoutStale_ = true;
+            outcome.result = PRESSRESULT::PRESSED;
+            return outcome;
+        }
+        root.Layout(root.layoutCamera_);
+    }
     if (target->worldAnchored && !target->onScreen) {
         outcome.result = PRESSRESULT::OFF_SCREEN;
         return outcome;

@@ -162,6 +162,9 @@ class Node {
     // Tells the tree's root that its last layout may no longer be what is shown (a frame went by
     // without one); the next press by name lays the tree out first.
     void InvalidateLayout();
+    // Places this node and its ancestors as a layout of the whole tree with that camera would,
+    // and nothing else; the tree counts as not laid out, and remembers the camera.
+    void LayoutPath(const Camera* pCamera);
 
     // The topmost visible, enabled, pressable node of this subtree under the canvas point, or null
     // when nothing is pressable there or a touch-blocking node lies above. Uses the last layout.
@@ -189,6 +192,26 @@ class Node {
     };
 
     void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera, unsigned pPass);
+    // This node's place in its parent's frame, without its children or its draw order.
+    void Place(const Frame& pParent, int pParentLayer, const Camera* pCamera);
+    static Frame CanvasFrame(const Camera* pCamera);
+    static constexpr std::size_t kMaxPathDepth = 64;
+    void PlacePath(const Camera* pCamera);
+
+    // A press without the full layout (called on the root): true when a finger would land on
+    // the target, judged from the target's place and what is drawn over it, placed as the full
+    // layout would; false when that is not certain.
+    struct Cover {
+        platform::Vec2 point;
+        bool covered = false;
+    };
+    bool PressWithoutLayout(Node& pTarget);
+    bool HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
+                      bool& pReached) const;
+    void PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);
+    void PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
+                            const Camera* pCamera);
+    std::vector<Cover> coverSpots_;  // kept by a root
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
     // The topmost node that takes a touch at the point, a touch-blocking one included.
     Node* TopmostAt(platform::Vec2 pCanvasPoint);

@@ -9,6 +9,7 @@
 #include "services/AdsManager.h"
 #include "ui/CameraController.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneFind.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
@@ -122,13 +123,13 @@ void NotificationsManager::FactoryUnlockButton() {
 }
 
 void NotificationsManager::StockFullButton() {
-    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
+    if (const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
         camera_.MakeCameraAnimation(harbour->stockFullFocusPoint, kCameraSeconds, {});
 }
 
 void NotificationsManager::StockUpdate() {
     if (stockFullButton == nullptr) return;
-    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
+    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
     stockFullButton->visible = harbour != nullptr && harbour->harbourStock.IsHarbourFull();
 }
 

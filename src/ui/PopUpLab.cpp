@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/GameManager.h"
 #include "core/Singleton.h"
@@ -28,6 +29,12 @@ constexpr float kPagerTop = 1190;
 constexpr Color kWindowColor = Color::Rgb(0xF3E4C6);
 constexpr Color kSlotOff = Color::Rgb(0xDDD3C2);
 constexpr Color kCoverColor{255, 248, 236, 190};
+
+std::uint64_t Bits(double pValue) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
 
 std::string Readable(double pMinutes) {
     return core::ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(std::max(0.0, pMinutes)), true,
@@ -337,16 +344,29 @@ void PopUpLab::Refresh() {
 
 void PopUpLab::RefreshEntry(EntryNodes& pEntry, bool pCovered) {
     const FactoryController& fc = *pEntry.factory;
-    pEntry.name->text = ProductName(fc);
-    pEntry.price->text = "<sprite=0>" + core::ToolCollection::GetNumberString(fc.GetSellPrice(true));
+    const std::string product = ProductName(fc);
+    if (pEntry.name->text != product) pEntry.name->text = product;
+    const double price = fc.GetSellPrice(true);
     const bool maxed = progression::ResearchLab::IsMaxed(fc);
-    pEntry.time->text = maxed ? "" : Readable(fc.GetMegaUpgradeTime());
+    const double time = maxed ? 0 : fc.GetMegaUpgradeTime();
+    const int cost = fc.GetMegaUpgradeCost();
+    // Each text follows from its number alone: written again only when the number changed.
+    const bool known = pEntry.numbersShown;
+    if (!known || pEntry.priceBits != Bits(price))
+        pEntry.price->text = "<sprite=0>" + core::ToolCollection::GetNumberString(price);
+    if (!known || pEntry.maxed != maxed || pEntry.timeBits != Bits(time))
+        pEntry.time->text = maxed ? "" : Readable(time);
+    if (!known || pEntry.cost != cost)
+        pEntry.startButton->text = cost == 0 ? "START" : "<sprite=1>" + std::to_string(cost);
+    pEntry.numbersShown = true;
+    pEntry.priceBits = Bits(price);
+    pEntry.maxed = maxed;
+    pEntry.timeBits = Bits(time);
+    pEntry.cost = cost;
     for (int k = 0; k < 4; ++k)
         pEntry.slots[k]->fill = k < fc.megaUpgradeLevel ? PopUpLayout::kGreen : kSlotOff;
     pEntry.startButton->visible = !maxed;
     pEntry.maxText->visible = maxed;
-    const int cost = fc.GetMegaUpgradeCost();
-    pEntry.startButton->text = cost == 0 ? "START" : "<sprite=1>" + std::to_string(cost);
     const bool usable = !pCovered && lab_.CanStart(fc);
     pEntry.startButton->enabled = usable;
     pEntry.startButton->fill = lab_.CanStart(fc) ? PopUpLayout::kGreen : PopUpLayout::kGrey;
@@ -356,9 +376,17 @@ void PopUpLab::RefreshWindow() {
     const FactoryController* fc = lab_.ResearchedFactory();
     const int level = fc != nullptr ? fc->megaUpgradeLevel : 0;
     productText->text = fc != nullptr ? ProductName(*fc) : "";
-    beforeText->text = level == 0 && fc != nullptr
-                           ? "<sprite=0>" + core::ToolCollection::GetNumberString(fc->GetSellPrice(true))
-                           : StepText(level);
+    if (level == 0 && fc != nullptr) {
+        // The price text follows from the price alone.
+        const double price = fc->GetSellPrice(true);
+        if (!beforePriceShown_ || beforePriceBits_ != Bits(price))
+            beforeText->text = "<sprite=0>" + core::ToolCollection::GetNumberString(price);
+        beforePriceShown_ = true;
+        beforePriceBits_ = Bits(price);
+    } else {
+        beforeText->text = StepText(level);
+        beforePriceShown_ = false;
+    }
     afterText->text = StepText(std::min(level + 1, progression::ResearchLab::kMaxLevel));
     const bool running = lab_.IsRunning();
     skipButton->visible = running;
@@ -367,9 +395,12 @@ void PopUpLab::RefreshWindow() {
     bar->barFill = static_cast<float>(lab_.GetProgress());
     if (!running) {
         bar->text = "completed";
+        barTime_.Forget();
         return;
     }
-    bar->text = Readable(lab_.GetResearchTimeLeft());
+    // A new text once a second, not once a frame.
+    const double left = lab_.GetResearchTimeLeft();
+    if (barTime_.Changed(core::TimeSpan::FromMinutes(std::max(0.0, left)))) bar->text = Readable(left);
     skipDiamonds = lab_.GetSkipDiamonds();
     skipButton->text = "<sprite=1>" + std::to_string(skipDiamonds);
     skipButton->enabled = Diamonds() >= skipDiamonds;

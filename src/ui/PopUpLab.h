@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Event.h"
 #include "platform/Scheduler.h"
 #include "ui/PopUpSimple.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::factories {
 class FactoryController;
@@ -50,6 +52,13 @@ class PopUpLab : public PopUpSimple {
         Node* slots[4] = {nullptr, nullptr, nullptr, nullptr};
         Node* startButton = nullptr;
         Node* maxText = nullptr;
+        // The numbers the texts were last written for (the doubles as bits), so that an open
+        // lab makes no new texts on a frame like the last.
+        bool numbersShown = false;
+        std::uint64_t priceBits = 0;
+        bool maxed = false;
+        std::uint64_t timeBits = 0;
+        int cost = 0;
     };
     std::vector<EntryNodes> entries;
     int page = 0;
@@ -91,6 +100,11 @@ class PopUpLab : public PopUpSimple {
     void Build() override;
 
   private:
+    // What the research window's price and time texts were last written for.
+    bool beforePriceShown_ = false;
+    std::uint64_t beforePriceBits_ = 0;
+    ShownTime barTime_;
+
     std::vector<EntryNodes*> ShownEntries();
     // The same into a list kept for it: the open lab refreshes on every frame.
     void CollectShown(std::vector<EntryNodes*>& pOut);

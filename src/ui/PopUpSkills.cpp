@@ -25,6 +25,7 @@ constexpr platform::Vec2 kNodeSize{210, 150};
 PopUpSkills::PopUpSkills(progression::SkillManager& pSkills) : PopUpBase(kPopUpName), skills_(pSkills) {}
 
 void PopUpSkills::Build() {
+    shownInfo_ = InfoShown{};
     Node& panel = PopUpLayout::Panel(*animationRect, "SkillsPanel", {PopUpLayout::kPanelWidth, 1500});
     PopUpLayout::Title(panel, "SkillsTitle", "SKILL CENTER");
     PopUpLayout::CloseButton(panel, "SkillsCloseButton", [this]() {
@@ -127,7 +128,13 @@ void PopUpSkills::Refresh() {
         item.button->outline = item.selected ? PopUpLayout::kBlue : Color::Clear();
         item.button->outlineWidth = item.selected ? 8.0f : 0.0f;
         item.button->opacity = open ? 1.0f : 0.5f;
-        item.levelText->text = std::to_string(skill.currentLevel + 1) + "/" + std::to_string(skill.steps());
+        // Rewritten only when the level or the steps change: no new text on a frame like the last.
+        if (item.shownLevel != skill.currentLevel || item.shownSteps != skill.steps()) {
+            item.shownLevel = skill.currentLevel;
+            item.shownSteps = skill.steps();
+            item.levelText->text =
+                std::to_string(skill.currentLevel + 1) + "/" + std::to_string(skill.steps());
+        }
         item.arrow->visible = offered && stars >= skill.GetCurrentUpgradeCost();
         item.arrow->iconColor = skill.CanBeUnLocked() ? PopUpLayout::kBlue : PopUpLayout::kGreen;
     }
@@ -136,19 +143,32 @@ void PopUpSkills::Refresh() {
         headline->text.clear();
         description->text.clear();
         levelUpButton->visible = levelUpButtonDisabled->visible = false;
+        shownInfo_ = InfoShown{};
         return;
     }
     const SKILLSTATE state = skill->State();
-    headline->text = skill->GetHeadline(state);
-    description->text = skill->GetDescription(state);
     const bool offered = state == SKILLSTATE::UNLOCKED || state == SKILLSTATE::UNLOCKABLE;
     const int cost = skill->GetCurrentUpgradeCost();
     const bool affordable = stars >= cost;
-    const std::string label = state == SKILLSTATE::UNLOCKABLE ? "UNLOCK" : "UPGRADE";
     levelUpButton->visible = offered && affordable;
     levelUpButtonDisabled->visible = offered && !affordable;
-    for (Node* button : {levelUpButton, levelUpButtonDisabled}) button->text = label;
-    for (Node* text : {costText, costTextDisabled}) text->text = "<sprite=4>" + std::to_string(cost);
+    // The info box's texts follow from the skill's data, its state and its level alone.
+    InfoShown& shown = shownInfo_;
+    if (shown.skill != skill || shown.state != static_cast<int>(state) ||
+        shown.level != skill->currentLevel) {
+        shown.skill = skill;
+        shown.state = static_cast<int>(state);
+        shown.level = skill->currentLevel;
+        headline->text = skill->GetHeadline(state);
+        description->text = skill->GetDescription(state);
+        const char* label = state == SKILLSTATE::UNLOCKABLE ? "UNLOCK" : "UPGRADE";
+        for (Node* button : {levelUpButton, levelUpButtonDisabled}) button->text = label;
+    }
+    if (!shown.costShown || shown.cost != cost) {
+        shown.costShown = true;
+        shown.cost = cost;
+        for (Node* text : {costText, costTextDisabled}) text->text = "<sprite=4>" + std::to_string(cost);
+    }
 }
 
 }  // namespace ferro::ui

@@ -20,6 +20,9 @@ class SkillMainBranchItem {
     Node* levelText = nullptr;
     Node* arrow = nullptr;
     bool selected = false;
+    // The level and steps its text was last written for.
+    int shownLevel = -2;
+    int shownSteps = -1;
 };
 
 // "SkillsPopUp", the skill centre: the tree's nodes (SkillNode_<id>), the info box of the node
@@ -53,6 +56,15 @@ class PopUpSkills : public PopUpBase {
   private:
     progression::SkillManager& skills_;
     int selected_ = 0;
+    // What the info box's texts were last written for.
+    struct InfoShown {
+        const progression::SkillBase* skill = nullptr;
+        int state = -1;
+        int level = 0;
+        bool costShown = false;
+        int cost = 0;
+    };
+    InfoShown shownInfo_;
 };
 
 }  // namespace ferro::ui

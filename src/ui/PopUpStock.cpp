@@ -6,6 +6,7 @@
 #include "harbour/StockPopUpModel.h"
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
 
@@ -82,13 +83,13 @@ void PopUpStock::Refresh() {
         boxes[i]->fill =
             known ? Color::Rgb((*products_)[static_cast<std::size_t>(id - 1)].colour) : PopUpLayout::kGrey;
     }
-    amountText->text = model_.amountText;
+    SetText(amountText, model_.amountText);
     shipButton->visible = model_.shipButtonEnabled;
-    shipButtonPriceText->text = model_.shipButtonPriceText;
+    SetText(shipButtonPriceText, model_.shipButtonPriceText);
     sellButtonEnabled->visible = model_.sellButtonEnabled;
-    sellButtonEnabledPriceText->text = model_.sellButtonEnabledPriceText;
+    SetText(sellButtonEnabledPriceText, model_.sellButtonEnabledPriceText);
     sellButtonDisabled->visible = model_.sellButtonDisabled;
-    sellButtonDisabledPriceText->text = model_.sellButtonDisabledPriceText;
+    SetText(sellButtonDisabledPriceText, model_.sellButtonDisabledPriceText);
 }
 
 }  // namespace ferro::ui

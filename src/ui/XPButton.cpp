@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "harbour/HarbourController.h"
 #include "ui/CameraController.h"
+#include "ui/SceneFind.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
@@ -64,12 +65,12 @@ void XPButton::Build(Node& pParent) {
     rewardText = &reward;
 
     // A pop-in belongs to a change seen while the button exists.
-    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find())
+    if (const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
         captainPopIns_ = harbour->orderButton.captainPopIns;
 }
 
 void XPButton::UpdateButton() {
-    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
+    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
     if (harbour == nullptr || button == nullptr) return;
     const harbour::XPButtonState& state = harbour->orderButton;
 
@@ -98,7 +99,7 @@ void XPButton::UpdateButton() {
 }
 
 void XPButton::ButtonPress() {
-    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::Find();
+    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
     if (harbour == nullptr) return;
     camera_.MakeCameraAnimation(harbour->collectFocusPoint, kCameraSeconds, {});
 }

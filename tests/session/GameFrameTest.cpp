@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
+#include "core/TimeSpan.h"
+#include "core/ToolCollection.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
+#include "progression/BoostManager.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "session/IntroManager.h"
@@ -105,6 +109,32 @@ TEST(GameFrame, AFingerTapOnAHudButtonOpensItsPopUpInTheWorld) {
     ui::PopUpBase* open = s.session->Ui()->popups().currentPopUp;
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->name, "SettingsPopUp");
+}
+
+// The HUD's booster badge counts the time left down second by second and goes when it ends.
+TEST(GameFrame, ABoosterBadgeShowsTheTimeLeftEveryFrameUntilItEnds) {
+    FrameSession s(true);
+    for (int i = 0; i < 600 && s.session->World() == nullptr; ++i) s.session->Frame(kFrame);
+    ASSERT_NE(s.session->World(), nullptr);
+    progression::BoostManager& boosts = s.session->World()->boosts();
+    boosts.SetReduceBoostTimer(2.5 / 60.0);
+    const ui::Node* badge = s.session->Root()->FindOrNull("BoostBadge_2");
+    const ui::Node* text = s.session->Root()->FindOrNull("BoostBadge_2_Text");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(text, nullptr);
+    std::set<std::string> shown;
+    for (int i = 0; i < 4 * 60; ++i) {
+        s.session->Frame(kFrame);
+        const double left = boosts.GetTimeLeft(core::BOOSTERTYPE::REDUCE);
+        ASSERT_EQ(badge->visible, left > 0) << "frame " << i;
+        if (left <= 0) continue;
+        EXPECT_EQ(text->text,
+                  core::ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(left), true, false))
+            << "frame " << i;
+        shown.insert(text->text);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"2s", "1s", "0s"}));
+    EXPECT_FALSE(badge->visible);
 }
 
 TEST(GameFrame, TheDataFolderOptionIsWhereTheWorldIsRead) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/TimeSpan.h"
+#include "core/ToolCollection.h"
 #include "factories/FactoryTestWorld.h"
 #include "persistence/Records.h"
 #include "persistence/SaveGameManager.h"
@@ -102,6 +104,11 @@ class LabPopUpTest : public ::testing::Test, public WorldFixture {
         ASSERT_TRUE(ui->catalogue().lab().IsOpen());
     }
     progression::ResearchLab& lab() { return scene->research(); }
+    // The research window's bar while a research runs: the time left, to the second.
+    std::string BarText() {
+        return core::ToolCollection::ToReadableString(
+            core::TimeSpan::FromMinutes(lab().GetResearchTimeLeft()), true, false);
+    }
     void SetDiamonds(double pDiamonds) {
         scene->game().currentMegaCash = pDiamonds;
         scene->game().CallOnMegaCashUpdate();
@@ -179,6 +186,7 @@ TEST_F(LabPopUpTest, TheAdvertSkipsNearTheEndAndTheDiamondsFinishAtOnce) {
     Press("LabEntry_0_StartButton");  // 30 minutes
     clock->AdvanceMinutes(26);
     Run(0.6f);  // the advert availability is polled while the lab is open
+    EXPECT_EQ(Find("LabResearchBar").text, BarText());
     EXPECT_EQ(Find("LabReduceText").text, "SKIP");
     ASSERT_TRUE(Find("LabReduceButton").enabled);
     Press("LabReduceButton");
@@ -192,6 +200,9 @@ TEST_F(LabPopUpTest, TheAdvertSkipsNearTheEndAndTheDiamondsFinishAtOnce) {
     // The next step of the same factory, finished for diamonds.
     SetDiamonds(10);
     Press("LabEntry_0_StartButton");  // 5 diamonds
+    // The bar that read "completed" counts the new research down.
+    Run(0.5f);
+    EXPECT_EQ(Find("LabResearchBar").text, BarText());
     EXPECT_TRUE(Find("LabSkipButton").enabled);
     Press("LabSkipButton");
     EXPECT_DOUBLE_EQ(scene->game().currentMegaCash, 0);

@@ -335,6 +335,50 @@ TEST_F(NodeHitTest, APressByNameLandsWhereAFingerWouldOrIsRefusedWithTheReason) 
              t.Button(t.root, "Sheet", {0, 0, 1080, 1920}).layer = 9;
          },
          "High", PRESSRESULT::COVERED, "refused: High is covered by Sheet"},
+        // What is drawn before the button lies under it unless its layer is higher; what is
+        // drawn after it lies over it unless its layer is lower, or it takes no touches.
+        {"an earlier button on a higher layer over all of it",
+         [](NodeHitTest& t) {
+             t.raised->offset = {50, 50};
+             t.raised->size = {500, 500};
+         },
+         "Low", PRESSRESULT::COVERED, "refused: Low is covered by Raised"},
+        // The rest with the raised button brought down to the others' layer, below them all.
+        {"an earlier button on the same layer under all of it",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.low->size = {1000, 1000};
+         },
+         "High", PRESSRESULT::PRESSED, ""},
+        {"a later button on a lower layer under all of it",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.Button(t.root, "Floor", {0, 0, 1080, 1920}).layer = -1;
+         },
+         "Low", PRESSRESULT::PRESSED, ""},
+        {"its own child over all of it",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.child->offset = {-20, -20};
+             t.child->size = {440, 440};
+         },
+         "High", PRESSRESULT::COVERED, "refused: High is covered by Child"},
+        {"a later sheet that is hidden, disabled or passing through",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.Button(t.root, "Hidden", {0, 0, 1080, 1920}).visible = false;
+             t.Button(t.root, "Off", {0, 0, 1080, 1920}).enabled = false;
+             t.Button(t.root, "Leaving", {0, 0, 1080, 1920}).takesTouches = false;
+         },
+         "Child", PRESSRESULT::PRESSED, ""},
+        {"a sheet on the same layer inside a later panel that blocks nothing itself",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             Node& panel = t.root.AddChild("Panel");
+             panel.fillParent = true;
+             t.Button(panel, "Sheet", {0, 0, 1080, 1920});
+         },
+         "Child", PRESSRESULT::COVERED, "refused: Child is covered by Sheet"},
         {"off the canvas",
          [](NodeHitTest& t) {
              t.low->offset = {1500, 100};
