@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/App.h"
@@ -33,6 +34,31 @@ class Singleton {
         App* app = App::Current();
         Scene* scene = app != nullptr ? app->activeScene() : nullptr;
         return scene != nullptr ? scene->Find<T>() : nullptr;
+    }
+    // The same two for lookups made many times a frame: the search is kept until the app, its
+    // active scene or any scene's entries change. A missing T is searched for (and Instance
+    // logs it) on every call, as without the keeping.
+    static T* KeptInstance() { return Kept(true); }
+    static T* KeptFind() { return Kept(false); }
+
+  private:
+    static T* Kept(bool pLogMissing) {
+        struct Search {
+            const App* app = nullptr;
+            const Scene* scene = nullptr;
+            std::uint64_t generation = 0;
+            T* found = nullptr;
+        };
+        thread_local Search kept;
+        App* app = App::Current();
+        const Scene* scene = app != nullptr ? app->activeScene() : nullptr;
+        const std::uint64_t generation = Scene::Generation();
+        if (kept.found != nullptr && kept.app == app && kept.scene == scene &&
+            kept.generation == generation && generation != 0)
+            return kept.found;
+        T* found = pLogMissing ? Instance() : Find();
+        kept = Search{app, scene, generation, found};
+        return found;
     }
 };
 

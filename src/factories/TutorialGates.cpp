@@ -7,7 +7,7 @@ namespace ferro::factories {
 
 bool CheckTutorial(std::string_view pKey) {
     // Asked by every factory on every change of the cash: the search is kept until the scene changes.
-    const TutorialGates* gates = controller::Kept<TutorialGates>(false);
+    const TutorialGates* gates = core::Singleton<TutorialGates>::KeptFind();
     return gates == nullptr || gates->CheckTutorial(pKey);
 }
 

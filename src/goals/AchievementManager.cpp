@@ -18,24 +18,8 @@ std::string N(double p) {
 }  // namespace
 
 AchievementManager* Reports() {
-    // Reported to many times a frame: the search of the scene is kept until the app, its active
-    // scene or any scene's entries change. A missing manager is searched for every time.
-    struct Search {
-        const core::App* app = nullptr;
-        const core::Scene* scene = nullptr;
-        std::uint64_t generation = 0;
-        AchievementManager* found = nullptr;
-    };
-    thread_local Search kept;
-    core::App* app = core::App::Current();
-    const core::Scene* scene = app != nullptr ? app->activeScene() : nullptr;
-    const std::uint64_t generation = core::Scene::Generation();
-    if (kept.found != nullptr && kept.app == app && kept.scene == scene && kept.generation == generation &&
-        generation != 0)
-        return kept.found;
-    AchievementManager* found = core::Singleton<AchievementManager>::Find();
-    kept = Search{app, scene, generation, found};
-    return found;
+    // Reported to many times a frame.
+    return core::Singleton<AchievementManager>::KeptFind();
 }
 
 void AchievementManager::ClearReportEvents() {

@@ -13,7 +13,6 @@
 #include "harbour/CashPirate.h"
 #include "harbour/HarbourController.h"
 #include "ui/PopUpManager.h"
-#include "ui/SceneFind.h"
 #include "ui/SceneHelpers.h"
 #include "ui/TouchInput.h"
 #include "ui/WorldUi.h"
@@ -21,7 +20,7 @@
 namespace ferro::ui {
 
 core::GameManager* Hud::Game() {
-    return SceneFind<core::GameManager>();
+    return core::Singleton<core::GameManager>::KeptFind();
 }
 
 bool Hud::Ask(const std::function<bool()>& pHook) {
@@ -55,7 +54,7 @@ Hud::~Hud() {
     for (FlyIn& ring : touchRings_) CancelEntry(ring.tween);
     if (built_) {
         if (popUps_.applyButtonFocus) popUps_.applyButtonFocus = nullptr;
-        if (harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
+        if (harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind())
             harbour->onMoveCamera = nullptr;
     }
     if (pirate_ != nullptr) {
@@ -81,15 +80,16 @@ void Hud::Frame(float /*pFrameSeconds*/) {
     UpdateIdleCashText();
     const core::GameManager* game = Game();
     if (game != nullptr && game->currentPrestige != lastPrestige_) UpdatePrestigeText();
-    if (const factories::FactoryAreaManager* area = SceneFind<factories::FactoryAreaManager>()) {
+    if (const factories::FactoryAreaManager* area =
+            core::Singleton<factories::FactoryAreaManager>::KeptFind()) {
         if (area->idleIconBounces != lastIdleBounces_) {
             lastIdleBounces_ = area->idleIconBounces;
             Bounce(idleCashIcon_, idleBounce_);
         }
     }
-    if (const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind())
         SetText(stockText, harbour->harbourStock.stockText);
-    if (const factories::WorldManager* worlds = SceneFind<factories::WorldManager>())
+    if (const factories::WorldManager* worlds = core::Singleton<factories::WorldManager>::KeptFind())
         SetVisible(worldNotificationIcon, worlds->worldMapNotification);
     // Selling and loading change the stock without its event.
     notifications_.StockUpdate();
@@ -99,7 +99,7 @@ void Hud::Frame(float /*pFrameSeconds*/) {
 }
 
 void Hud::DrainRuleRequests() {
-    factories::PendingPopups* pending = SceneFind<factories::PendingPopups>();
+    factories::PendingPopups* pending = core::Singleton<factories::PendingPopups>::KeptFind();
     if (pending == nullptr) return;
     if (!pending->notifications.empty()) {
         // Taken out first: a toast may make the rules post further messages.
@@ -115,7 +115,7 @@ void Hud::DrainRuleRequests() {
 }
 
 void Hud::CheckUnlockMarker() {
-    const factories::FactoryAreaManager* area = SceneFind<factories::FactoryAreaManager>();
+    const factories::FactoryAreaManager* area = core::Singleton<factories::FactoryAreaManager>::KeptFind();
     if (area == nullptr) return;
     if (!area->nextFactoryMarkerVisible) {
         if (notifications_.unlockFactory != nullptr) RemoveFactoryMarker();

@@ -7,7 +7,6 @@
 #include "progression/ResearchLab.h"
 #include "ui/Hud.h"
 #include "ui/PopUpLab.h"
-#include "ui/SceneFind.h"
 
 namespace ferro::ui {
 
@@ -16,7 +15,7 @@ LabBadges::LabBadges(Hud& pHud, progression::ResearchLab& pLab, PopUpLab& pPopUp
     hud_.researchRecordExistsHook = [this]() { return lab_.HasResearch(); };
     hud_.researchRunningHook = [this]() { return lab_.IsRunning(); };
     hud_.researchCanStartHook = []() {
-        const auto* area = SceneFind<factories::FactoryAreaManager>();
+        const auto* area = core::Singleton<factories::FactoryAreaManager>::KeptFind();
         return area != nullptr && area->MegaUpgradePossible();
     };
     changed_ = lab_.OnResearchChanged.Subscribe([this]() { hud_.CheckLabNotification(); });
@@ -47,7 +46,8 @@ LabBadges::~LabBadges() {
     hud_.researchRunningHook = nullptr;
     hud_.researchCanStartHook = nullptr;
     popUp_.onClosed = nullptr;
-    if (SceneFind<progression::ResearchLab>() == &lab_) lab_.OnResearchChanged.Unsubscribe(changed_);
+    if (core::Singleton<progression::ResearchLab>::KeptFind() == &lab_)
+        lab_.OnResearchChanged.Unsubscribe(changed_);
 }
 
 void LabBadges::Frame() {

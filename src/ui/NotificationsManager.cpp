@@ -9,7 +9,6 @@
 #include "services/AdsManager.h"
 #include "ui/CameraController.h"
 #include "ui/PopUpManager.h"
-#include "ui/SceneFind.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
@@ -123,13 +122,13 @@ void NotificationsManager::FactoryUnlockButton() {
 }
 
 void NotificationsManager::StockFullButton() {
-    if (const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind())
         camera_.MakeCameraAnimation(harbour->stockFullFocusPoint, kCameraSeconds, {});
 }
 
 void NotificationsManager::StockUpdate() {
     if (stockFullButton == nullptr) return;
-    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind();
     stockFullButton->visible = harbour != nullptr && harbour->harbourStock.IsHarbourFull();
 }
 

@@ -40,7 +40,6 @@
 #include "ui/PopUpStock.h"
 #include "ui/PopUpWorker.h"
 #include "ui/RecordingAddressOpener.h"
-#include "ui/SceneFind.h"
 #include "ui/WorldUi.h"
 
 namespace ferro::ui {
@@ -88,7 +87,7 @@ PopUpCatalogue::PopUpCatalogue(scene::WorldScene& pWorld, PopUpManager& pPopUps,
 
 PopUpCatalogue::~PopUpCatalogue() {
     // The harbour and the HUD may outlive the catalogue: they must not call back into it.
-    if (harbour_ != nullptr && SceneFind<harbour::HarbourController>() == harbour_) {
+    if (harbour_ != nullptr && core::Singleton<harbour::HarbourController>::KeptFind() == harbour_) {
         harbour_->onCloseOverlays = nullptr;
         if (ownsCameraHook_) harbour_->onMoveCamera = nullptr;
     }
@@ -111,7 +110,7 @@ void PopUpCatalogue::Build() {
     if (built_) return;
     built_ = true;
     pending_ = &world_.popups();
-    harbour_ = SceneFind<harbour::HarbourController>();
+    harbour_ = core::Singleton<harbour::HarbourController>::KeptFind();
     const std::vector<factories::ProductInfo>* products = &world_.world().products;
 
     // Full popups, in the list order that decides the order they are closed in.

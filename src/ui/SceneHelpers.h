@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
+#include "core/Singleton.h"
 #include "platform/Scheduler.h"
 #include "ui/Node.h"
-#include "ui/SceneFind.h"
 
 namespace ferro::ui {
 
@@ -11,7 +11,7 @@ namespace ferro::ui {
 
 // The loaded scene's frame-time scheduler, or none outside a scene.
 inline platform::Scheduler* SceneScheduler() {
-    return SceneFind<platform::Scheduler>();
+    return core::Singleton<platform::Scheduler>::KeptFind();
 }
 
 // Cancels a pending scheduler entry, if any, and forgets its id.

@@ -4,7 +4,6 @@
 #include "core/Singleton.h"
 #include "harbour/HarbourController.h"
 #include "ui/CameraController.h"
-#include "ui/SceneFind.h"
 #include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
@@ -65,12 +64,12 @@ void XPButton::Build(Node& pParent) {
     rewardText = &reward;
 
     // A pop-in belongs to a change seen while the button exists.
-    if (const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>())
+    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind())
         captainPopIns_ = harbour->orderButton.captainPopIns;
 }
 
 void XPButton::UpdateButton() {
-    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind();
     if (harbour == nullptr || button == nullptr) return;
     const harbour::XPButtonState& state = harbour->orderButton;
 
@@ -99,7 +98,7 @@ void XPButton::UpdateButton() {
 }
 
 void XPButton::ButtonPress() {
-    const harbour::HarbourController* harbour = SceneFind<harbour::HarbourController>();
+    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind();
     if (harbour == nullptr) return;
     camera_.MakeCameraAnimation(harbour->collectFocusPoint, kCameraSeconds, {});
 }
