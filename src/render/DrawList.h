@@ -43,6 +43,7 @@ class DrawList {
 
     // The clip rectangle for what is added from now on; the canvas rectangle undoes it.
     void SetClip(const ui::Rect& pClip);
+    const ui::Rect& Canvas() const { return canvas_; }
 
     void AddTriangle(const DrawVertex& p0, const DrawVertex& p1, const DrawVertex& p2);
     // Corners in order around the quad (either direction): 0-1-2 and 0-2-3 are its triangles.

@@ -9,7 +9,17 @@ using ui::Color;
 using ui::Node;
 using ui::Rect;
 
-void UiRenderer::Gather(const Node& pNode, const Affine& pParent, float pOpacity) {
+namespace {
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.Right(), b.Right());
+    const float y1 = std::min(a.Bottom(), b.Bottom());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
+void UiRenderer::Gather(const Node& pNode, const Affine& pParent, float pOpacity, const Rect& pClip) {
     if (!pNode.visible) return;
     if (pNode.worldAnchored && !pNode.onScreen) return;
     const float opacity = pOpacity * std::max(0.0f, std::min(1.0f, pNode.opacity));
@@ -20,8 +30,11 @@ void UiRenderer::Gather(const Node& pNode, const Affine& pParent, float pOpacity
                                    pNode.rect.y + pNode.pivot.y * pNode.rect.height};
         transform = pParent.Then(Affine::Rotation(pNode.rotation, pivot));
     }
-    items_.push_back(Item{&pNode, transform, opacity, pNode.drawLayer, static_cast<int>(items_.size())});
-    for (const auto& child : pNode.Children()) Gather(*child, transform, opacity);
+    items_.push_back(
+        Item{&pNode, transform, opacity, pNode.drawLayer, static_cast<int>(items_.size()), pClip});
+    const Rect clip = pNode.clipsChildren ? Intersect(pClip, pNode.rect) : pClip;
+    if (clip.width <= 0 || clip.height <= 0) return;
+    for (const auto& child : pNode.Children()) Gather(*child, transform, opacity, clip);
 }
 
 const std::vector<ui::RichTextRun>& UiRenderer::Runs(const Node& pNode) {
@@ -68,7 +81,7 @@ void UiRenderer::Draw(const Node& pRoot, DrawList& pList) {
     if (frame_ == 0) frame_ = 1;
     items_.clear();
     drawn_.clear();
-    Gather(pRoot, Affine{}, 1.0f);
+    Gather(pRoot, Affine{}, 1.0f, pList.Canvas());
     // Tree order is the tie-break, so a plain sort (which needs no scratch buffer) is stable enough.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
@@ -76,9 +89,11 @@ void UiRenderer::Draw(const Node& pRoot, DrawList& pList) {
     });
     Painter painter(pList, atlas_);
     for (const Item& item : items_) {
+        pList.SetClip(item.clip);
         Paint(painter, item);
         drawn_.push_back(item.node);
     }
+    pList.SetClip(pList.Canvas());
     // Forget texts of nodes that have not been drawn for a while (closed popups keep theirs).
     if (frame_ % 600 == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {

@@ -37,6 +37,7 @@ class UiRenderer {
         float opacity = 1;
         int layer = 0;
         int order = 0;
+        ui::Rect clip;  // what its clipping ancestors leave of the canvas
     };
     struct CachedText {
         std::string text;
@@ -44,7 +45,7 @@ class UiRenderer {
         std::uint32_t seen = 0;
     };
 
-    void Gather(const ui::Node& pNode, const Affine& pParent, float pOpacity);
+    void Gather(const ui::Node& pNode, const Affine& pParent, float pOpacity, const ui::Rect& pClip);
     void Paint(Painter& pPainter, const Item& pItem);
     const std::vector<ui::RichTextRun>& Runs(const ui::Node& pNode);
 

@@ -244,6 +244,12 @@ bool Node::HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool 
     return false;
 }
 
+bool Node::InsideClips(const Node& pNode, platform::Vec2 pPoint) {
+    for (const Node* a = pNode.parent_; a != nullptr; a = a->parent_)
+        if (a->clipsChildren && !a->rect.Contains(pPoint)) return false;
+    return true;
+}
+
 bool Node::PressWithoutLayout(Node& pTarget) {
     // The target's place, and the canvas's, as a full layout would give them.
     pTarget.PlacePath(layoutCamera_);
@@ -255,7 +261,8 @@ bool Node::PressWithoutLayout(Node& pTarget) {
     for (const float fy : kSpots) {
         for (const float fx : kSpots) {
             const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
-            if (rect.Contains(spot) && area.Contains(spot)) spots.push_back(Cover{spot, false});
+            if (rect.Contains(spot) && area.Contains(spot) && InsideClips(pTarget, spot))
+                spots.push_back(Cover{spot, false});
         }
     }
     if (spots.empty()) return false;
@@ -333,6 +340,7 @@ void Node::HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) c
                            (drawLayer == pBest->drawLayer && drawOrder > pBest->drawOrder);
         if (above) pBest = const_cast<Node*>(this);
     }
+    if (clipsChildren && !rect.Contains(pPoint)) return;
     for (const auto& child : children_) child->HitSearch(pPoint, isEnabled, pBest);
 }
 
@@ -396,7 +404,8 @@ PressOutcome Node::TryPressByName(std::string_view pName) {
     for (const float fy : kSpots) {
         for (const float fx : kSpots) {
             const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
-            if (!canvas.Contains(spot)) continue;
+            // Outside its clipping windows the node is not shown at all.
+            if (!canvas.Contains(spot) || !InsideClips(*target, spot)) continue;
             Node* hit = root.TopmostAt(spot);
             if (hit == target) {
                 Press(target);

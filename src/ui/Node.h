@@ -105,6 +105,9 @@ class Node {
     // Off while the node is only being shown on its way out (a popup sliding away): nothing in
     // its subtree is hit, so taps reach what lies below it.
     bool takesTouches = true;
+    // A window onto a larger content (a scrolled list): its descendants are drawn, and touched,
+    // only inside its rect.
+    bool clipsChildren = false;
     std::function<void()> onPress;
 
     // Animation state, changed by tweens.
@@ -206,6 +209,8 @@ class Node {
         bool covered = false;
     };
     bool PressWithoutLayout(Node& pTarget);
+    // Whether pPoint lies inside every clipping ancestor of pNode.
+    static bool InsideClips(const Node& pNode, platform::Vec2 pPoint);
     bool HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
                       bool& pReached) const;
     void PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);

@@ -31,6 +31,8 @@ PopUpShop::~PopUpShop() {
 
 void PopUpShop::Build() {
     PopUpSimple::Build();
+    // The content is taller than the body and moved to the section asked for: the rest is hidden.
+    body->clipsChildren = true;
     content = &body->AddChild("ShopContent");
     content->anchor = {0.5f, 0};
     content->pivot = {0.5f, 0};

@@ -115,6 +115,38 @@ TEST_F(UiRendererTest, DrawsByLayerThenTreeOrderAndSkipsHiddenNodes) {
     EXPECT_NEAR(list.vertices[4].x, 0, 1e-3f);
 }
 
+// A window onto a scrolled list draws its content only inside itself; what follows it is drawn
+// on the whole canvas again.
+TEST_F(UiRendererTest, AClippingNodeShowsItsContentOnlyInsideItself) {
+    ui::Node& window = Panel("Window", {100, 100}, {200, 100});
+    window.clipsChildren = true;
+    ui::Node& inner = window.AddChild("Inner");
+    inner.anchor = {0, 0};
+    inner.pivot = {0, 0};
+    inner.offset = {0, -150};  // scrolled: it starts above the window and reaches into it
+    inner.size = {200, 400};
+    inner.fill = ui::Color::Rgb(0x00FF00);
+    ui::Node& gone = window.AddChild("Gone");
+    gone.clipsChildren = true;  // a clip inside a clip: nothing of it is left
+    gone.offset = {0, 300};
+    gone.size = {10, 10};
+    gone.AddChild("Lost").size = {10, 10};
+    Panel("After", {0, 0}, {10, 10});
+    Draw();
+
+    ASSERT_EQ(list.commands.size(), 3u);
+    const DrawCommand& whole = list.commands[0];
+    const DrawCommand& clipped = list.commands[1];
+    EXPECT_EQ(whole.clip.width, ui::kCanvasWidth);
+    EXPECT_EQ(clipped.clip.x, 100.0f);
+    EXPECT_EQ(clipped.clip.y, 100.0f);
+    EXPECT_EQ(clipped.clip.width, 200.0f);
+    EXPECT_EQ(clipped.clip.height, 100.0f);
+    EXPECT_EQ(clipped.indexCount, 6u) << "the inner list alone";
+    EXPECT_EQ(list.commands[2].clip.height, ui::kCanvasHeight) << "the canvas again after the window";
+    for (const ui::Node* n : renderer.DrawnNodes()) EXPECT_NE(n->name, "Lost");
+}
+
 TEST_F(UiRendererTest, BarFillsItsShareAndThePreviewGoesBelowIt) {
     ui::Node& bar = Panel("Bar", {0, 0}, {400, 40});
     bar.fill = ui::Color::Clear();

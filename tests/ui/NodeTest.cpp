@@ -379,6 +379,21 @@ TEST_F(NodeHitTest, APressByNameLandsWhereAFingerWouldOrIsRefusedWithTheReason) 
              t.Button(panel, "Sheet", {0, 0, 1080, 1920});
          },
          "Child", PRESSRESULT::COVERED, "refused: Child is covered by Sheet"},
+        // A window onto a scrolled list shows, and lets a finger touch, only what lies inside it.
+        {"scrolled out of its window",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.high->clipsChildren = true;
+             t.child->offset = {-100, -100};
+         },
+         "Child", PRESSRESULT::OFF_SCREEN, "refused: Child is off screen"},
+        {"half inside its window, pressed where it shows",
+         [](NodeHitTest& t) {
+             t.raised->layer = 0;
+             t.high->clipsChildren = true;
+             t.child->offset = {-20, -20};
+         },
+         "Child", PRESSRESULT::PRESSED, ""},
         {"off the canvas",
          [](NodeHitTest& t) {
              t.low->offset = {1500, 100};
