@@ -16,6 +16,8 @@ class BoosterState {
     virtual double boostMultiplicatorSell() const { return 1.0; }
     // Speed booster: the step clock and play-time timers run twice as fast.
     virtual bool IsSpeedActive() const { return false; }
+    // What the speed booster multiplies game time and distances by: 2 while it runs, else 1.
+    float SpeedFactor() const { return IsSpeedActive() ? 2.0f : 1.0f; }
     // Cost-reduction booster: level costs are halved.
     virtual bool IsReduceActive() const { return false; }
     // Production booster: every production takes 100 steps.

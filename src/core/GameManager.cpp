@@ -147,7 +147,7 @@ void GameManager::SetGlobalPulse(bool pActive) {
 }
 
 void GameManager::Update(float pFrameTime) {
-    const float step = Boosters().IsSpeedActive() ? pFrameTime * 2.0f : pFrameTime;
+    const float step = pFrameTime * Boosters().SpeedFactor();
     if (StepManager* clock = Singleton<StepManager>::Instance()) clock->MakeStep(step);
 
     // The pulses are interface animation: they follow the frame, not the boosted game time.

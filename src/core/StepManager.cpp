@@ -6,7 +6,7 @@ namespace ferro::core {
 
 void StepManager::MakeStep(float pSteps) {
     stepLength = pSteps;
-    tickSpeedFactor = Boosters().IsSpeedActive() ? 2.0f : 1.0f;
+    tickSpeedFactor = Boosters().SpeedFactor();
     tickFrameSeconds = pSteps / tickSpeedFactor;
     OnStepperUpdate.Raise(pSteps);
 }

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "core/Bonuses.h"
+#include "platform/Bits.h"
 
 namespace ferro::economy {
 
@@ -33,10 +33,8 @@ double CurvePower(double pX, double pY) {
     };
     constexpr std::size_t kEntries = 256;
     thread_local std::array<Entry, kEntries> memo;
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, &pX, sizeof x);
-    std::memcpy(&y, &pY, sizeof y);
+    const std::uint64_t x = platform::BitsOf(pX);
+    const std::uint64_t y = platform::BitsOf(pY);
     std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 31;
     Entry& entry = memo[h % kEntries];

@@ -357,7 +357,7 @@ void FactoryAreaManager::PlaceOutputVehicles(FactoryController& pFactory) {
     const IdleFactory* record = GetIdleFactory(&pFactory);
     const float effective =
         record != nullptr ? record->effectiveProductionTime : pFactory.GetRunProductionSteps();
-    const float velocity = library->carVelocity * (core::Boosters().IsSpeedActive() ? 2.0f : 1.0f);
+    const float velocity = library->carVelocity * core::Boosters().SpeedFactor();
     const float spacing = velocity * std::max(2.0f, effective / 100.0f);
     if (spacing <= 0) return;
     // A looping road would never end the walk; no world has this many trucks on one road.

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "core/App.h"
@@ -16,6 +15,7 @@
 #include "logistics/GamePool.h"
 #include "logistics/TrackElement.h"
 #include "logistics/Vehicle.h"
+#include "platform/Bits.h"
 #include "platform/Scheduler.h"
 
 // The production cycle: runs, inputs, the way out of a produced box and its pay.
@@ -377,8 +377,7 @@ void FactoryController::PayBox() {
     const double price = GetSellPrice(sellCostLevel, true);
     ++boxesProduced;
     // The same price shows the same text: it is made again only when the price changes.
-    std::uint64_t priceBits = 0;
-    std::memcpy(&priceBits, &price, sizeof priceBits);
+    const std::uint64_t priceBits = platform::BitsOf(price);
     if (view.moneyText.empty() || priceBits != moneyTextPriceBits_) {
         view.moneyText = "+" + core::ToolCollection::GetNumberString(price);
         moneyTextPriceBits_ = priceBits;

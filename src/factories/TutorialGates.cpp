@@ -1,7 +1,6 @@
 #include "factories/TutorialGates.h"
 
 #include "core/Singleton.h"
-#include "factories/FactoryControllerShared.h"
 
 namespace ferro::factories {
 

@@ -1,7 +1,5 @@
 #include "goals/AchievementManager.h"
 
-#include <cstdint>
-
 #include "core/App.h"
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"

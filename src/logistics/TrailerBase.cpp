@@ -43,8 +43,7 @@ void TrailerBase::UpdateTrailer(float pFrameSeconds) {
         currentPosition = parentVehicle->currentPosition + distance;
     }
     if (parentVehicle->IsDriving()) {
-        const float factor = core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
-        currentPosition += parentVehicle->velocity * pFrameSeconds * factor;
+        currentPosition += parentVehicle->velocity * pFrameSeconds * core::Boosters().SpeedFactor();
     }
 }
 

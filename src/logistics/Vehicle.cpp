@@ -21,10 +21,6 @@
 namespace ferro::logistics {
 
 namespace {
-float SpeedFactor() {
-    return core::Boosters().IsSpeedActive() ? 2.0f : 1.0f;
-}
-
 float Heading(platform::Vec3 pFacing) {
     return std::atan2(pFacing.y, pFacing.x);
 }
@@ -200,7 +196,7 @@ void Vehicle::PassOnTo(TrackElement* pElement) {
 
 std::size_t Vehicle::PlaceOnElement() const {
     const std::vector<Vehicle*>& list = currentElement->trackVehicles;
-    if (placeHint_ < list.size() && list[placeHint_] == this) return placeHint_;
+    if (AtHint(list)) return placeHint_;
     return static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
@@ -218,7 +214,7 @@ void Vehicle::SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJ
     if (velocity != 0 || flagDespawn || !IsDriving() || currentTrack == nullptr || currentElement == nullptr)
         return;
     const auto& list = currentElement->trackVehicles;
-    if (placeHint_ >= list.size() || list[placeHint_] != this) return;
+    if (!AtHint(list)) return;
     TrackElement* room = nullptr;
     if (pHeldAtJunction) {
         // It asks the junction again on its next tick; only a junction whose answer hangs on
@@ -243,7 +239,7 @@ bool Vehicle::StillAsleep() const {
     // Pushed by the vehicle behind: its tick takes the push off again.
     if (velocity != 0 || currentPosition != sleepPosition_ || currentElement == nullptr) return false;
     const auto& list = currentElement->trackVehicles;
-    if (placeHint_ >= list.size() || list[placeHint_] != this) return false;
+    if (!AtHint(list)) return false;
     const Vehicle* ahead = placeHint_ > 0 ? list[placeHint_ - 1] : nullptr;
     if (ahead != sleepAhead_) return false;
     if (ahead != nullptr && ahead->currentPosition != sleepAheadPosition_) return false;
@@ -305,7 +301,7 @@ void Vehicle::Push(float pVelocity) {
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {
-    Drive(pDeltaTime, SpeedFactor());
+    Drive(pDeltaTime, core::Boosters().SpeedFactor());
 }
 
 [[gnu::always_inline]] inline void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
@@ -327,7 +323,7 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     if (currentElement != nullptr) {
         // Where the hint says it stands (nearly every tick) the one ahead is found without a search.
         const std::vector<Vehicle*>& list = currentElement->trackVehicles;
-        if (placeHint_ < list.size() && list[placeHint_] == this) {
+        if (AtHint(list)) {
             if (placeHint_ > 0) {
                 inFront = list[placeHint_ - 1];
                 gap = inFront->currentPosition - currentPosition;

@@ -223,6 +223,10 @@ class alignas(64) Vehicle {
     void SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction);
     // Whether what it fell asleep on still holds.
     bool StillAsleep() const;
+    // Whether it stands in its element's list where the hint says.
+    bool AtHint(const std::vector<Vehicle*>& pList) const {
+        return placeHint_ < pList.size() && pList[placeHint_] == this;
+    }
     // Its index in its element's list, tried at the hint first; the list's size when not on it.
     std::size_t PlaceOnElement() const;
 

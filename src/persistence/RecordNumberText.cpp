@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/Bits.h"
 #include "platform/NumberText.h"
 
 namespace ferro::persistence {
@@ -122,8 +122,7 @@ bool AppendInIntegers(double pValue, std::string& pText) {
     // From a thousandth (10^19 still fits 64 bits) to 2^52 (a has binary fraction digits).
     if (!(a >= 1e-3 && a < 4503599627370496.0)) return false;
     // a = m * 2^-s, read off its bits: a normal double, so m has its hidden 53rd bit.
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &a, sizeof bits);
+    const std::uint64_t bits = platform::BitsOf(a);
     const int biased = static_cast<int>(bits >> 52);
     Scaled v;
     v.m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);

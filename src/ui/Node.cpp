@@ -6,6 +6,12 @@
 
 namespace ferro::ui {
 
+namespace {
+// Where a finger tries a button, as fractions of its width and height: the centre first, then
+// the rest of it on a grid.
+constexpr float kPressSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+}  // namespace
+
 Node::Node(std::string pName) : name(std::move(pName)) {}
 
 Node::~Node() = default;
@@ -216,11 +222,7 @@ void Node::PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParent
             for (Cover& spot : pSpots)
                 if (!spot.covered && rect.Contains(spot.point)) spot.covered = true;
     }
-    for (const auto& child : children_) {
-        if (!child->visible || !child->takesTouches) continue;
-        child->Place(frame_, drawLayer, pCamera);
-        child->PlaceAfter(pSpots, pTargetLayer, isEnabled, pCamera);
-    }
+    PlaceAfterChildren(pSpots, pTargetLayer, isEnabled, pCamera);
 }
 
 bool Node::HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
@@ -254,12 +256,11 @@ bool Node::PressWithoutLayout(Node& pTarget) {
     // The target's place, and the canvas's, as a full layout would give them.
     pTarget.PlacePath(layoutCamera_);
     if (pTarget.worldAnchored && !pTarget.onScreen) return false;
-    static constexpr float kSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
     const Rect& area = pTarget.rect;
     std::vector<Cover>& spots = coverSpots_;
     spots.clear();
-    for (const float fy : kSpots) {
-        for (const float fx : kSpots) {
+    for (const float fy : kPressSpots) {
+        for (const float fx : kPressSpots) {
             const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
             if (rect.Contains(spot) && area.Contains(spot) && InsideClips(pTarget, spot))
                 spots.push_back(Cover{spot, false});
@@ -396,13 +397,12 @@ PressOutcome Node::TryPressByName(std::string_view pName) {
         return outcome;
     }
 
-    // The centre first, then the rest of the node on a grid: a finger goes for what shows.
-    static constexpr float kSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+    // A finger goes for what shows.
     const Rect& area = target->rect;
     const Rect& canvas = root.rect;
     bool onCanvas = false;
-    for (const float fy : kSpots) {
-        for (const float fx : kSpots) {
+    for (const float fy : kPressSpots) {
+        for (const float fx : kPressSpots) {
             const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
             // Outside its clipping windows the node is not shown at all.
             if (!canvas.Contains(spot) || !InsideClips(*target, spot)) continue;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/GameManager.h"
 #include "core/Singleton.h"
@@ -11,6 +10,7 @@
 #include "factories/FactoryController.h"
 #include "factories/WorldDefinition.h"
 #include "persistence/SaveGameManager.h"
+#include "platform/Bits.h"
 #include "platform/Scheduler.h"
 #include "progression/ResearchLab.h"
 #include "services/AdsManager.h"
@@ -29,12 +29,6 @@ constexpr float kPagerTop = 1190;
 constexpr Color kWindowColor = Color::Rgb(0xF3E4C6);
 constexpr Color kSlotOff = Color::Rgb(0xDDD3C2);
 constexpr Color kCoverColor{255, 248, 236, 190};
-
-std::uint64_t Bits(double pValue) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
 
 std::string Readable(double pMinutes) {
     return core::ToolCollection::ToReadableString(core::TimeSpan::FromMinutes(std::max(0.0, pMinutes)), true,
@@ -352,16 +346,16 @@ void PopUpLab::RefreshEntry(EntryNodes& pEntry, bool pCovered) {
     const int cost = fc.GetMegaUpgradeCost();
     // Each text follows from its number alone: written again only when the number changed.
     const bool known = pEntry.numbersShown;
-    if (!known || pEntry.priceBits != Bits(price))
+    if (!known || pEntry.priceBits != platform::BitsOf(price))
         pEntry.price->text = "<sprite=0>" + core::ToolCollection::GetNumberString(price);
-    if (!known || pEntry.maxed != maxed || pEntry.timeBits != Bits(time))
+    if (!known || pEntry.maxed != maxed || pEntry.timeBits != platform::BitsOf(time))
         pEntry.time->text = maxed ? "" : Readable(time);
     if (!known || pEntry.cost != cost)
         pEntry.startButton->text = cost == 0 ? "START" : "<sprite=1>" + std::to_string(cost);
     pEntry.numbersShown = true;
-    pEntry.priceBits = Bits(price);
+    pEntry.priceBits = platform::BitsOf(price);
     pEntry.maxed = maxed;
-    pEntry.timeBits = Bits(time);
+    pEntry.timeBits = platform::BitsOf(time);
     pEntry.cost = cost;
     for (int k = 0; k < 4; ++k)
         pEntry.slots[k]->fill = k < fc.megaUpgradeLevel ? PopUpLayout::kGreen : kSlotOff;
@@ -379,10 +373,10 @@ void PopUpLab::RefreshWindow() {
     if (level == 0 && fc != nullptr) {
         // The price text follows from the price alone.
         const double price = fc->GetSellPrice(true);
-        if (!beforePriceShown_ || beforePriceBits_ != Bits(price))
+        if (!beforePriceShown_ || beforePriceBits_ != platform::BitsOf(price))
             beforeText->text = "<sprite=0>" + core::ToolCollection::GetNumberString(price);
         beforePriceShown_ = true;
-        beforePriceBits_ = Bits(price);
+        beforePriceBits_ = platform::BitsOf(price);
     } else {
         beforeText->text = StepText(level);
         beforePriceShown_ = false;
