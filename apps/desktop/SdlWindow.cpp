@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "GameDriver.h"
 #include "Screenshot.h"
@@ -99,6 +101,19 @@ struct Screen {
     WindowHolder window;
     RendererHolder renderer;
     TextureHolder texture;
+};
+
+// A thread that is waited for when it goes out of scope, whichever way the scope is left.
+class JoinedThread {
+  public:
+    template <typename Work>
+    explicit JoinedThread(Work pWork) : thread_(std::move(pWork)) {}
+    ~JoinedThread() { thread_.join(); }
+    JoinedThread(const JoinedThread&) = delete;
+    JoinedThread& operator=(const JoinedThread&) = delete;
+
+  private:
+    std::thread thread_;
 };
 
 bool HaveDisplay() {
@@ -303,19 +318,26 @@ int RunWindow(const DesktopOptions& pOptions) {
         return 1;
     }
     Screen screen;
-    if (!OpenWindow(screen)) return 1;
+    // The atlas and the game need nothing of SDL: a second thread makes them while this one
+    // opens the window and its renderer, which take longer than both together.
     render::Atlas atlas;
-    std::string error;
-    if (!atlas.Build(AtlasSettingsFromEnvironment(), error)) {
-        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
+    GameDriver driver;
+    std::string atlasError;
+    std::string gameError;
+    bool atlasBuilt = false;
+    bool gameStarted = false;
+    {
+        JoinedThread preparing([&] {
+            atlasBuilt = atlas.Build(AtlasSettingsFromEnvironment(), atlasError);
+            if (atlasBuilt) gameStarted = driver.Start(pOptions.driver, gameError);
+        });
+        if (!OpenWindow(screen)) return 1;
+    }
+    if (!atlasBuilt || !gameStarted) {
+        std::fprintf(stderr, "ferrodale: %s\n", (atlasBuilt ? gameError : atlasError).c_str());
         return 1;
     }
     if (!UploadAtlas(atlas, screen)) return 1;
-    GameDriver driver;
-    if (!driver.Start(pOptions.driver, error)) {
-        std::fprintf(stderr, "ferrodale: %s\n", error.c_str());
-        return 1;
-    }
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     driver.session().openAddress = [](const std::string& pAddress) { SDL_OpenURL(pAddress.c_str()); };
 #endif
