@@ -385,20 +385,26 @@ void FactoryAreaManager::PopulateWorld() {
 // ---- Idle earnings -----------------------------------------------------------------------------
 
 double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
-    idleFactories.clear();
-    idleFactories.reserve(allFactoryConfigs.size());
+    // The records are made afresh in place: each keeps its name's and inputs' memory for the next run.
+    idleFactories.resize(allFactoryConfigs.size());
     for (std::size_t i = 0; i < allFactoryConfigs.size(); ++i) {
         const FactoryConfig& config = allFactoryConfigs[i];
-        IdleFactory record;
+        IdleFactory& record = idleFactories[i];
         record.debugName = config.factoryName;
         record.factoryController = config.factoryController;
+        record.productionTime = 0;
+        record.effectiveProductionTime = -1;
+        record.effectiveDiff = 0;
+        record.productionLevel = 1;
+        record.sellCostLevel = 1;
+        record.output = 0;
+        record.inputs.clear();
         if (const FactoryController* fc = config.factoryController) {
             record.productionLevel = fc->productionLevel;
             record.sellCostLevel = fc->sellCostLevel;
             record.inputs.assign(fc->factoryProductionValues.inputProducts.size(), -1.0);
         }
         record.isLast = i + 1 == allFactoryConfigs.size();
-        idleFactories.push_back(std::move(record));
     }
 
     for (std::size_t i = 0; i < allFactoryConfigs.size(); ++i) {
@@ -412,14 +418,21 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
             own.effectiveProductionTime = own.productionTime;
         own.effectiveProductionTime = std::max(own.productionTime, own.effectiveProductionTime);
         // Overwritten, not accumulated: of several suppliers the last one in order decides.
-        for (FactoryController* k :
-             GetDependingFactoriesByProductID(p->factoryProductionValues.outputProductID)) {
-            if (k->isHarbour || k->state != FACTORYSTATE::UNLOCKED) continue;
-            IdleFactory* consumer = GetIdleFactory(k);
-            if (consumer == nullptr) continue;
-            consumer->effectiveProductionTime =
-                std::max({own.effectiveProductionTime, consumer->productionTime, own.productionTime});
-            consumer->effectiveDiff = own.effectiveProductionTime;
+        // The consumers in GetDependingFactoriesByProductID's order (once per matching input),
+        // walked without making its list.
+        const int product = p->factoryProductionValues.outputProductID;
+        for (const FactoryConfig& config : allFactoryConfigs) {
+            FactoryController* k = config.factoryController;
+            if (k == nullptr) continue;
+            for (const FactoryInputValues& input : k->factoryProductionValues.inputProducts) {
+                if (input.productID != product) continue;
+                if (k->isHarbour || k->state != FACTORYSTATE::UNLOCKED) continue;
+                IdleFactory* consumer = GetIdleFactory(k);
+                if (consumer == nullptr) continue;
+                consumer->effectiveProductionTime =
+                    std::max({own.effectiveProductionTime, consumer->productionTime, own.productionTime});
+                consumer->effectiveDiff = own.effectiveProductionTime;
+            }
         }
     }
 
@@ -451,7 +464,9 @@ void FactoryAreaManager::UpdateIdleCash(bool pForce) {
     if (!core::GameManager::IsFiniteChange("UpdateIdleCash", rate, rate)) return;
     if (rate < game->currentIdleCash && !pForce) return;
     game->currentIdleCash = rate;
-    idleCashText = "$" + core::ToolCollection::GetNumberString(rate) + "<size=65%>/min";
+    idleCashText.assign(1, '$');
+    idleCashText += core::ToolCollection::GetNumberString(rate);
+    idleCashText += "<size=65%>/min";
     ++idleIconBounces;
 }
 

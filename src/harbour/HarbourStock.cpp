@@ -201,25 +201,43 @@ void HarbourStock::SellAllContainers(double pMultiplier) {
     for (int i = static_cast<int>(allContainers.size()) - 1; i >= 0; --i) {
         Container* container = allContainers[static_cast<std::size_t>(i)];
         const double price = GetContainerValue(container) * pMultiplier;
-        scheduler->DelayedCall(static_cast<float>(n) * kSellSpacingSeconds,
-                               [this, container, price, scheduler] {
-                                   // Already gone to the ship or sold by an earlier sale: nothing to pay
-                                   // twice.
-                                   if (!RemoveFromList(container)) return;
-                                   container->CancelMove();
-                                   if (GamePool* pool = core::Singleton<GamePool>::Instance())
-                                       pool->ReturnContainer(container, RETURNREASON::SOLD);
-                                   scheduler->DelayedCall(kCashFlightSeconds, [this, price] {
-                                       if (auto* game = core::Singleton<core::GameManager>::Instance())
-                                           game->EarnCash(price, true);
-                                       UpdateStockText();
-                                   });
-                               });
+        const std::size_t slot = KeepSale(PendingSale{container, price, scheduler});
+        scheduler->DelayedCall(static_cast<float>(n) * kSellSpacingSeconds, [this, slot] {
+            const PendingSale sale = TakeSale(slot);
+            // Already gone to the ship or sold by an earlier sale: nothing to pay twice.
+            if (!RemoveFromList(sale.container)) return;
+            sale.container->CancelMove();
+            if (GamePool* pool = core::Singleton<GamePool>::Instance())
+                pool->ReturnContainer(sale.container, RETURNREASON::SOLD);
+            const double paid = sale.price;
+            sale.scheduler->DelayedCall(kCashFlightSeconds, [this, paid] {
+                if (auto* game = core::Singleton<core::GameManager>::Instance()) game->EarnCash(paid, true);
+                UpdateStockText();
+            });
+        });
         ++n;
     }
     scheduler->DelayedCall(static_cast<float>(n) * kReLayoutSpacingSeconds,
                            [this] { ReCalculateContainerPositions(); });
     if (auto* reports = goals::Reports()) reports->ReportSellStock(n);
+}
+
+std::size_t HarbourStock::KeepSale(const PendingSale& pSale) {
+    if (freeSales_.empty()) {
+        pendingSales_.push_back(pSale);
+        return pendingSales_.size() - 1;
+    }
+    const std::size_t slot = freeSales_.back();
+    freeSales_.pop_back();
+    pendingSales_[slot] = pSale;
+    return slot;
+}
+
+HarbourStock::PendingSale HarbourStock::TakeSale(std::size_t pSlot) {
+    const PendingSale sale = pendingSales_[pSlot];
+    pendingSales_[pSlot] = PendingSale{};
+    freeSales_.push_back(pSlot);
+    return sale;
 }
 
 void HarbourStock::SellAllToShip(ContainerShip& pShip) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ struct FactoryConfig;
 namespace ferro::logistics {
 class Container;
 }  // namespace ferro::logistics
+
+namespace ferro::platform {
+class Scheduler;
+}
 
 namespace ferro::harbour {
 
@@ -115,6 +120,18 @@ class HarbourStock : public logistics::ContainerReceiver {
         std::unique_ptr<core::Stepper> stepper;
     };
     std::vector<std::unique_ptr<LoadFinish>> loadFinishes_;
+    // A sale of one container waiting for its moment: the delayed call names its place here, so
+    // that it is small enough for the call to hold without memory of its own.
+    struct PendingSale {
+        logistics::Container* container = nullptr;
+        double price = 0;
+        platform::Scheduler* scheduler = nullptr;
+    };
+    std::size_t KeepSale(const PendingSale& pSale);
+    // The sale at pSlot, whose place is free again.
+    PendingSale TakeSale(std::size_t pSlot);
+    std::vector<PendingSale> pendingSales_;
+    std::vector<std::size_t> freeSales_;
 };
 
 }  // namespace ferro::harbour

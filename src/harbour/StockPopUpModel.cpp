@@ -58,7 +58,9 @@ void StockPopUpModel::UpdateEntries() {
             entries[i].productID = 0;
         }
     }
-    shipButtonPriceText = "+<sprite=0>$" + core::ToolCollection::GetNumberString(totalSellValue);
+    // The texts are put together in place, so that their memory is kept from one update to the next.
+    shipButtonPriceText.assign("+<sprite=0>$");
+    shipButtonPriceText += core::ToolCollection::GetNumberString(totalSellValue);
 
     if (harbour_.containerShip.ShipNeeds() && !stock.allContainers.empty()) {
         shipButtonEnabled = true;
@@ -67,15 +69,17 @@ void StockPopUpModel::UpdateEntries() {
     } else if (totalSellValue > 0) {
         shipButtonEnabled = false;
         sellButtonEnabled = true;
-        sellButtonEnabledPriceText =
-            "+ <sprite=0>" + core::ToolCollection::GetNumberString(totalSellValue * kAdMultiplier);
+        sellButtonEnabledPriceText.assign("+ <sprite=0>");
+        sellButtonEnabledPriceText += core::ToolCollection::GetNumberString(totalSellValue * kAdMultiplier);
         sellButtonDisabled = false;
     } else {
         shipButtonEnabled = false;
         sellButtonEnabled = false;
         sellButtonDisabled = true;
     }
-    amountText = std::to_string(stock.allContainers.size()) + "/" + std::to_string(stock.maxContainers);
+    amountText.assign(std::to_string(stock.allContainers.size()));
+    amountText += '/';
+    amountText += std::to_string(stock.maxContainers);
 }
 
 void StockPopUpModel::SetAdsState(bool pAdsAvailable) {

@@ -32,6 +32,7 @@ DamageKeepingStore::DamageKeepingStore(std::unique_ptr<platform::KeyValueStore> 
 }
 
 DamageKeepingStore::~DamageKeepingStore() {
+    WriteHeld();
     platform::JsonReader::SetReplacedSink(nullptr);
 }
 
@@ -40,24 +41,88 @@ std::string DamageKeepingStore::OriginalKey(const std::string& pKey) {
     return at == std::string::npos || at == 0 ? std::string() : pKey.substr(0, at);
 }
 
+bool DamageKeepingStore::HasKey(const std::string& pKey) const {
+    WriteHeld();
+    return inner_->HasKey(pKey);
+}
+
 std::string DamageKeepingStore::GetString(const std::string& pKey) const {
+    WriteHeld();
     lastRead_ = pKey;
     return inner_->GetString(pKey);
 }
 
 std::string DamageKeepingStore::GetString(const std::string& pKey, const std::string& pDefault) const {
+    WriteHeld();
     lastRead_ = pKey;
     return inner_->GetString(pKey, pDefault);
 }
 
 void DamageKeepingStore::SetString(const std::string& pKey, const std::string& pValue) {
+    DropHeld(pKey);
+    WriteHeld();
     KeepIfDamaged(pKey, &pValue);
     inner_->SetString(pKey, pValue);
 }
 
+int DamageKeepingStore::GetInt(const std::string& pKey, int pDefault) const {
+    WriteHeld();
+    return inner_->GetInt(pKey, pDefault);
+}
+
+void DamageKeepingStore::SetInt(const std::string& pKey, int pValue) {
+    DropHeld(pKey);
+    WriteHeld();
+    inner_->SetInt(pKey, pValue);
+}
+
 void DamageKeepingStore::DeleteKey(const std::string& pKey) {
+    DropHeld(pKey);
+    WriteHeld();
     KeepIfDamaged(pKey, nullptr);
     inner_->DeleteKey(pKey);
+}
+
+std::vector<std::string> DamageKeepingStore::Keys() const {
+    WriteHeld();
+    return inner_->Keys();
+}
+
+void DamageKeepingStore::BeginBatch() {
+    WriteHeld();
+    inner_->BeginBatch();
+}
+
+void DamageKeepingStore::CommitBatch() {
+    WriteHeld();
+    inner_->CommitBatch();
+}
+
+bool DamageKeepingStore::SetRecordLater(const std::string& pKey, double pValue, NumberRecord pText) {
+    if (inner_->IsPersistent()) {
+        WriteHeld();
+        return false;
+    }
+    if (held_.text != nullptr && pKey == held_.key) {
+        held_.value = pValue;
+        held_.text = pText;
+        return true;
+    }
+    const bool settled = (!lastSettled_.empty() && pKey == lastSettled_) || settled_.count(pKey) != 0;
+    if (!settled) return false;
+    WriteHeld();
+    held_.key = pKey;
+    held_.value = pValue;
+    held_.text = pText;
+    return true;
+}
+
+void DamageKeepingStore::WriteHeldNow() const {
+    const NumberRecord text = held_.text;
+    held_.text = nullptr;
+    text(held_.value, heldText_);
+    // The key was written this run already, so there is no damaged text left to keep.
+    inner_->SetString(held_.key, heldText_);
 }
 
 void DamageKeepingStore::KeepIfDamaged(const std::string& pKey, const std::string* pNew) {

@@ -38,8 +38,12 @@ std::string LiveTimer::ToJson() const {
 }
 
 void LiveTimer::WriteJson(std::string& pText) const {
+    WriteJsonOf(startDuration, pText);
+}
+
+void LiveTimer::WriteJsonOf(double pStartDuration, std::string& pText) {
     pText.assign("{\"startDuration\":");
-    AppendNumber(startDuration, pText);
+    AppendNumber(pStartDuration, pText);
     pText += '}';
 }
 
@@ -83,8 +87,7 @@ MyLiveTimer::~MyLiveTimer() {
 
 void MyLiveTimer::SetTimer(double pMinutes) {
     _timer = LiveTimer{RecordJson::HeldFinite(pMinutes, _name, "startDuration")};
-    _timer->WriteJson(text_);
-    core::App::Current()->store().SetString(_name, text_);
+    WriteRecord();
     const std::uint64_t generation = ++generation_;
     UpdateTimer();
     if (generation == generation_) Subscribe();
@@ -111,8 +114,15 @@ void MyLiveTimer::UpdateTimer() {
     }
     if (_updateCallBack) _updateCallBack();
     if (generation != generation_) return;
+    WriteRecord();
+}
+
+void MyLiveTimer::WriteRecord() {
+    platform::KeyValueStore& store = core::App::Current()->store();
+    // A store in memory only may make the text when someone reads it.
+    if (store.SetRecordLater(_name, _timer->startDuration, &LiveTimer::WriteJsonOf)) return;
     _timer->WriteJson(text_);
-    core::App::Current()->store().SetString(_name, text_);
+    store.SetString(_name, text_);
 }
 
 bool MyLiveTimer::CheckRecord(const std::string& pText, std::string& pReason) {

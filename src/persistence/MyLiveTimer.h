@@ -10,7 +10,8 @@
 namespace ferro::persistence {
 
 // A countdown in minutes of running game: it only moves on the tick, by the frame time, and twice
-// as fast while the speed booster runs. The minutes left are written to `_name` every frame.
+// as fast while the speed booster runs. The minutes left are written to `_name` every frame (a
+// store in memory only may hold the number and make the text when it is read).
 class MyLiveTimer {
   public:
     using Action = std::function<void()>;
@@ -42,6 +43,8 @@ class MyLiveTimer {
   private:
     void Subscribe();
     void Unsubscribe();
+    // The minutes left into `_name`.
+    void WriteRecord();
 
     TimerManager::Subscription subscription_;
     std::uint64_t generation_ = 0;

@@ -32,6 +32,8 @@ struct LiveTimer {
     // Writes the record's text into a buffer the caller keeps, so that the per-frame write
     // reuses its memory.
     void WriteJson(std::string& pText) const;
+    // The same text for the minutes pStartDuration, in the form a store makes a held record with.
+    static void WriteJsonOf(double pStartDuration, std::string& pText);
     static bool FromJson(const std::string& pText, LiveTimer& pRecord, std::string& pReason,
                          std::vector<platform::JsonReader::Replaced>* pReplaced = nullptr);
 };

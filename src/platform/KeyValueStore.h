@@ -18,6 +18,15 @@ class KeyValueStore {
     virtual void SetInt(const std::string& pKey, int pValue) = 0;
     virtual void DeleteKey(const std::string& pKey) = 0;
 
+    // How the text of a record that carries one number is made from it.
+    using NumberRecord = void (*)(double pValue, std::string& pText);
+    // For a record written on every frame. A store that may keeps the number and makes the text
+    // when it is next asked anything, so that every reader and every save sees the same text as
+    // after SetString. False when the text is wanted now: the caller then writes it itself.
+    virtual bool SetRecordLater(const std::string& /*pKey*/, double /*pValue*/, NumberRecord /*pText*/) {
+        return false;
+    }
+
     // Every key, sorted. For support tools and checks, not for game rules.
     virtual std::vector<std::string> Keys() const = 0;
 

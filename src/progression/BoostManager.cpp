@@ -40,54 +40,6 @@ void BoostManager::Init(double pMaxBoostTime) {
     RecheckAllBoosters();
 }
 
-bool BoostManager::Running(const std::unique_ptr<MyTimer>& pTimer) {
-    return pTimer != nullptr && pTimer->IsLoadedAndRunning();
-}
-
-double BoostManager::Left(const std::unique_ptr<MyTimer>& pTimer) {
-    return Running(pTimer) ? std::max(0.0, pTimer->_timeLeft) : 0.0;
-}
-
-bool BoostManager::IncomeBoost() const {
-    return Running(boostTimer);
-}
-bool BoostManager::SpeedBoost() const {
-    return Running(speedTimer);
-}
-bool BoostManager::ReduceBoost() const {
-    return Running(reduceTimer);
-}
-bool BoostManager::ProduceBoost() const {
-    return Running(produceTimer);
-}
-
-double BoostManager::GetBoostDoubleTimeLeft() const {
-    return Left(boostTimer);
-}
-double BoostManager::GetBoostSpeedTimeLeft() const {
-    return Left(speedTimer);
-}
-double BoostManager::GetBoostReduceTimeLeft() const {
-    return Left(reduceTimer);
-}
-double BoostManager::GetBoostProduceTimeLeft() const {
-    return Left(produceTimer);
-}
-
-double BoostManager::GetTimeLeft(BOOSTERTYPE pType) const {
-    switch (pType) {
-        case BOOSTERTYPE::DOUBLE:
-            return GetBoostDoubleTimeLeft();
-        case BOOSTERTYPE::SPEED:
-            return GetBoostSpeedTimeLeft();
-        case BOOSTERTYPE::REDUCE:
-            return GetBoostReduceTimeLeft();
-        case BOOSTERTYPE::PRODUCTION:
-            return GetBoostProduceTimeLeft();
-    }
-    return 0;
-}
-
 void BoostManager::Count(BOOSTERTYPE pType, double pMinutes) {
     const auto i = static_cast<std::size_t>(pType);
     ++boostersStarted[i];

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -55,16 +56,29 @@ class BoostManager : public core::BoosterState {
     void SetProduceBoostTimer(double pMinutes);
     void SetSpeedBoostTimer();
 
-    double GetBoostDoubleTimeLeft() const;
-    double GetBoostSpeedTimeLeft() const;
-    double GetBoostReduceTimeLeft() const;
-    double GetBoostProduceTimeLeft() const;
-    double GetTimeLeft(core::BOOSTERTYPE pType) const;
+    // Asked by the booster views on every frame and by every cost: kept here to be inlined.
+    double GetBoostDoubleTimeLeft() const { return Left(boostTimer); }
+    double GetBoostSpeedTimeLeft() const { return Left(speedTimer); }
+    double GetBoostReduceTimeLeft() const { return Left(reduceTimer); }
+    double GetBoostProduceTimeLeft() const { return Left(produceTimer); }
+    double GetTimeLeft(core::BOOSTERTYPE pType) const {
+        switch (pType) {
+            case core::BOOSTERTYPE::DOUBLE:
+                return GetBoostDoubleTimeLeft();
+            case core::BOOSTERTYPE::SPEED:
+                return GetBoostSpeedTimeLeft();
+            case core::BOOSTERTYPE::REDUCE:
+                return GetBoostReduceTimeLeft();
+            case core::BOOSTERTYPE::PRODUCTION:
+                return GetBoostProduceTimeLeft();
+        }
+        return 0;
+    }
 
-    bool IncomeBoost() const;
-    bool SpeedBoost() const;
-    bool ReduceBoost() const;
-    bool ProduceBoost() const;
+    bool IncomeBoost() const { return Running(boostTimer); }
+    bool SpeedBoost() const { return Running(speedTimer); }
+    bool ReduceBoost() const { return Running(reduceTimer); }
+    bool ProduceBoost() const { return Running(produceTimer); }
 
     // At start and on every return from the background.
     void RecheckAllBoosters();
@@ -89,8 +103,12 @@ class BoostManager : public core::BoosterState {
     bool IsProductionActive() const override { return ProduceBoost(); }
 
   private:
-    static bool Running(const std::unique_ptr<persistence::MyTimer>& pTimer);
-    static double Left(const std::unique_ptr<persistence::MyTimer>& pTimer);
+    static bool Running(const std::unique_ptr<persistence::MyTimer>& pTimer) {
+        return pTimer != nullptr && pTimer->IsLoadedAndRunning();
+    }
+    static double Left(const std::unique_ptr<persistence::MyTimer>& pTimer) {
+        return Running(pTimer) ? std::max(0.0, pTimer->_timeLeft) : 0.0;
+    }
     void Count(core::BOOSTERTYPE pType, double pMinutes);
 };
 

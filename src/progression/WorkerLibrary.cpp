@@ -237,6 +237,9 @@ float WorkerLibrary::GetSellPriceBonus(int pID) const {
 }
 
 float WorkerLibrary::GetUpgradePriceBonus(int pID) const {
+    // Asked on every change of the cash for every factory: a manager without a timer is not
+    // active, and the roster is not searched for it.
+    if (GetWorkerTimer(pID) == nullptr) return 1.0f;
     const factories::ManagerInfo* manager = GetWorkerByID(pID);
     return manager != nullptr && Active(pID) ? manager->upgradeCost : 1.0f;
 }

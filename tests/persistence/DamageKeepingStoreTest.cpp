@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "persistence/RecordCheck.h"
 #include "persistence/Records.h"
+#include "persistence/TimerRecords.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -117,6 +119,90 @@ TEST_F(DamageKeepingStoreTest, ReplacedValuesAreLoggedWithTheirKey) {
     ASSERT_TRUE(record.ReadText(store_->GetString("Tut_W1"), error)) << error;
     ASSERT_EQ(log_->lines.size(), 1u);
     EXPECT_EQ(log_->lines[0].text, R"(Tut_W1: member "tutorials[0].id" was 1e+300, loaded as 0)");
+}
+
+// A record held by number reads back, is saved and goes exactly as if it had been written at once,
+// whatever is asked of the store next.
+TEST_F(DamageKeepingStoreTest, HeldRecordsAreWrittenBeforeAnythingElseTouchesTheStore) {
+    const char* const key = "HarbourOrder_Harbour_W1";
+    const std::string latest = R"({"startDuration":1.25})";
+    const struct {
+        const char* name;
+        void (*use)(DamageKeepingStore& pStore);
+        const char* text;  // what the inner store holds afterwards; null when the key is gone
+    } cases[] = {
+        {"read", [](DamageKeepingStore& pStore) { (void)pStore.GetString("Other"); }, latest.c_str()},
+        {"has key", [](DamageKeepingStore& pStore) { (void)pStore.HasKey("Other"); }, latest.c_str()},
+        {"keys", [](DamageKeepingStore& pStore) { (void)pStore.Keys(); }, latest.c_str()},
+        {"another write", [](DamageKeepingStore& pStore) { pStore.SetInt("Other", 3); }, latest.c_str()},
+        {"save-all",
+         [](DamageKeepingStore& pStore) {
+             platform::StoreBatch batch(pStore);
+             pStore.SetString("Other", "{}");
+         },
+         latest.c_str()},
+        {"written over",
+         [](DamageKeepingStore& pStore) { pStore.SetString("HarbourOrder_Harbour_W1", "{}"); }, "{}"},
+        {"deleted", [](DamageKeepingStore& pStore) { pStore.DeleteKey("HarbourOrder_Harbour_W1"); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_->SetString(key, R"({"startDuration":2.0})");
+        ASSERT_TRUE(store_->SetRecordLater(key, 1.5, &persistence::LiveTimer::WriteJsonOf));
+        ASSERT_TRUE(store_->SetRecordLater(key, 1.25, &persistence::LiveTimer::WriteJsonOf));
+        EXPECT_EQ(memory_->GetString(key), R"({"startDuration":2.0})");
+        c.use(*store_);
+        if (c.text != nullptr)
+            EXPECT_EQ(memory_->GetString(key), c.text);
+        else
+            EXPECT_FALSE(memory_->HasKey(key));
+        // Nothing is left to be written later.
+        memory_->SetString(key, "untouched");
+        (void)store_->GetString(key);
+        EXPECT_EQ(memory_->GetString(key), "untouched");
+    }
+}
+
+// A store that reaches a save, and a key not written yet this run (whose damaged text is to be kept
+// first), get the text at once.
+TEST_F(DamageKeepingStoreTest, RecordsAreNotHeldForASaveOrBeforeTheirFirstWrite) {
+    class SavedStore : public platform::MemoryStore {
+      public:
+        bool IsPersistent() const override { return true; }
+    };
+    DamageKeepingStore saved(std::make_unique<SavedStore>());
+    saved.SetString("HarbourOrder_Harbour_W1", "{}");
+    EXPECT_FALSE(saved.SetRecordLater("HarbourOrder_Harbour_W1", 1, &persistence::LiveTimer::WriteJsonOf));
+
+    memory_->SetString("HarbourOrder_Harbour_W1", R"({"startDuration":"0.5"})");
+    EXPECT_FALSE(store_->SetRecordLater("HarbourOrder_Harbour_W1", 1, &persistence::LiveTimer::WriteJsonOf));
+}
+
+// The last number held is written when the store goes.
+TEST_F(DamageKeepingStoreTest, AHeldRecordIsWrittenWhenTheStoreCloses) {
+    class WatchedStore : public platform::MemoryStore {
+      public:
+        explicit WatchedStore(std::vector<std::string>& pWritten) : written_(pWritten) {}
+        void SetString(const std::string& pKey, const std::string& pValue) override {
+            written_.push_back(pKey + "=" + pValue);
+            MemoryStore::SetString(pKey, pValue);
+        }
+
+      private:
+        std::vector<std::string>& written_;
+    };
+    std::vector<std::string> written;
+    {
+        DamageKeepingStore store(std::make_unique<WatchedStore>(written));
+        store.SetString("HarbourOrder_Harbour_W1", "{}");
+        ASSERT_TRUE(
+            store.SetRecordLater("HarbourOrder_Harbour_W1", 0.5, &persistence::LiveTimer::WriteJsonOf));
+        ASSERT_TRUE(
+            store.SetRecordLater("HarbourOrder_Harbour_W1", 0.75, &persistence::LiveTimer::WriteJsonOf));
+        EXPECT_EQ(written.size(), 1u);
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"HarbourOrder_Harbour_W1={}",
+                                                 R"(HarbourOrder_Harbour_W1={"startDuration":0.75})"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/App.h"
 #include "core/Bonuses.h"
 #include "core/Scene.h"
+#include "persistence/DamageKeepingStore.h"
 #include "persistence/MyLiveTimer.h"
 #include "persistence/MyTimer.h"
 #include "persistence/TimerManager.h"
@@ -659,6 +660,28 @@ TEST_F(TimerTest, LiveTimerWritesItsRecordEveryFrame) {
     Tick(kFrame, 4);
     EXPECT_EQ(store_->writeCount, writes + 4);
     EXPECT_EQ(store_->GetString(kLiveKey), R"({"startDuration":1.921875})");
+}
+
+// On the game's store in memory the text is made when it is read, and it is the text of the frame.
+TEST_F(TimerTest, LiveTimerOnTheGamesStoreReadsTheCurrentRemainder) {
+    auto memory = std::make_unique<platform::MemoryStore>();
+    platform::MemoryStore& inner = *memory;
+    app_.SetStore(KeepDamagedRecords(std::move(memory)));
+    MyLiveTimer timer(kLiveKey);
+    timer.SetTimer(2);
+    const std::string expected[] = {R"({"startDuration":1.984375})", R"({"startDuration":1.96875})",
+                                    R"({"startDuration":1.953125})"};
+    for (const std::string& text : expected) {
+        Tick(kFrame);
+        EXPECT_EQ(app_.store().GetString(kLiveKey), text);
+    }
+    const int writes = inner.writeCount;
+    Tick(kFrame, 4);
+    EXPECT_EQ(inner.writeCount, writes);
+    EXPECT_EQ(app_.store().GetString(kLiveKey), R"({"startDuration":1.890625})");
+    EXPECT_EQ(inner.writeCount, writes + 1);
+    timer.Delete();
+    EXPECT_FALSE(app_.store().HasKey(kLiveKey));
 }
 
 TEST_F(TimerTest, LiveTimerLoadsAndCompletesAtLoadWhenRunOut) {
