@@ -225,6 +225,14 @@ void Node::PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParent
     PlaceAfterChildren(pSpots, pTargetLayer, isEnabled, pCamera);
 }
 
+bool Node::MayCover(const Node& pChild, int pTargetLayer, bool pEnabled) const {
+    // A node with children is placed for their sake. A leaf only counts when it takes a touch
+    // on the target's layer or above; one that cannot is not worth placing.
+    if (!pChild.children_.empty()) return true;
+    const bool takes = (pChild.pressable && pEnabled && pChild.enabled) || pChild.blocksTouches;
+    return takes && drawLayer + pChild.layer >= pTargetLayer;
+}
+
 bool Node::HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
                         bool& pReached) const {
     // The tree in draw order up to the target: only a node on a higher layer could lie over it.
@@ -290,6 +298,7 @@ bool Node::PressWithoutLayout(Node& pTarget) {
                 continue;
             }
             if (!after || !sibling->visible || !sibling->takesTouches) continue;
+            if (!parent.MayCover(*sibling, targetLayer, parentEnabled)) continue;
             sibling->Place(parent.frame_, parent.drawLayer, layoutCamera_);
             sibling->PlaceAfter(spots, targetLayer, parentEnabled, layoutCamera_);
         }
@@ -302,7 +311,7 @@ bool Node::PressWithoutLayout(Node& pTarget) {
 void Node::PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
                               const Camera* pCamera) {
     for (const auto& child : children_) {
-        if (!child->visible || !child->takesTouches) continue;
+        if (!child->visible || !child->takesTouches || !MayCover(*child, pTargetLayer, pEnabled)) continue;
         child->Place(frame_, drawLayer, pCamera);
         child->PlaceAfter(pSpots, pTargetLayer, pEnabled, pCamera);
     }

@@ -216,6 +216,9 @@ class Node {
     void PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);
     void PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
                             const Camera* pCamera);
+    // Whether that child of this placed node, or its subtree, could lie over a target on that
+    // layer; false spares placing it.
+    bool MayCover(const Node& pChild, int pTargetLayer, bool pEnabled) const;
     std::vector<Cover> coverSpots_;  // kept by a root
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
     // The topmost node that takes a touch at the point, a touch-blocking one included.
