@@ -85,6 +85,7 @@ void BotMissions::NoteView(const ui::Camera& pCamera) {
         return;
     view_ = now;
     ++viewCount_;
+    roadAnswers_.clear();
 }
 
 bool BotMissions::RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad,
@@ -94,8 +95,14 @@ bool BotMissions::RoadMayShow(std::size_t pButton, const logistics::TrackSegment
     if (answer.road == &pRoad && answer.view == viewCount_) return answer.mayShow;
     answer.road = &pRoad;
     answer.view = viewCount_;
-    answer.mayShow = true;
+    const auto known = roadAnswers_.find(&pRoad);
+    answer.mayShow = known != roadAnswers_.end()
+                         ? known->second
+                         : roadAnswers_.emplace(&pRoad, RoadMayShow(pRoad, pCamera)).first->second;
+    return answer.mayShow;
+}
 
+bool BotMissions::RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
     // A plain curve runs inside the hull of its four handles, and the projection onto the scene
     // keeps it there; a spline or another kind of piece is not bounded here and is always asked.
     if (pRoad.easySpline2D || pRoad.bezierLines.empty()) return true;
@@ -124,10 +131,8 @@ bool BotMissions::RoadMayShow(std::size_t pButton, const logistics::TrackSegment
     for (int axis = 0; axis < 2; ++axis) {
         const float size = std::max({std::fabs(lo[axis]), std::fabs(hi[axis]), std::fabs(centre[axis])});
         const float margin = 0.01f * half[axis] + 1e-3f * (1.0f + size);
-        if (lo[axis] > centre[axis] + half[axis] + margin || hi[axis] < centre[axis] - half[axis] - margin) {
-            answer.mayShow = false;
+        if (lo[axis] > centre[axis] + half[axis] + margin || hi[axis] < centre[axis] - half[axis] - margin)
             return false;
-        }
     }
     return true;
 }

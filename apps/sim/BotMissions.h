@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ferro::session {
@@ -41,6 +42,7 @@ class BotMissions {
     // clear of what the camera shows. Kept per button until its truck takes another road or the
     // view changes.
     bool RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    static bool RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
     // Notes the view the kept answers hold for; a change forgets them.
     void NoteView(const ui::Camera& pCamera);
 
@@ -57,6 +59,8 @@ class BotMissions {
     session::GameSession& session_;
     int sinceTap_ = 0;
     std::vector<RoadAnswer> roads_;
+    // Every road answered for the view noted last.
+    std::unordered_map<const logistics::TrackSegment*, bool> roadAnswers_;
     View view_;
     // Counts the views noted; 0 is never one.
     std::uint64_t viewCount_ = 0;

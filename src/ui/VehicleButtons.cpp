@@ -107,7 +107,8 @@ void VehicleButtons::Frame() {
         SetShown(slot, false);
         slot.place = {};
     }
-    TakeNotes();
+    // Noted when first asked, as on a frame without changes.
+    notesDue_ = true;
     seenChanges_ = logistics::VehicleOverlay::changes;
     bound_ = true;
 }
