@@ -162,9 +162,14 @@ bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) {
 bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pActions) {
     if (++sinceTap_ < kTapEvery) return false;
     const goals::AchievementManager& achievements = session_.World()->achievements();
+    // The first open missions in list order, read where they are kept rather than from a copy.
     bool wanted = false;
-    for (const goals::AchievementEntryBase* mission : achievements.GetPossibleAchievements()) {
-        if (!achievements.IsAmongFirstOpen(*mission, goals::AchievementManager::kProgressingCount)) break;
+    int seen = 0;
+    for (const goals::AchievementEntryBase* mission : achievements.GetAchievements()) {
+        if (!mission->isActive || !mission->IsAvailable() || mission->isCollected ||
+            !mission->IsAvailableDependent())
+            continue;
+        if (seen++ >= goals::AchievementManager::kProgressingCount) break;
         wanted = wanted || (mission->kind == goals::ACHIEVEMENTKIND::BOOSTVEHICLE && !mission->IsUnlocked());
     }
     if (!wanted) return false;

@@ -364,8 +364,42 @@ bool Node::Press(Node* pNode) {
 }
 
 PressOutcome Node::TryPressByName(std::string_view pName) {
+    return PressFound(pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName));
+}
+
+PressOutcome Node::TryPressByPath(const Node& pNode) {
+    // The node's ancestors below its root, top first: the steps of its path.
+    const Node* chain[kMaxPathDepth];
+    std::size_t depth = 0;
+    bool plain = true;
+    for (const Node* n = &pNode; n->parent_ != nullptr; n = n->parent_) {
+        if (depth == kMaxPathDepth) {
+            plain = false;
+            break;
+        }
+        // A name that is empty or holds a slash reads as other steps in a written path.
+        if (n->name.empty() || n->name.find('/') != std::string::npos) plain = false;
+        chain[depth++] = n;
+    }
+    // A path of one step is looked for by name through the whole tree; that is left to the text.
+    if (!plain || depth < 2) return TryPressByName(pNode.Path());
+    Node* current = this;
+    for (std::size_t i = depth; i-- > 0 && current != nullptr;) {
+        Node* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name == chain[i]->name) {
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+    }
+    return PressFound(current);
+}
+
+PressOutcome Node::PressFound(Node* pTarget) {
     PressOutcome outcome;
-    Node* target = pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName);
+    Node* target = pTarget;
     outcome.node = target;
     if (target == nullptr) return outcome;
     if (!target->pressable || !target->onPress) {
