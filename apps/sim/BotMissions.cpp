@@ -1,7 +1,15 @@
 #include "BotMissions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "core/Scene.h"
 #include "goals/AchievementEntryBase.h"
 #include "goals/AchievementManager.h"
+#include "logistics/BezierLine.h"
+#include "logistics/TrackSegment.h"
+#include "logistics/Vehicle.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "ui/Camera.h"
@@ -64,14 +72,88 @@ bool BotMissions::Decide(const Press& pPress, std::map<std::string, long>& pActi
     return TapTruck(pPress, pActions);
 }
 
-bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) const {
+void BotMissions::NoteView(const ui::Camera& pCamera) {
+    View now;
+    const float values[8] = {pCamera.position.x,    pCamera.position.y,     pCamera.visibleWidth,
+                             pCamera.aspect,        pCamera.canvasWidth,    pCamera.canvasHeight,
+                             pCamera.iso.tileWidth, pCamera.iso.heightScale};
+    std::copy(std::begin(values), std::end(values), std::begin(now.values));
+    now.generation = core::Scene::Generation();
+    // Compared as written: a value that reads back the same is the same view.
+    if (viewCount_ != 0 && now.generation == view_.generation &&
+        std::equal(std::begin(now.values), std::end(now.values), std::begin(view_.values)))
+        return;
+    view_ = now;
+    ++viewCount_;
+    roadAnswers_.clear();
+}
+
+bool BotMissions::RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad,
+                              const ui::Camera& pCamera) {
+    if (roads_.size() <= pButton) roads_.resize(pButton + 1);
+    RoadAnswer& answer = roads_[pButton];
+    if (answer.road == &pRoad && answer.view == viewCount_) return answer.mayShow;
+    answer.road = &pRoad;
+    answer.view = viewCount_;
+    const auto known = roadAnswers_.find(&pRoad);
+    answer.mayShow = known != roadAnswers_.end()
+                         ? known->second
+                         : roadAnswers_.emplace(&pRoad, RoadMayShow(pRoad, pCamera)).first->second;
+    return answer.mayShow;
+}
+
+bool BotMissions::RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
+    // A plain curve runs inside the hull of its four handles, and the projection onto the scene
+    // keeps it there; a spline or another kind of piece is not bounded here and is always asked.
+    if (pRoad.easySpline2D || pRoad.bezierLines.empty()) return true;
+    float lo[2] = {INFINITY, INFINITY};
+    float hi[2] = {-INFINITY, -INFINITY};
+    for (const auto& line : pRoad.bezierLines) {
+        if (!line) continue;
+        if (typeid(*line) != typeid(logistics::BezierLine) || !line->HasHandles()) return true;
+        for (const platform::Vec3& handle :
+             {*line->point1, *line->controlPoint1, *line->controlPoint2, *line->point2}) {
+            const platform::Vec2 scene = pCamera.iso.ToScene(handle);
+            if (!std::isfinite(scene.x) || !std::isfinite(scene.y)) return true;
+            lo[0] = std::min(lo[0], scene.x);
+            lo[1] = std::min(lo[1], scene.y);
+            hi[0] = std::max(hi[0], scene.x);
+            hi[1] = std::max(hi[1], scene.y);
+        }
+    }
+    if (lo[0] > hi[0]) return true;
+    // What the camera shows is a scene rectangle about its position; the margins are far wider
+    // than any rounding of the curve, the projection or the camera's own test.
+    const float half[2] = {pCamera.visibleWidth * 0.5f, pCamera.VisibleHeight() * 0.5f};
+    if (!(half[0] > 0) || !(half[1] > 0) || !(pCamera.canvasWidth > 0) || !(pCamera.canvasHeight > 0))
+        return true;
+    const float centre[2] = {pCamera.position.x, pCamera.position.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        const float size = std::max({std::fabs(lo[axis]), std::fabs(hi[axis]), std::fabs(centre[axis])});
+        const float margin = 0.01f * half[axis] + 1e-3f * (1.0f + size);
+        if (lo[axis] > centre[axis] + half[axis] + margin || hi[axis] < centre[axis] - half[axis] - margin)
+            return false;
+    }
+    return true;
+}
+
+bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) {
     const ui::Camera* camera = session_.Camera();
-    for (const auto& child : pLayer.Children()) {
-        if (!child->visible || !child->pressable) continue;
+    ui::VehicleButtons& buttons = session_.Ui()->vehicleButtons();
+    if (camera != nullptr) NoteView(*camera);
+    const auto& children = pLayer.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ui::Node& child = *children[i];
+        if (!child.visible || !child.pressable) continue;
         // Laid out without a camera, every button counts as on screen.
-        if (camera == nullptr || !child->worldAnchored) return true;
+        if (camera == nullptr || !child.worldAnchored) return true;
+        // A truck on a road that lies wholly off screen is not, wherever on it the truck stands.
+        if (const logistics::TrackPlace* place = buttons.PlaceOf(child, i);
+            place != nullptr && place->track != nullptr && place->lift == 0 &&
+            !RoadMayShow(i, *place->track, *camera))
+            continue;
         // The map point the layout would ask for, and the test it would make of it.
-        const platform::Vec3 point = child->followMapPoint ? child->followMapPoint() : child->mapPoint;
+        const platform::Vec3 point = child.followMapPoint ? child.followMapPoint() : child.mapPoint;
         if (camera->IsViewable(point)) return true;
     }
     return false;
@@ -80,9 +162,14 @@ bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) const {
 bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pActions) {
     if (++sinceTap_ < kTapEvery) return false;
     const goals::AchievementManager& achievements = session_.World()->achievements();
+    // The first open missions in list order, read where they are kept rather than from a copy.
     bool wanted = false;
-    for (const goals::AchievementEntryBase* mission : achievements.GetPossibleAchievements()) {
-        if (!achievements.IsAmongFirstOpen(*mission, goals::AchievementManager::kProgressingCount)) break;
+    int seen = 0;
+    for (const goals::AchievementEntryBase* mission : achievements.GetAchievements()) {
+        if (!mission->isActive || !mission->IsAvailable() || mission->isCollected ||
+            !mission->IsAvailableDependent())
+            continue;
+        if (seen++ >= goals::AchievementManager::kProgressingCount) break;
         wanted = wanted || (mission->kind == goals::ACHIEVEMENTKIND::BOOSTVEHICLE && !mission->IsUnlocked());
     }
     if (!wanted) return false;

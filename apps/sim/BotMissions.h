@@ -1,14 +1,21 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace ferro::session {
 class GameSession;
 }
-namespace ferro::ui {
-class Node;
+namespace ferro::logistics {
+class TrackSegment;
 }
+namespace ferro::ui {
+class Camera;
+class Node;
+}  // namespace ferro::ui
 
 namespace ferro::sim {
 
@@ -29,11 +36,34 @@ class BotMissions {
   private:
     ui::Node* FindVisible(ui::Node& pFrom, const std::string& pPrefix, const std::string& pSuffix) const;
     // Whether a layout could put any truck button on screen; false proves the taps would find none.
-    bool AnyTruckViewable(const ui::Node& pLayer) const;
+    bool AnyTruckViewable(const ui::Node& pLayer);
     bool TapTruck(const Press& pPress, std::map<std::string, long>& pActions);
+    // Whether a truck on that road could be on screen: false only when the whole road lies
+    // clear of what the camera shows. Kept per button until its truck takes another road or the
+    // view changes.
+    bool RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    static bool RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    // Notes the view the kept answers hold for; a change forgets them.
+    void NoteView(const ui::Camera& pCamera);
+
+    struct RoadAnswer {
+        const logistics::TrackSegment* road = nullptr;
+        std::uint64_t view = 0;
+        bool mayShow = true;
+    };
+    struct View {
+        float values[8] = {};
+        std::uint64_t generation = 0;
+    };
 
     session::GameSession& session_;
     int sinceTap_ = 0;
+    std::vector<RoadAnswer> roads_;
+    // Every road answered for the view noted last.
+    std::unordered_map<const logistics::TrackSegment*, bool> roadAnswers_;
+    View view_;
+    // Counts the views noted; 0 is never one.
+    std::uint64_t viewCount_ = 0;
 };
 
 }  // namespace ferro::sim

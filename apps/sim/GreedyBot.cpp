@@ -107,7 +107,7 @@ bool GreedyBot::Press(ui::Node* pNode, const std::string& pName) {
     if (ui_ != nullptr) ScrollIntoView(*ui_, *pNode);
     // Pressed by its path, so that a hidden namesake earlier in the tree is not the one found.
     // The press is a finger's: a covered button is refused, and the report says by what.
-    const ui::PressOutcome outcome = root->TryPressByName(pNode->Path());
+    const ui::PressOutcome outcome = root->TryPressByPath(*pNode);
     if (!outcome.Pressed()) {
         ++refused[pName + " (" + outcome.Describe(pNode->name) + ")"];
         return false;
@@ -215,17 +215,23 @@ bool GreedyBot::HandlePanel() {
         panel_ = PanelVisit();
         return false;
     }
-    const std::string prefix = "PopUps/" + panel->name + "/Animation/Panel/";
-    ui::Node* panelNode = session_.Root()->FindPath("PopUps/" + panel->name + "/Animation/Panel");
+    const PanelNames& names = NamesOf(panel->name, panel_.production);
+    // "PopUps/<panel>/Animation/Panel", step by step.
+    ui::Node* panelNode = nullptr;
+    if (panel->name.empty() || panel->name.find('/') != std::string::npos) {
+        panelNode = session_.Root()->FindPath("PopUps/" + panel->name + "/Animation/Panel");
+    } else if (ui::Node* popUps = session_.Root()->FindPath("PopUps")) {
+        if (ui::Node* popUp = popUps->FindPath(panel->name)) panelNode = popUp->FindPath("Animation/Panel");
+    }
     if (panel->factoryController != panel_.factory || panel_.bought) {
-        Press(Find("CloseButton", panelNode), prefix + "CloseButton");
+        Press(Find("CloseButton", panelNode), names.close);
         panel_ = PanelVisit();
         return true;
     }
     // The bot weighs one level at a time.
     if (ui::Node* selected = panelNode != nullptr ? panelNode->FindOrNull("SingleSelected") : nullptr;
         selected != nullptr && !selected->IsEffectivelyVisible()) {
-        Press(Find("SingleButton", panelNode), prefix + "SingleButton");
+        Press(Find("SingleButton", panelNode), names.single);
         return true;
     }
     panel_.bought = true;
@@ -234,13 +240,40 @@ bool GreedyBot::HandlePanel() {
     if (buy == nullptr) return true;
     FactoryController& factory = *panel_.factory;
     const int before = panel_.production ? factory.productionLevel : factory.sellCostLevel;
-    if (!Press(buy, prefix + "BuyButton")) return true;
+    if (!Press(buy, names.buy)) return true;
     const int after = panel_.production ? factory.productionLevel : factory.sellCostLevel;
     if (after > before)
         ++actions[panel_.production ? "productionLevel" : "sellLevel"];
     else
-        ++refused[prefix + "BuyButton (no level bought)"];
+        ++refused[names.buy + " (no level bought)"];
     return true;
+}
+
+const GreedyBot::PanelNames& GreedyBot::NamesOf(const std::string& pPanel, bool pProduction) {
+    PanelNames& names = panelNames_[pProduction ? 1 : 0];
+    if (names.close.empty() || names.panel != pPanel) {
+        const std::string prefix = "PopUps/" + pPanel + "/Animation/Panel/";
+        names.panel = pPanel;
+        names.close = prefix + "CloseButton";
+        names.single = prefix + "SingleButton";
+        names.buy = prefix + "BuyButton";
+    }
+    return names;
+}
+
+const std::string& GreedyBot::PlateName(const FactoryController& pFactory, int pPart) {
+    static const char* const kParts[] = {"ProductionButton", "SellButton", "UnlockOffer"};
+    std::vector<std::string>& names = plateNames_[pPart];
+    const int id = pFactory.factoryProductionValues.factoryID;
+    if (id < 0) {
+        names.resize(std::max<std::size_t>(names.size(), 1));
+        names[0] = PlateNode(pFactory, kParts[pPart]);
+        return names[0];
+    }
+    const auto at = static_cast<std::size_t>(id) + 1;
+    if (names.size() <= at) names.resize(at + 1);
+    if (names[at].empty()) names[at] = PlateNode(pFactory, kParts[pPart]);
+    return names[at];
 }
 
 bool GreedyBot::HandleStock() {
@@ -290,8 +323,7 @@ bool GreedyBot::HandleUnlock() {
     FactoryController* next = scene_->area().GetLastUnlockedFactory();
     if (next == nullptr || scene_->game().currentCash < next->unlockCost) return false;
     const double cash = scene_->game().currentCash;
-    const std::string offer = PlateNode(*next, "UnlockOffer");
-    if (!Press(offer)) return false;
+    if (!Press(PlateName(*next, 2))) return false;
     // A press while the unlock is already paid for only waits for its celebration.
     if (scene_->game().currentCash < cash) ++actions["unlock"];
     return true;
@@ -348,7 +380,7 @@ bool GreedyBot::HandleLevels() {
         const double with = (missing + bestCost) / (income + bestGain);
         if (with >= without) return false;
     }
-    if (!Press(PlateNode(*best, bestProduction ? "ProductionButton" : "SellButton"))) return false;
+    if (!Press(PlateName(*best, bestProduction ? 0 : 1))) return false;
     panel_ = PanelVisit();
     panel_.active = true;
     panel_.production = bestProduction;

@@ -70,6 +70,20 @@ class GreedyBot {
         double since = 0;
     };
 
+    // The level panel's node and the names its buttons are pressed and reported by, written out
+    // once per panel name.
+    struct PanelNames {
+        std::string panel;  // the popup's name they were written for
+        std::string close;
+        std::string single;
+        std::string buy;
+    };
+    PanelNames panelNames_[2];
+    const PanelNames& NamesOf(const std::string& pPanel, bool pProduction);
+    // "Factory_<id>_<part>" by factory ID, written once.
+    std::vector<std::string> plateNames_[3];
+    const std::string& PlateName(const factories::FactoryController& pFactory, int pPart);
+
     void Decide();
     bool HandleOverlays();
     bool HandleIdlePopUp();

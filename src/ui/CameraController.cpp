@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/App.h"
@@ -173,7 +175,31 @@ void CameraController::CancelGlide() {
     isAnimating = false;
 }
 
+namespace {
+bool SameBits(float pA, float pB) {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::memcpy(&a, &pA, sizeof a);
+    std::memcpy(&b, &pB, sizeof b);
+    return a == b;
+}
+
+bool SameBits(platform::Vec2 pA, platform::Vec2 pB) {
+    return SameBits(pA.x, pB.x) && SameBits(pA.y, pB.y);
+}
+
+bool SameBorders(const std::vector<CameraBorderLine>& pA, const std::vector<CameraBorderLine>& pB) {
+    if (pA.size() != pB.size()) return false;
+    for (std::size_t i = 0; i < pA.size(); ++i)
+        if (!SameBits(pA[i].from, pB[i].from) || !SameBits(pA[i].to, pB[i].to)) return false;
+    return true;
+}
+}  // namespace
+
 void CameraController::ClampToBorders() {
+    if (restKnown_ && SameBits(camera.position, restPosition_) && SameBorders(borderLines, restBorders_))
+        return;
+    const platform::Vec2 before = camera.position;
     for (const CameraBorderLine& line : borderLines) {
         const float dx = line.to.x - line.from.x;
         const float dy = line.to.y - line.from.y;
@@ -186,6 +212,12 @@ void CameraController::ClampToBorders() {
             camera.position.x -= distance * inward.x;
             camera.position.y -= distance * inward.y;
         }
+    }
+    restKnown_ = SameBits(camera.position, before);
+    if (restKnown_) {
+        restPosition_ = before;
+        // Assigned in place: the kept copy grows only when the borders do.
+        restBorders_.assign(borderLines.begin(), borderLines.end());
     }
 }
 

@@ -89,6 +89,11 @@ class CameraController {
     void CancelGlide();
 
     platform::Scheduler::Id glide_ = 0;
+    // The last clamp that moved nothing: from the same place within the same borders, a clamp
+    // would move nothing again.
+    bool restKnown_ = false;
+    platform::Vec2 restPosition_{0, 0};
+    std::vector<CameraBorderLine> restBorders_;
     int dragTouchId_ = -1;
 };
 

@@ -225,6 +225,14 @@ void Node::PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParent
     PlaceAfterChildren(pSpots, pTargetLayer, isEnabled, pCamera);
 }
 
+bool Node::MayCover(const Node& pChild, int pTargetLayer, bool pEnabled) const {
+    // A node with children is placed for their sake. A leaf only counts when it takes a touch
+    // on the target's layer or above; one that cannot is not worth placing.
+    if (!pChild.children_.empty()) return true;
+    const bool takes = (pChild.pressable && pEnabled && pChild.enabled) || pChild.blocksTouches;
+    return takes && drawLayer + pChild.layer >= pTargetLayer;
+}
+
 bool Node::HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
                         bool& pReached) const {
     // The tree in draw order up to the target: only a node on a higher layer could lie over it.
@@ -290,6 +298,7 @@ bool Node::PressWithoutLayout(Node& pTarget) {
                 continue;
             }
             if (!after || !sibling->visible || !sibling->takesTouches) continue;
+            if (!parent.MayCover(*sibling, targetLayer, parentEnabled)) continue;
             sibling->Place(parent.frame_, parent.drawLayer, layoutCamera_);
             sibling->PlaceAfter(spots, targetLayer, parentEnabled, layoutCamera_);
         }
@@ -302,7 +311,7 @@ bool Node::PressWithoutLayout(Node& pTarget) {
 void Node::PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
                               const Camera* pCamera) {
     for (const auto& child : children_) {
-        if (!child->visible || !child->takesTouches) continue;
+        if (!child->visible || !child->takesTouches || !MayCover(*child, pTargetLayer, pEnabled)) continue;
         child->Place(frame_, drawLayer, pCamera);
         child->PlaceAfter(pSpots, pTargetLayer, pEnabled, pCamera);
     }
@@ -355,8 +364,42 @@ bool Node::Press(Node* pNode) {
 }
 
 PressOutcome Node::TryPressByName(std::string_view pName) {
+    return PressFound(pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName));
+}
+
+PressOutcome Node::TryPressByPath(const Node& pNode) {
+    // The node's ancestors below its root, top first: the steps of its path.
+    const Node* chain[kMaxPathDepth];
+    std::size_t depth = 0;
+    bool plain = true;
+    for (const Node* n = &pNode; n->parent_ != nullptr; n = n->parent_) {
+        if (depth == kMaxPathDepth) {
+            plain = false;
+            break;
+        }
+        // A name that is empty or holds a slash reads as other steps in a written path.
+        if (n->name.empty() || n->name.find('/') != std::string::npos) plain = false;
+        chain[depth++] = n;
+    }
+    // A path of one step is looked for by name through the whole tree; that is left to the text.
+    if (!plain || depth < 2) return TryPressByName(pNode.Path());
+    Node* current = this;
+    for (std::size_t i = depth; i-- > 0 && current != nullptr;) {
+        Node* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name == chain[i]->name) {
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+    }
+    return PressFound(current);
+}
+
+PressOutcome Node::PressFound(Node* pTarget) {
     PressOutcome outcome;
-    Node* target = pName.find('/') != std::string_view::npos ? FindPath(pName) : FindOrNull(pName);
+    Node* target = pTarget;
     outcome.node = target;
     if (target == nullptr) return outcome;
     if (!target->pressable || !target->onPress) {

@@ -182,6 +182,9 @@ class Node {
     // node is tried (a finger goes for the part that shows); a node with no free spot is refused.
     PressOutcome TryPressByName(std::string_view pName);
     bool PressByName(std::string_view pName) { return TryPressByName(pName).Pressed(); }
+    // TryPressByName(pNode.Path()) without writing the path out: the node that path names in
+    // this tree is pressed (a namesake earlier on the way is the one found, as by the path).
+    PressOutcome TryPressByPath(const Node& pNode);
     // What a tap at the canvas point does: the hit node is pressed. False when nothing was hit.
     bool Tap(platform::Vec2 pCanvasPoint);
 
@@ -194,6 +197,8 @@ class Node {
         platform::Vec2 translate{0, 0};
     };
 
+    // The press of a node found by name or path; null is a missing node.
+    PressOutcome PressFound(Node* pTarget);
     void LayoutIn(const Frame& pParent, int pParentLayer, int& pOrder, const Camera* pCamera, unsigned pPass);
     // This node's place in its parent's frame, without its children or its draw order.
     void Place(const Frame& pParent, int pParentLayer, const Camera* pCamera);
@@ -216,6 +221,9 @@ class Node {
     void PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);
     void PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
                             const Camera* pCamera);
+    // Whether that child of this placed node, or its subtree, could lie over a target on that
+    // layer; false spares placing it.
+    bool MayCover(const Node& pChild, int pTargetLayer, bool pEnabled) const;
     std::vector<Cover> coverSpots_;  // kept by a root
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
     // The topmost node that takes a touch at the point, a touch-blocking one included.

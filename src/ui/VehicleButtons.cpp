@@ -24,6 +24,13 @@ Node* VehicleButtons::ButtonFor(const logistics::VehicleOverlay* pOverlay) const
     return index >= 0 ? slots_[static_cast<std::size_t>(index)].node : nullptr;
 }
 
+const logistics::TrackPlace* VehicleButtons::PlaceOf(const Node& pButton, std::size_t pIndex) {
+    if (pIndex >= slots_.size() || slots_[pIndex].node != &pButton || slots_[pIndex].overlay == nullptr)
+        return nullptr;
+    if (notesDue_) TakeNotes();
+    return &slots_[pIndex].place;
+}
+
 int VehicleButtons::BoundSlot(const logistics::VehicleOverlay* pOverlay) const {
     if (pOverlay == nullptr || pOverlay->buttonSlot < 0) return -1;
     const std::size_t index = static_cast<std::size_t>(pOverlay->buttonSlot);
@@ -100,7 +107,8 @@ void VehicleButtons::Frame() {
         SetShown(slot, false);
         slot.place = {};
     }
-    TakeNotes();
+    // Noted when first asked, as on a frame without changes.
+    notesDue_ = true;
     seenChanges_ = logistics::VehicleOverlay::changes;
     bound_ = true;
 }

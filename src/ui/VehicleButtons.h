@@ -39,6 +39,9 @@ class VehicleButtons {
 
     // The button bound to that tap button; null when it has none.
     Node* ButtonFor(const logistics::VehicleOverlay* pOverlay) const;
+    // Where the button at that place among the layer's children follows its vehicle this frame,
+    // as the layout would ask it; null when that node is not a bound button.
+    const logistics::TrackPlace* PlaceOf(const Node& pButton, std::size_t pIndex);
     // "VehicleButtons", the layer the buttons sit in.
     Node& Layer() { return *layer_; }
     std::size_t ButtonsMade() const { return slots_.size(); }

@@ -254,6 +254,8 @@ TEST_F(CameraControllerTest, TheCameraIsPushedBackInsideTheBorders) {
     const std::vector<Vec2> clockwise{{-5, 5}, {5, 5}, {5, -5}, {-5, -5}};
     const Case cases[] = {
         {"inside stays", square, {1, 2}, {1, 2}},
+        // Where the last clamp left it, but the borders drew in.
+        {"same place, narrower borders", {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, {1, 2}, {1, 1}},
         {"right of it", square, {7, 0}, {5, 0}},
         {"past a corner", square, {-8, 9}, {-5, 5}},
         {"outline given clockwise", clockwise, {0, -6}, {0, -5}},

@@ -304,6 +304,51 @@ TEST(NodeTreeTest, LookupMovesAndEffectiveVisibility) {
     EXPECT_FALSE(cash.IsEffectivelyEnabled());
 }
 
+TEST(NodeTreeTest, APressByPathPressesWhatItsWrittenPathWouldName) {
+    // Two panels of one name (the first hidden), a name with a slash, and a button right under
+    // the root: each node is pressed as its written path presses, namesakes on the way included.
+    Node root("Canvas");
+    root.Layout();
+    std::vector<std::string> pressed;
+    auto button = [&](Node& pParent, std::string pName, std::string pTag) -> Node& {
+        Node& b = pParent.AddChild(std::move(pName));
+        b.size = {100, 100};
+        b.pressable = true;
+        b.onPress = [&pressed, pTag]() { pressed.push_back(pTag); };
+        return b;
+    };
+    Node& hidden = root.AddChild("Panel");
+    hidden.fillParent = true;
+    hidden.visible = false;
+    Node& shown = root.AddChild("Panel");
+    shown.fillParent = true;
+    Node& hiddenBuy = button(hidden, "Buy", "hidden");
+    Node& shownBuy = button(shown, "Buy", "shown");
+    Node& slashed = root.AddChild("Side/Bar");
+    slashed.fillParent = true;
+    Node& slashedBuy = button(slashed, "Go", "slashed");
+    Node& top = button(root, "Top", "top");
+    top.offset = {300, 0};
+
+    for (Node* target : {&hiddenBuy, &shownBuy, &slashedBuy, &top}) {
+        SCOPED_TRACE(target->Path());
+        root.InvalidateLayout();
+        const PressOutcome byName = root.TryPressByName(target->Path());
+        const std::vector<std::string> pressedByName = pressed;
+        pressed.clear();
+        root.InvalidateLayout();
+        const PressOutcome byPath = root.TryPressByPath(*target);
+        EXPECT_EQ(byPath.result, byName.result);
+        EXPECT_EQ(byPath.node, byName.node);
+        EXPECT_EQ(byPath.cover, byName.cover);
+        EXPECT_EQ(pressed, pressedByName);
+        pressed.clear();
+    }
+    // The shown panel's button is reached through the hidden namesake's path, which is refused.
+    EXPECT_EQ(root.TryPressByPath(shownBuy).result, PRESSRESULT::HIDDEN);
+    EXPECT_EQ(root.TryPressByPath(top).result, PRESSRESULT::PRESSED);
+}
+
 // A press by name is a finger at the button: what lies over it decides, as for a tap.
 TEST_F(NodeHitTest, APressByNameLandsWhereAFingerWouldOrIsRefusedWithTheReason) {
     struct Case {
