@@ -317,6 +317,8 @@ class Hud {
     double lastCash_ = 0;
     double lastMegaCash_ = 0;
     double lastIdleCash_ = -1;
+    // The cash texts are put together here, so that a change of cash allocates nothing.
+    std::string cashTextBuffer_;
     int lastIdleBounces_ = 0;
     int lastPrestige_ = 0;
     int seenNoDiamonds_ = 0;

@@ -19,16 +19,19 @@ void Hud::UpdateCashText() {
     const core::GameManager* game = Game();
     if (game == nullptr) return;
     lastCash_ = game->currentCash;
-    SetText(cashText,
-            "<size=150%><sprite=0><size=100%>$" + core::ToolCollection::GetNumberString(game->currentCash));
+    cashTextBuffer_.assign("<size=150%><sprite=0><size=100%>$");
+    cashTextBuffer_ += core::ToolCollection::GetNumberString(game->currentCash);
+    SetText(cashText, cashTextBuffer_);
 }
 
 void Hud::UpdateIdleCashText() {
     const core::GameManager* game = Game();
     if (game == nullptr || game->currentIdleCash == lastIdleCash_) return;
     lastIdleCash_ = game->currentIdleCash;
-    SetText(idleCashText,
-            "$" + core::ToolCollection::GetNumberString(game->currentIdleCash) + "<size=65%>/min");
+    cashTextBuffer_.assign("$");
+    cashTextBuffer_ += core::ToolCollection::GetNumberString(game->currentIdleCash);
+    cashTextBuffer_ += "<size=65%>/min";
+    SetText(idleCashText, cashTextBuffer_);
 }
 
 void Hud::UpdateMegaCoinsText() {
