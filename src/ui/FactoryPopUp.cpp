@@ -224,11 +224,12 @@ void FactoryPopUp::Refresh() {
         RefreshSellTexts(level, n);
 
     const std::string upgrade = "UPGRADE +" + std::to_string(n);
-    const std::string cost = "<sprite=0>" + ToolCollection::GetNumberString(offer.cost);
     SetText(upgradeText_, upgrade);
-    SetText(costText_, cost);
     SetText(disabledUpgradeText_, upgrade);
-    SetText(disabledCostText_, cost);
+    text_.assign("<sprite=0>");
+    text_ += ToolCollection::GetNumberString(offer.cost);
+    SetText(costText_, text_);
+    SetText(disabledCostText_, text_);
     buyButton_->visible = offer.enabled;
     buyButtonDisabled_->visible = !offer.enabled;
 
@@ -254,15 +255,21 @@ void FactoryPopUp::RefreshSellTexts(int pLevel, int pStep) {
     const factories::FactoryController& fc = *factoryController;
     const double price = fc.GetSellPrice(pLevel, true);
     const double next = fc.GetSellPrice(pLevel + pStep, true);
-    SetText(valueText_, "<sprite=0>$" + ToolCollection::GetNumberString(price) +
-                            "\n<size=60%><color=#38A7BD>+$" + ToolCollection::GetNumberString(next - price));
+    text_.assign("<sprite=0>$");
+    text_ += ToolCollection::GetNumberString(price);
+    text_ += "\n<size=60%><color=#38A7BD>+$";
+    text_ += ToolCollection::GetNumberString(next - price);
+    SetText(valueText_, text_);
 }
 
 void FactoryPopUp::RefreshProductionTexts(int pLevel, int pStep) {
     const factories::FactoryController& fc = *factoryController;
     const double time = fc.GetProductionTime(pLevel, true);
     const double next = fc.GetProductionTime(pLevel + pStep, true);
-    SetText(valueText_, StepsText(time) + "\n<size=60%><color=#38A7BD>-" + StepsText(time - next));
+    text_.assign(StepsText(time));
+    text_ += "\n<size=60%><color=#38A7BD>-";
+    text_ += StepsText(time - next);
+    SetText(valueText_, text_);
 }
 
 void FactoryPopUp::ShowMaxLevel(int pLevel) {

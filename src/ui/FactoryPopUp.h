@@ -92,6 +92,8 @@ class FactoryPopUp : public PopUpBase {
     Node* singleSelected_ = nullptr;
     Node* multiButton_ = nullptr;
     Node* multiSelected_ = nullptr;
+    // Texts refreshed on every frame the popup is open are put together here, allocating nothing.
+    std::string text_;
 };
 
 }  // namespace ferro::ui
