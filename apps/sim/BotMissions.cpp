@@ -73,33 +73,22 @@ bool BotMissions::Decide(const Press& pPress, std::map<std::string, long>& pActi
 }
 
 void BotMissions::NoteView(const ui::Camera& pCamera) {
-    View now;
-    const float values[8] = {pCamera.position.x,    pCamera.position.y,     pCamera.visibleWidth,
-                             pCamera.aspect,        pCamera.canvasWidth,    pCamera.canvasHeight,
-                             pCamera.iso.tileWidth, pCamera.iso.heightScale};
-    std::copy(std::begin(values), std::end(values), std::begin(now.values));
-    now.generation = core::Scene::Generation();
+    const View now{
+        {pCamera.position.x, pCamera.position.y, pCamera.visibleWidth, pCamera.aspect, pCamera.canvasWidth,
+         pCamera.canvasHeight, pCamera.iso.tileWidth, pCamera.iso.heightScale},
+        core::Scene::Generation()};
     // Compared as written: a value that reads back the same is the same view.
-    if (viewCount_ != 0 && now.generation == view_.generation &&
+    if (viewNoted_ && now.generation == view_.generation &&
         std::equal(std::begin(now.values), std::end(now.values), std::begin(view_.values)))
         return;
     view_ = now;
-    ++viewCount_;
+    viewNoted_ = true;
     roadAnswers_.clear();
 }
 
-bool BotMissions::RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad,
-                              const ui::Camera& pCamera) {
-    if (roads_.size() <= pButton) roads_.resize(pButton + 1);
-    RoadAnswer& answer = roads_[pButton];
-    if (answer.road == &pRoad && answer.view == viewCount_) return answer.mayShow;
-    answer.road = &pRoad;
-    answer.view = viewCount_;
-    const auto known = roadAnswers_.find(&pRoad);
-    answer.mayShow = known != roadAnswers_.end()
-                         ? known->second
-                         : roadAnswers_.emplace(&pRoad, RoadMayShow(pRoad, pCamera)).first->second;
-    return answer.mayShow;
+bool BotMissions::KeptRoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
+    if (const auto known = roadAnswers_.find(&pRoad); known != roadAnswers_.end()) return known->second;
+    return roadAnswers_.emplace(&pRoad, RoadMayShow(pRoad, pCamera)).first->second;
 }
 
 bool BotMissions::RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
@@ -150,7 +139,7 @@ bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) {
         // A truck on a road that lies wholly off screen is not, wherever on it the truck stands.
         if (const logistics::TrackPlace* place = buttons.PlaceOf(child, i);
             place != nullptr && place->track != nullptr && place->lift == 0 &&
-            !RoadMayShow(i, *place->track, *camera))
+            !KeptRoadMayShow(*place->track, *camera))
             continue;
         // The map point the layout would ask for, and the test it would make of it.
         const platform::Vec3 point = child.followMapPoint ? child.followMapPoint() : child.mapPoint;
@@ -166,9 +155,7 @@ bool BotMissions::TapTruck(const Press& pPress, std::map<std::string, long>& pAc
     bool wanted = false;
     int seen = 0;
     for (const goals::AchievementEntryBase* mission : achievements.GetAchievements()) {
-        if (!mission->isActive || !mission->IsAvailable() || mission->isCollected ||
-            !mission->IsAvailableDependent())
-            continue;
+        if (!goals::AchievementManager::IsOpen(*mission)) continue;
         if (seen++ >= goals::AchievementManager::kProgressingCount) break;
         wanted = wanted || (mission->kind == goals::ACHIEVEMENTKIND::BOOSTVEHICLE && !mission->IsUnlocked());
     }

@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace ferro::session {
 class GameSession;
@@ -39,18 +38,12 @@ class BotMissions {
     bool AnyTruckViewable(const ui::Node& pLayer);
     bool TapTruck(const Press& pPress, std::map<std::string, long>& pActions);
     // Whether a truck on that road could be on screen: false only when the whole road lies
-    // clear of what the camera shows. Kept per button until its truck takes another road or the
-    // view changes.
-    bool RoadMayShow(std::size_t pButton, const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    // clear of what the camera shows. Kept per road until the view changes.
+    bool KeptRoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
     static bool RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
     // Notes the view the kept answers hold for; a change forgets them.
     void NoteView(const ui::Camera& pCamera);
 
-    struct RoadAnswer {
-        const logistics::TrackSegment* road = nullptr;
-        std::uint64_t view = 0;
-        bool mayShow = true;
-    };
     struct View {
         float values[8] = {};
         std::uint64_t generation = 0;
@@ -58,12 +51,10 @@ class BotMissions {
 
     session::GameSession& session_;
     int sinceTap_ = 0;
-    std::vector<RoadAnswer> roads_;
     // Every road answered for the view noted last.
     std::unordered_map<const logistics::TrackSegment*, bool> roadAnswers_;
     View view_;
-    // Counts the views noted; 0 is never one.
-    std::uint64_t viewCount_ = 0;
+    bool viewNoted_ = false;
 };
 
 }  // namespace ferro::sim

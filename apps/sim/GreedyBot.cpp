@@ -216,13 +216,7 @@ bool GreedyBot::HandlePanel() {
         return false;
     }
     const PanelNames& names = NamesOf(panel->name, panel_.production);
-    // "PopUps/<panel>/Animation/Panel", step by step.
-    ui::Node* panelNode = nullptr;
-    if (panel->name.empty() || panel->name.find('/') != std::string::npos) {
-        panelNode = session_.Root()->FindPath("PopUps/" + panel->name + "/Animation/Panel");
-    } else if (ui::Node* popUps = session_.Root()->FindPath("PopUps")) {
-        if (ui::Node* popUp = popUps->FindPath(panel->name)) panelNode = popUp->FindPath("Animation/Panel");
-    }
+    ui::Node* panelNode = session_.Root()->FindPath(names.path);
     if (panel->factoryController != panel_.factory || panel_.bought) {
         Press(Find("CloseButton", panelNode), names.close);
         panel_ = PanelVisit();
@@ -252,7 +246,8 @@ bool GreedyBot::HandlePanel() {
 const GreedyBot::PanelNames& GreedyBot::NamesOf(const std::string& pPanel, bool pProduction) {
     PanelNames& names = panelNames_[pProduction ? 1 : 0];
     if (names.close.empty() || names.panel != pPanel) {
-        const std::string prefix = "PopUps/" + pPanel + "/Animation/Panel/";
+        names.path = "PopUps/" + pPanel + "/Animation/Panel";
+        const std::string prefix = names.path + "/";
         names.panel = pPanel;
         names.close = prefix + "CloseButton";
         names.single = prefix + "SingleButton";
@@ -261,18 +256,18 @@ const GreedyBot::PanelNames& GreedyBot::NamesOf(const std::string& pPanel, bool 
     return names;
 }
 
-const std::string& GreedyBot::PlateName(const FactoryController& pFactory, int pPart) {
+const std::string& GreedyBot::PlateName(const FactoryController& pFactory, PlatePart pPart) {
     static const char* const kParts[] = {"ProductionButton", "SellButton", "UnlockOffer"};
-    std::vector<std::string>& names = plateNames_[pPart];
+    std::vector<std::string>& names = plateNames_[static_cast<int>(pPart)];
     const int id = pFactory.factoryProductionValues.factoryID;
     if (id < 0) {
         names.resize(std::max<std::size_t>(names.size(), 1));
-        names[0] = PlateNode(pFactory, kParts[pPart]);
+        names[0] = PlateNode(pFactory, kParts[static_cast<int>(pPart)]);
         return names[0];
     }
     const auto at = static_cast<std::size_t>(id) + 1;
     if (names.size() <= at) names.resize(at + 1);
-    if (names[at].empty()) names[at] = PlateNode(pFactory, kParts[pPart]);
+    if (names[at].empty()) names[at] = PlateNode(pFactory, kParts[static_cast<int>(pPart)]);
     return names[at];
 }
 
@@ -323,7 +318,7 @@ bool GreedyBot::HandleUnlock() {
     FactoryController* next = scene_->area().GetLastUnlockedFactory();
     if (next == nullptr || scene_->game().currentCash < next->unlockCost) return false;
     const double cash = scene_->game().currentCash;
-    if (!Press(PlateName(*next, 2))) return false;
+    if (!Press(PlateName(*next, PlatePart::UNLOCK))) return false;
     // A press while the unlock is already paid for only waits for its celebration.
     if (scene_->game().currentCash < cash) ++actions["unlock"];
     return true;
@@ -380,7 +375,7 @@ bool GreedyBot::HandleLevels() {
         const double with = (missing + bestCost) / (income + bestGain);
         if (with >= without) return false;
     }
-    if (!Press(PlateName(*best, bestProduction ? 0 : 1))) return false;
+    if (!Press(PlateName(*best, bestProduction ? PlatePart::PRODUCTION : PlatePart::SELL))) return false;
     panel_ = PanelVisit();
     panel_.active = true;
     panel_.production = bestProduction;

@@ -74,6 +74,7 @@ class GreedyBot {
     // once per panel name.
     struct PanelNames {
         std::string panel;  // the popup's name they were written for
+        std::string path;   // its panel node
         std::string close;
         std::string single;
         std::string buy;
@@ -81,8 +82,9 @@ class GreedyBot {
     PanelNames panelNames_[2];
     const PanelNames& NamesOf(const std::string& pPanel, bool pProduction);
     // "Factory_<id>_<part>" by factory ID, written once.
+    enum class PlatePart { PRODUCTION, SELL, UNLOCK };
     std::vector<std::string> plateNames_[3];
-    const std::string& PlateName(const factories::FactoryController& pFactory, int pPart);
+    const std::string& PlateName(const factories::FactoryController& pFactory, PlatePart pPart);
 
     void Decide();
     bool HandleOverlays();

@@ -97,12 +97,7 @@ FactoryController* FactoryAreaManager::GetFactoryByProductID(int pProductID) con
 
 std::vector<FactoryController*> FactoryAreaManager::GetDependingFactoriesByProductID(int pProductID) const {
     std::vector<FactoryController*> found;
-    for (const FactoryConfig& config : allFactoryConfigs) {
-        FactoryController* fc = config.factoryController;
-        if (fc == nullptr) continue;
-        for (const FactoryInputValues& input : fc->factoryProductionValues.inputProducts)
-            if (input.productID == pProductID) found.push_back(fc);
-    }
+    ForEachDependingFactory(pProductID, [&found](FactoryController* pFactory) { found.push_back(pFactory); });
     return found;
 }
 
@@ -390,15 +385,9 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
     for (std::size_t i = 0; i < allFactoryConfigs.size(); ++i) {
         const FactoryConfig& config = allFactoryConfigs[i];
         IdleFactory& record = idleFactories[i];
+        record.Reset();
         record.debugName = config.factoryName;
         record.factoryController = config.factoryController;
-        record.productionTime = 0;
-        record.effectiveProductionTime = -1;
-        record.effectiveDiff = 0;
-        record.productionLevel = 1;
-        record.sellCostLevel = 1;
-        record.output = 0;
-        record.inputs.clear();
         if (const FactoryController* fc = config.factoryController) {
             record.productionLevel = fc->productionLevel;
             record.sellCostLevel = fc->sellCostLevel;
@@ -418,22 +407,14 @@ double FactoryAreaManager::CalculateIdleFactories(bool pUseBooster) {
             own.effectiveProductionTime = own.productionTime;
         own.effectiveProductionTime = std::max(own.productionTime, own.effectiveProductionTime);
         // Overwritten, not accumulated: of several suppliers the last one in order decides.
-        // The consumers in GetDependingFactoriesByProductID's order (once per matching input),
-        // walked without making its list.
-        const int product = p->factoryProductionValues.outputProductID;
-        for (const FactoryConfig& config : allFactoryConfigs) {
-            FactoryController* k = config.factoryController;
-            if (k == nullptr) continue;
-            for (const FactoryInputValues& input : k->factoryProductionValues.inputProducts) {
-                if (input.productID != product) continue;
-                if (k->isHarbour || k->state != FACTORYSTATE::UNLOCKED) continue;
-                IdleFactory* consumer = GetIdleFactory(k);
-                if (consumer == nullptr) continue;
-                consumer->effectiveProductionTime =
-                    std::max({own.effectiveProductionTime, consumer->productionTime, own.productionTime});
-                consumer->effectiveDiff = own.effectiveProductionTime;
-            }
-        }
+        ForEachDependingFactory(p->factoryProductionValues.outputProductID, [&](FactoryController* k) {
+            if (k->isHarbour || k->state != FACTORYSTATE::UNLOCKED) return;
+            IdleFactory* consumer = GetIdleFactory(k);
+            if (consumer == nullptr) return;
+            consumer->effectiveProductionTime =
+                std::max({own.effectiveProductionTime, consumer->productionTime, own.productionTime});
+            consumer->effectiveDiff = own.effectiveProductionTime;
+        });
     }
 
     double sum = 0;

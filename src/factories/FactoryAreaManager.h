@@ -54,6 +54,16 @@ class FactoryAreaManager : public persistence::LiveWorld {
     int GetRealFactoryNumberByID(int pID) const;
     FactoryController* GetFactoryByProductID(int pProductID) const;
     std::vector<FactoryController*> GetDependingFactoriesByProductID(int pProductID) const;
+    // The same factories, in the same order, handed to pVisit one by one without a list.
+    template <typename Visit>
+    void ForEachDependingFactory(int pProductID, Visit pVisit) const {
+        for (const FactoryConfig& config : allFactoryConfigs) {
+            FactoryController* fc = config.factoryController;
+            if (fc == nullptr) continue;
+            for (const FactoryInputValues& input : fc->factoryProductionValues.inputProducts)
+                if (input.productID == pProductID) pVisit(fc);
+        }
+    }
     double GetSellPriceByID(int pProductID) const;
     FactoryController* GetFactoryByManagerID(int pManagerID) const;
     FactoryController* GetFactoryByID(int pFactoryID) const;

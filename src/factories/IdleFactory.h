@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ferro::factories {
@@ -19,6 +20,16 @@ struct IdleFactory {
     int sellCostLevel = 1;
     double output = 0;
     bool isLast = false;
+
+    // A fresh record that keeps the memory of its name and inputs for the next fill.
+    void Reset() {
+        std::string name = std::move(debugName);
+        std::vector<double> kept = std::move(inputs);
+        *this = IdleFactory{};
+        debugName = std::move(name);
+        inputs = std::move(kept);
+        inputs.clear();
+    }
 };
 
 }  // namespace ferro::factories

@@ -125,7 +125,9 @@ class AchievementManager {
     // record, registers every achievement and sets the medal alert.
     void Init(const std::vector<AchievementDefinition>& pDefinitions, int pWorldNumber);
 
-    // The open achievements in list order: active, available, not collected, dependency collected.
+    // An open achievement: active, available, not collected, its dependency collected.
+    static bool IsOpen(const AchievementEntryBase& pAchievement);
+    // The open achievements in list order.
     std::vector<AchievementEntryBase*> GetPossibleAchievements() const;
     bool IsAmongFirstOpen(const AchievementEntryBase& pAchievement, int pCount) const;
     // One of the first three open achievements is completed.

@@ -120,19 +120,20 @@ void AchievementManager::SortByListOrder() {
 std::vector<AchievementEntryBase*> AchievementManager::GetPossibleAchievements() const {
     std::vector<AchievementEntryBase*> open;
     for (AchievementEntryBase* achievement : allAchievements_)
-        if (achievement->isActive && achievement->IsAvailable() && !achievement->isCollected &&
-            achievement->IsAvailableDependent())
-            open.push_back(achievement);
+        if (IsOpen(*achievement)) open.push_back(achievement);
     return open;
+}
+
+bool AchievementManager::IsOpen(const AchievementEntryBase& pAchievement) {
+    return pAchievement.isActive && pAchievement.IsAvailable() && !pAchievement.isCollected &&
+           pAchievement.IsAvailableDependent();
 }
 
 bool AchievementManager::IsAmongFirstOpen(const AchievementEntryBase& pAchievement, int pCount) const {
     int seen = 0;
     for (const AchievementEntryBase* achievement : allAchievements_) {
         if (seen >= pCount) return false;
-        if (!achievement->isActive || !achievement->IsAvailable() || achievement->isCollected ||
-            !achievement->IsAvailableDependent())
-            continue;
+        if (!IsOpen(*achievement)) continue;
         if (achievement == &pAchievement) return true;
         ++seen;
     }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "core/App.h"
 #include "core/Singleton.h"
+#include "platform/Bits.h"
 #include "ui/PopUpManager.h"
 #include "ui/SceneHelpers.h"
 
@@ -176,16 +175,10 @@ void CameraController::CancelGlide() {
 }
 
 namespace {
-bool SameBits(float pA, float pB) {
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-    std::memcpy(&a, &pA, sizeof a);
-    std::memcpy(&b, &pB, sizeof b);
-    return a == b;
-}
-
+// A float widens to a double exactly, so the double's bits tell floats apart as their own do.
 bool SameBits(platform::Vec2 pA, platform::Vec2 pB) {
-    return SameBits(pA.x, pB.x) && SameBits(pA.y, pB.y);
+    return platform::BitsOf(pA.x) == platform::BitsOf(pB.x) &&
+           platform::BitsOf(pA.y) == platform::BitsOf(pB.y);
 }
 
 bool SameBorders(const std::vector<CameraBorderLine>& pA, const std::vector<CameraBorderLine>& pB) {

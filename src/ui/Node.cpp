@@ -399,7 +399,7 @@ PressOutcome Node::TryPressByPath(const Node& pNode) {
 
 PressOutcome Node::PressFound(Node* pTarget) {
     PressOutcome outcome;
-    Node* target = pTarget;
+    Node* const target = pTarget;
     outcome.node = target;
     if (target == nullptr) return outcome;
     if (!target->pressable || !target->onPress) {
