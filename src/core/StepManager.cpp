@@ -8,7 +8,10 @@ void StepManager::MakeStep(float pSteps) {
     stepLength = pSteps;
     tickSpeedFactor = Boosters().SpeedFactor();
     tickFrameSeconds = pSteps / tickSpeedFactor;
-    OnStepperUpdate.Raise(pSteps);
+    if (raiser != nullptr)
+        raiser(pSteps);
+    else
+        OnStepperUpdate.Raise(pSteps);
 }
 
 void StepManager::Reset() {

@@ -17,6 +17,10 @@ class StepManager {
 
     // Shared by all steppers of the loaded world.
     static inline platform::Event<float> OnStepperUpdate;
+    // How a tick raises the clock, when a busy kind of stepper has set up a raise that calls its
+    // own tick in place (in the same order, doing the same); else a plain raise.
+    using Raiser = void (*)(float pSteps);
+    static inline Raiser raiser = nullptr;
     // 2 while the speed booster runs, else 1, as it stood when the tick in progress began: read
     // once per tick, not once per vehicle. A vehicle drives that much farther on a tick of the
     // same frame time.

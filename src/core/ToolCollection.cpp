@@ -12,6 +12,9 @@ namespace ferro::core {
 
 namespace {
 
+// Whole doubles below this are written from their integer (see GetIntStringFromDouble).
+constexpr double kWholeDigitsBelow = 1e17;
+
 // The largest value whose fifteen-digit general text is still a double.
 constexpr double kLargestGeneral = 1.79769313486231e308;
 
@@ -205,7 +208,11 @@ double ToolCollection::FiniteForText(double pDouble) {
 }
 
 std::string ToolCollection::GetIntStringFromDouble(double pDouble) {
-    const std::string text = DoubleToString(std::nearbyint(FiniteForText(pDouble)));
+    const double whole = std::nearbyint(FiniteForText(pDouble));
+    // Below 10^17 the general text of a whole double is exactly its integer's digits (at most 17
+    // significant ones, all kept): written straight from the integer, without a round of printf.
+    if (std::fabs(whole) < kWholeDigitsBelow) return std::to_string(static_cast<long long>(whole));
+    const std::string text = DoubleToString(whole);
     return text.substr(0, text.find('.'));
 }
 

@@ -96,13 +96,25 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
     asleep_ = false;
 }
 
+void Vehicle::DriveTick(void* pVehicle, float) {
+    static_cast<Vehicle*>(pVehicle)->OnDriveTick();
+}
+
+void Vehicle::RaiseStepClock(float pSteps) {
+    // The vehicles' ticks are compiled into the clock's loop; every other stepper is called as before.
+    core::StepManager::OnStepperUpdate.RaiseInlining(
+        &Vehicle::DriveTick, [](void* pVehicle, float) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(); },
+        pSteps);
+}
+
 void Vehicle::StartVehicle() {
     asleep_ = false;
     Wake();
     // Joining the clock puts it behind every subscription made so far, as any new stepper.
-    if (!drive_)
-        drive_ = core::StepManager::OnStepperUpdate.SubscribeDirect(
-            [](void* pVehicle, float) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(); }, this);
+    if (!drive_) {
+        core::StepManager::raiser = &Vehicle::RaiseStepClock;
+        drive_ = core::StepManager::OnStepperUpdate.SubscribeDirect(&Vehicle::DriveTick, this);
+    }
 }
 
 void Vehicle::StopVehicle() {

@@ -199,6 +199,8 @@ class alignas(64) Vehicle {
   protected:
     // The step clock's tick, turned back into frame time by the tick's speed factor.
     void OnDriveTick();
+    static void DriveTick(void* pVehicle, float pSteps);
+    static void RaiseStepClock(float pSteps);
     void Drive(float pDeltaTime, float pSpeedFactor);
     void LieDormant();
     void AttachOverlay();

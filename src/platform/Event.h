@@ -103,6 +103,15 @@ class Event {
     }
 
     void Raise(Args... pArgs) {
+        RaiseInlining(
+            nullptr, [](void*, Args...) {}, pArgs...);
+    }
+
+    // A raise in which the subscriptions whose direct call is pHot are served by pInline instead,
+    // compiled into the loop: the busiest subscribers (every vehicle on every tick) save a call each.
+    // pInline must do what pHot does.
+    template <typename Inline>
+    [[gnu::always_inline]] inline void RaiseInlining(Direct pHot, Inline&& pInline, Args... pArgs) {
         const std::size_t count = order_.size();
         ++raiseDepth_;
         // By index: handlers may append to the list while it is walked. The subscribers' objects
@@ -112,7 +121,9 @@ class Event {
             const Slot& slot = order_[i];
             if (slot.handle == 0 || slot.dormant) continue;
             // Copied out: the call may append to the order and move it.
-            if (Direct direct = slot.direct; direct != nullptr)
+            if (Direct direct = slot.direct; direct != nullptr && direct == pHot)
+                pInline(slot.object, pArgs...);
+            else if (direct != nullptr)
                 direct(slot.object, pArgs...);
             else
                 slot.entry->handler(pArgs...);

@@ -118,6 +118,33 @@ TEST(ToolCollection, GetIntStringFromDoubleRoundsHalfToEven) {
     EXPECT_EQ(ToolCollection::GetIntStringFromDouble(DBL_MAX).size(), 309u);
 }
 
+// Whole amounts below 10^17 are written from their integer: the text must be the general text's
+// own digits, right up to the edge where the general path takes over again.
+TEST(ToolCollection, WholeAmountTextMatchesGeneralText) {
+    const double edge = 1e17;
+    const double values[] = {0.0,
+                             -0.0,
+                             7.0,
+                             -42.0,
+                             999999.5,
+                             123456789012345.0,
+                             1e15 - 1,
+                             1e15,
+                             9007199254740992.0,  // 2^53: from here on not every integer is a double
+                             9007199254740994.0,
+                             -9007199254740996.0,
+                             std::nextafter(edge, 0.0),
+                             -std::nextafter(edge, 0.0),
+                             edge,
+                             -edge,
+                             std::nextafter(edge, 1e18)};
+    for (const double v : values) {
+        const std::string general = ToolCollection::DoubleToString(std::nearbyint(v));
+        EXPECT_EQ(ToolCollection::GetIntStringFromDouble(v), general.substr(0, general.find('.')))
+            << "value " << v;
+    }
+}
+
 // A value that is no number never reaches a player's text or a saved digit string as "NaN" or
 // "Infinity": the cash text, the idle rate and the world record all read these.
 TEST(ToolCollection, NonFiniteAmountsShowAsNumbers) {
