@@ -64,7 +64,7 @@ Vehicle::Vehicle()
 
 Vehicle::~Vehicle() {
     if (NeedsFrame()) --framesWanted_;
-    if (drive_) core::StepManager::OnStepperUpdate.Unsubscribe(drive_.handle());
+    if (drive_) core::StepManager::OnStepperUpdate.Unsubscribe(drive_);
 }
 
 void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
@@ -121,7 +121,7 @@ void Vehicle::StopVehicle() {
     asleep_ = false;
     Wake();
     if (!drive_) return;
-    core::StepManager::OnStepperUpdate.Unsubscribe(drive_.handle());
+    core::StepManager::OnStepperUpdate.Unsubscribe(drive_);
     drive_ = {};
 }
 

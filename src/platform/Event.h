@@ -77,25 +77,23 @@ class Event {
         if (pHandle == 0) return;
         for (std::size_t i = 0; i < order_.size(); ++i) {
             if (order_[i].handle != pHandle) continue;
-            Entry* entry = order_[i].entry;
-            if (raiseDepth_ > 0) {
-                // The handler may be the one running: it is released once the outermost raise returns.
-                order_[i].handle = 0;
-                entry->handle = 0;
-                needsSweep_ = true;
-            } else {
-                order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
-                for (std::size_t j = i; j < order_.size(); ++j) order_[j].entry->place = j;
-                Release(entry);
-            }
+            RemoveAt(i);
             return;
         }
+    }
+
+    // The same for a direct subscription, found through its ticket without a search.
+    void Unsubscribe(const Ticket& pTicket) {
+        if (pTicket.entry_ == nullptr || pTicket.handle_ == 0 || pTicket.entry_->handle != pTicket.handle_)
+            return;
+        RemoveAt(pTicket.entry_->place);
     }
 
     void Clear() {
         if (raiseDepth_ > 0) {
             for (Slot& slot : order_) slot.handle = slot.entry->handle = 0;
             needsSweep_ = true;
+            sweepFrom_ = 0;
             return;
         }
         for (const Slot& slot : order_) Release(slot.entry);
@@ -182,6 +180,21 @@ class Event {
         return order_.back();
     }
 
+    void RemoveAt(std::size_t pPlace) {
+        Entry* entry = order_[pPlace].entry;
+        if (raiseDepth_ > 0) {
+            // The handler may be the one running: it is released once the outermost raise returns.
+            order_[pPlace].handle = 0;
+            entry->handle = 0;
+            needsSweep_ = true;
+            if (pPlace < sweepFrom_) sweepFrom_ = pPlace;
+            return;
+        }
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(pPlace));
+        for (std::size_t j = pPlace; j < order_.size(); ++j) order_[j].entry->place = j;
+        Release(entry);
+    }
+
     void Release(Entry* pEntry) {
         pEntry->handle = 0;
         pEntry->handler = nullptr;  // drops the captures now, not when the node is reused
@@ -190,8 +203,10 @@ class Event {
 
     void Sweep() {
         needsSweep_ = false;
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < order_.size(); ++i) {
+        // Everything before the first removal stays where it is.
+        std::size_t out = sweepFrom_ < order_.size() ? sweepFrom_ : order_.size();
+        sweepFrom_ = SIZE_MAX;
+        for (std::size_t i = out; i < order_.size(); ++i) {
             const Slot slot = order_[i];
             if (slot.handle != 0) {
                 slot.entry->place = out;
@@ -210,6 +225,7 @@ class Event {
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
     bool needsSweep_ = false;
+    std::size_t sweepFrom_ = SIZE_MAX;  // the first slot removed during the raise
 };
 
 }  // namespace ferro::platform

@@ -147,3 +147,47 @@ TEST(Event, DirectSubscriptionsKeepTheirPlaceThroughDormancy) {
     ev.Raise(3);
     EXPECT_EQ(calls, (std::vector<int>{103, 203, 403}));
 }
+
+// Direct subscriptions leave by their tickets, from inside a raise too: the slots before the first
+// one removed stay put, the rest close up in order, and a stale ticket removes nobody.
+TEST(Event, TicketsLeaveInOrderAndAnInliningRaiseKeepsTheOrder) {
+    Event<int> ev;
+    std::vector<int> calls;
+    struct Sink {
+        Event<int>* ev;
+        std::vector<int>* calls;
+        int id;
+        std::vector<Event<int>::Ticket>* leaving;  // removed by this one's call, if set
+    };
+    const auto record = [](void* pSink, int pValue) {
+        auto* sink = static_cast<Sink*>(pSink);
+        sink->calls->push_back(sink->id * 100 + pValue);
+        if (sink->leaving != nullptr)
+            for (const auto& ticket : *sink->leaving) sink->ev->Unsubscribe(ticket);
+    };
+    std::vector<Event<int>::Ticket> tickets(5);
+    std::vector<Event<int>::Ticket> leaving;
+    std::vector<Sink> sinks;
+    sinks.reserve(5);
+    for (int id = 1; id <= 5; ++id) sinks.push_back(Sink{&ev, &calls, id, nullptr});
+    for (int i = 0; i < 5; ++i) tickets[i] = ev.SubscribeDirect(record, &sinks[i]);
+    ev.Subscribe([&](int v) { calls.push_back(600 + v); });
+    // The second removes itself and the fourth while the raise is on.
+    leaving = {tickets[1], tickets[3]};
+    sinks[1].leaving = &leaving;
+    ev.Raise(1);
+    EXPECT_EQ(calls, (std::vector<int>{101, 201, 301, 501, 601}));
+
+    calls.clear();
+    ev.Unsubscribe(tickets[1]);  // gone already: nothing happens
+    Sink seven{&ev, &calls, 7, nullptr};
+    ev.SubscribeDirect(record, &seven);  // may take a freed node; joins at the back
+    ev.Unsubscribe(tickets[3]);          // stale, even if its node now serves the newcomer
+    // The inlining raise serves the first kind by its own code, the others as usual, in one order.
+    ev.RaiseInlining(
+        record,
+        [&](void* pSink, int pValue) { calls.push_back(-(static_cast<Sink*>(pSink)->id * 100 + pValue)); },
+        2);
+    EXPECT_EQ(calls, (std::vector<int>{-102, -302, -502, 602, -702}));
+    EXPECT_EQ(ev.SubscriberCount(), 5u);
+}
