@@ -37,12 +37,6 @@ bool TrackElement::EntryFree(float pLength) const {
     return trackVehicles.empty() || trackVehicles.back()->currentPosition >= pLength;
 }
 
-void TrackElement::VehicleMoved(std::size_t pIndex) {
-    const std::size_t count = trackVehicles.size();
-    if (dormantVehicles > 0 && pIndex + 1 < count) trackVehicles[pIndex + 1]->Wake();
-    if (pIndex + 1 >= count) WakeRoomWaiters();
-}
-
 void TrackElement::VehicleLeft(std::size_t pIndex) {
     const std::size_t count = trackVehicles.size();
     for (std::size_t i = pIndex; dormantVehicles > 0 && i < count; ++i) trackVehicles[i]->Wake();

@@ -54,8 +54,6 @@ class TrackElement {
     // changing, those held at the end of another road by this element's room changing.
     int dormantVehicles = 0;
     std::vector<Vehicle*> roomWaiters;
-    // The vehicle at pIndex moved: the one behind it, and if it is the last one, the room.
-    void VehicleMoved(std::size_t pIndex);
     // The vehicle at pIndex left: everyone behind it has a new place, and the room may have changed.
     void VehicleLeft(std::size_t pIndex);
     // Wakes the vehicles waiting for room here that now have it.

@@ -285,12 +285,22 @@ void Vehicle::Wake() {
     waiters.pop_back();
 }
 
+// It moved on pElement: the one behind it may wake, and if it is the last one, those waiting for
+// the element's room. Without a call where nobody is to be woken: most often the one behind is awake.
+[[gnu::always_inline]] inline void Vehicle::Moved(TrackElement& pElement) {
+    const std::vector<Vehicle*>& list = pElement.trackVehicles;
+    const std::size_t index = AtHint(list) ? placeHint_ : PlaceOnElement();
+    if (index + 1 < list.size()) {
+        if (pElement.dormantVehicles > 0 && list[index + 1]->dormant_) list[index + 1]->Wake();
+    } else if (index < list.size()) {
+        pElement.WakeRoomWaiters();
+    }
+}
+
 void Vehicle::PlaceAt(float pPosition) {
     Wake();
     currentPosition = pPosition;
-    if (currentElement == nullptr) return;
-    const std::size_t index = PlaceOnElement();
-    if (index < currentElement->trackVehicles.size()) currentElement->VehicleMoved(index);
+    if (currentElement != nullptr) Moved(*currentElement);
 }
 
 void Vehicle::Push(float pVelocity) {
@@ -370,10 +380,8 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     }
     // Its move may wake a dormant vehicle behind it, or those waiting for this element's room.
     if (element != nullptr && currentElement == element && currentPosition != before &&
-        (element->dormantVehicles > 0 || !element->roomWaiters.empty())) {
-        const std::size_t index = PlaceOnElement();
-        if (index < element->trackVehicles.size()) element->VehicleMoved(index);
-    }
+        (element->dormantVehicles > 0 || !element->roomWaiters.empty()))
+        Moved(*element);
     // Only a vehicle standing still can fall asleep.
     if (velocity == 0) SleepIfStill(inFront, blocked, held);
     if (asleep_ && StillAsleep()) LieDormant();

@@ -231,6 +231,7 @@ class alignas(64) Vehicle {
     }
     // Its index in its element's list, tried at the hint first; the list's size when not on it.
     std::size_t PlaceOnElement() const;
+    void Moved(TrackElement& pElement);
 
     // Its subscription to the step clock while it drives, in the clock's order.
     platform::Event<float>::Ticket drive_;
