@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
 #include "factories/PendingPopups.h"
+#include "platform/Bits.h"
 #include "ui/FactoryPanels.h"
 
 namespace ferro::ui {
@@ -112,41 +113,87 @@ void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
     Refresh();
 }
 
-void FactoryPlate::Refresh() {
-    const factories::FactoryViewState& view = factory.view;
-    const bool unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
+bool FactoryPlate::Inputs::operator==(const Inputs& pOther) const {
+    // Costs by value, as the texts were kept: a cost that is no number is written anew each time.
+    return unlocked == pOther.unlocked && namePlateVisible == pOther.namePlateVisible &&
+           productionHighlight == pOther.productionHighlight && sellHighlight == pOther.sellHighlight &&
+           lockedViewVisible == pOther.lockedViewVisible && isNextFactory == pOther.isNextFactory &&
+           offerVisible == pOther.offerVisible && unlockOpen == pOther.unlockOpen &&
+           buttonTextChanges == pOther.buttonTextChanges && unlockCost == pOther.unlockCost &&
+           unlockCostCoins == pOther.unlockCostCoins;
+}
 
-    namePlate_->visible = view.factoryViewVisible;
-    productionButton_->visible = unlocked;
-    sellButton_->visible = unlocked;
-    if (unlocked) {
+FactoryPlate::Inputs FactoryPlate::ReadInputs() const {
+    // Only what the plate shows is read: the buttons' inputs of an unlocked factory, the offer's
+    // of a locked view in sight. The rest stays at its default and so compares equal.
+    const factories::FactoryViewState& view = factory.view;
+    Inputs inputs;
+    inputs.unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
+    inputs.namePlateVisible = view.factoryViewVisible;
+    inputs.lockedViewVisible = view.lockedViewVisible;
+    if (inputs.unlocked) {
+        inputs.productionHighlight = view.productionHighlight;
+        inputs.sellHighlight = view.sellCostHighlight;
+        inputs.buttonTextChanges = view.buttonTextChanges;
+    }
+    if (inputs.lockedViewVisible) {
+        inputs.isNextFactory = view.isNextFactory;
+        inputs.offerVisible = view.offerVisible;
+        inputs.unlockOpen = factory.IsUnlockOpen();
+        inputs.unlockCost = factory.unlockCost;
+        inputs.unlockCostCoins = factory.unlockCostCoins;
+    }
+    return inputs;
+}
+
+void FactoryPlate::Refresh() {
+    const Inputs inputs = ReadInputs();
+    // The bar moves on every frame of a run; the rest only when what it is made from changed.
+    if (inputs.unlocked) {
+        const float bar = factory.view.timerBarProgress;
+        if (!barKnown_ || platform::BitsOf(bar) != shownBarBits_) {
+            productionButton_->barFill = bar;
+            shownBarBits_ = platform::BitsOf(bar);
+            barKnown_ = true;
+        }
+    }
+    if (shownKnown_ && inputs == shown_) return;
+    shown_ = inputs;
+    shownKnown_ = true;
+    Write(inputs);
+}
+
+void FactoryPlate::Write(const Inputs& pInputs) {
+    const factories::FactoryViewState& view = factory.view;
+    namePlate_->visible = pInputs.namePlateVisible;
+    productionButton_->visible = pInputs.unlocked;
+    sellButton_->visible = pInputs.unlocked;
+    if (pInputs.unlocked) {
         Copy(productionButton_, view.productionButtonText);
         // The clock stands for the time until it is written out; both in the middle would cross.
         productionButton_->icon = productionButton_->text.empty() ? ICON::CLOCK : ICON::NONE;
         Copy(sellButton_, view.sellButtonText);
-        productionButton_->barFill = view.timerBarProgress;
-        productionHighlight_->visible = view.productionHighlight;
-        sellHighlight_->visible = view.sellCostHighlight;
+        productionHighlight_->visible = pInputs.productionHighlight;
+        sellHighlight_->visible = pInputs.sellHighlight;
     }
 
-    lockedView_->visible = view.lockedViewVisible;
-    if (!view.lockedViewVisible) return;
-    if (factory.unlockCost != shownUnlockCost_) {
-        shownUnlockCost_ = factory.unlockCost;
-        unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(factory.unlockCost);
+    lockedView_->visible = pInputs.lockedViewVisible;
+    if (!pInputs.lockedViewVisible) return;
+    if (pInputs.unlockCost != shownUnlockCost_) {
+        shownUnlockCost_ = pInputs.unlockCost;
+        unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(pInputs.unlockCost);
     }
-    if (factory.unlockCostCoins != shownUnlockCostCoins_) {
-        shownUnlockCostCoins_ = factory.unlockCostCoins;
+    if (pInputs.unlockCostCoins != shownUnlockCostCoins_) {
+        shownUnlockCostCoins_ = pInputs.unlockCostCoins;
         unlockCoinsOffer_->text =
-            "<sprite=1>" + core::ToolCollection::GetNumberString(factory.unlockCostCoins);
+            "<sprite=1>" + core::ToolCollection::GetNumberString(pInputs.unlockCostCoins);
     }
-    nextLook_->visible = view.isNextFactory;
-    lockedView_->fill = view.isNextFactory ? kNextColor : kLockedColor;
+    nextLook_->visible = pInputs.isNextFactory;
+    lockedView_->fill = pInputs.isNextFactory ? kNextColor : kLockedColor;
     // Paid for: both offers go while the celebration runs. A factory that costs no diamonds has
     // nothing to offer for them.
-    const bool open = factory.IsUnlockOpen();
-    unlockOffer_->visible = view.offerVisible && open;
-    unlockCoinsOffer_->visible = view.isNextFactory && open && factory.unlockCostCoins > 0;
+    unlockOffer_->visible = pInputs.offerVisible && pInputs.unlockOpen;
+    unlockCoinsOffer_->visible = pInputs.isNextFactory && pInputs.unlockOpen && pInputs.unlockCostCoins > 0;
 }
 
 void FactoryPlate::PressUnlockOffer() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "factories/FactoryController.h"
@@ -38,13 +39,32 @@ class FactoryPlate {
 
     // Makes the nodes under the interface's world layer.
     void Build(Node& pWorldLayer, int pRealFactoryNumber);
-    // Copies the factory's current view state; cheap enough for every frame.
+    // Copies the factory's current view state. Only the running bar is written on a frame in which
+    // nothing else the plate shows changed.
     void Refresh();
 
     Node* Root() const { return root_; }
     std::string NodeName(const char* pPart) const;
 
   private:
+    // Everything the plate's nodes are made from, but the running bar.
+    struct Inputs {
+        bool unlocked = false;
+        bool namePlateVisible = false;
+        bool productionHighlight = false;
+        bool sellHighlight = false;
+        bool lockedViewVisible = false;
+        bool isNextFactory = false;
+        bool offerVisible = false;
+        bool unlockOpen = false;
+        std::uint64_t buttonTextChanges = 0;
+        double unlockCost = 0;
+        double unlockCostCoins = 0;
+
+        bool operator==(const Inputs& pOther) const;
+    };
+    Inputs ReadInputs() const;
+    void Write(const Inputs& pInputs);
     void PressUnlockOffer();
     void PressUnlockCoinsOffer();
 
@@ -63,6 +83,11 @@ class FactoryPlate {
     // The costs last written, so the texts are only rebuilt when they change.
     double shownUnlockCost_ = -1;
     double shownUnlockCostCoins_ = -1;
+    Inputs shown_;
+    bool shownKnown_ = false;
+    // The running bar's fill last written, by its bits.
+    std::uint64_t shownBarBits_ = 0;
+    bool barKnown_ = false;
 };
 
 }  // namespace ferro::ui
