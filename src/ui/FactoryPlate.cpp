@@ -113,43 +113,35 @@ void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
     Refresh();
 }
 
-bool FactoryPlate::Inputs::operator==(const Inputs& pOther) const {
-    // Costs by value, as the texts were kept: a cost that is no number is written anew each time.
-    return unlocked == pOther.unlocked && namePlateVisible == pOther.namePlateVisible &&
-           productionHighlight == pOther.productionHighlight && sellHighlight == pOther.sellHighlight &&
-           lockedViewVisible == pOther.lockedViewVisible && isNextFactory == pOther.isNextFactory &&
-           offerVisible == pOther.offerVisible && unlockOpen == pOther.unlockOpen &&
-           buttonTextChanges == pOther.buttonTextChanges && unlockCost == pOther.unlockCost &&
-           unlockCostCoins == pOther.unlockCostCoins;
-}
-
 FactoryPlate::Inputs FactoryPlate::ReadInputs() const {
     // Only what the plate shows is read: the buttons' inputs of an unlocked factory, the offer's
     // of a locked view in sight. The rest stays at its default and so compares equal.
     const factories::FactoryViewState& view = factory.view;
     Inputs inputs;
-    inputs.unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
-    inputs.namePlateVisible = view.factoryViewVisible;
-    inputs.lockedViewVisible = view.lockedViewVisible;
-    if (inputs.unlocked) {
-        inputs.productionHighlight = view.productionHighlight;
-        inputs.sellHighlight = view.sellCostHighlight;
+    const bool unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
+    std::uint32_t flags = (unlocked ? Inputs::kUnlocked : 0u) |
+                          (view.factoryViewVisible ? Inputs::kNamePlateVisible : 0u) |
+                          (view.lockedViewVisible ? Inputs::kLockedViewVisible : 0u);
+    if (unlocked) {
+        flags |= (view.productionHighlight ? Inputs::kProductionHighlight : 0u) |
+                 (view.sellCostHighlight ? Inputs::kSellHighlight : 0u);
         inputs.buttonTextChanges = view.buttonTextChanges;
     }
-    if (inputs.lockedViewVisible) {
-        inputs.isNextFactory = view.isNextFactory;
-        inputs.offerVisible = view.offerVisible;
-        inputs.unlockOpen = factory.IsUnlockOpen();
+    if (view.lockedViewVisible) {
+        flags |= (view.isNextFactory ? Inputs::kNextFactory : 0u) |
+                 (view.offerVisible ? Inputs::kOfferVisible : 0u) |
+                 (factory.IsUnlockOpen() ? Inputs::kUnlockOpen : 0u);
         inputs.unlockCost = factory.unlockCost;
         inputs.unlockCostCoins = factory.unlockCostCoins;
     }
+    inputs.flags = flags;
     return inputs;
 }
 
 void FactoryPlate::Refresh() {
     const Inputs inputs = ReadInputs();
     // The bar moves on every frame of a run; the rest only when what it is made from changed.
-    if (inputs.unlocked) {
+    if (inputs.Has(Inputs::kUnlocked)) {
         const float bar = factory.view.timerBarProgress;
         if (!barKnown_ || platform::BitsOf(bar) != shownBarBits_) {
             productionButton_->barFill = bar;
@@ -165,20 +157,20 @@ void FactoryPlate::Refresh() {
 
 void FactoryPlate::Write(const Inputs& pInputs) {
     const factories::FactoryViewState& view = factory.view;
-    namePlate_->visible = pInputs.namePlateVisible;
-    productionButton_->visible = pInputs.unlocked;
-    sellButton_->visible = pInputs.unlocked;
-    if (pInputs.unlocked) {
+    namePlate_->visible = pInputs.Has(Inputs::kNamePlateVisible);
+    productionButton_->visible = pInputs.Has(Inputs::kUnlocked);
+    sellButton_->visible = pInputs.Has(Inputs::kUnlocked);
+    if (pInputs.Has(Inputs::kUnlocked)) {
         Copy(productionButton_, view.productionButtonText);
         // The clock stands for the time until it is written out; both in the middle would cross.
         productionButton_->icon = productionButton_->text.empty() ? ICON::CLOCK : ICON::NONE;
         Copy(sellButton_, view.sellButtonText);
-        productionHighlight_->visible = pInputs.productionHighlight;
-        sellHighlight_->visible = pInputs.sellHighlight;
+        productionHighlight_->visible = pInputs.Has(Inputs::kProductionHighlight);
+        sellHighlight_->visible = pInputs.Has(Inputs::kSellHighlight);
     }
 
-    lockedView_->visible = pInputs.lockedViewVisible;
-    if (!pInputs.lockedViewVisible) return;
+    lockedView_->visible = pInputs.Has(Inputs::kLockedViewVisible);
+    if (!pInputs.Has(Inputs::kLockedViewVisible)) return;
     if (pInputs.unlockCost != shownUnlockCost_) {
         shownUnlockCost_ = pInputs.unlockCost;
         unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(pInputs.unlockCost);
@@ -188,12 +180,13 @@ void FactoryPlate::Write(const Inputs& pInputs) {
         unlockCoinsOffer_->text =
             "<sprite=1>" + core::ToolCollection::GetNumberString(pInputs.unlockCostCoins);
     }
-    nextLook_->visible = pInputs.isNextFactory;
-    lockedView_->fill = pInputs.isNextFactory ? kNextColor : kLockedColor;
+    nextLook_->visible = pInputs.Has(Inputs::kNextFactory);
+    lockedView_->fill = pInputs.Has(Inputs::kNextFactory) ? kNextColor : kLockedColor;
     // Paid for: both offers go while the celebration runs. A factory that costs no diamonds has
     // nothing to offer for them.
-    unlockOffer_->visible = pInputs.offerVisible && pInputs.unlockOpen;
-    unlockCoinsOffer_->visible = pInputs.isNextFactory && pInputs.unlockOpen && pInputs.unlockCostCoins > 0;
+    unlockOffer_->visible = pInputs.Has(Inputs::kOfferVisible) && pInputs.Has(Inputs::kUnlockOpen);
+    unlockCoinsOffer_->visible =
+        pInputs.Has(Inputs::kNextFactory) && pInputs.Has(Inputs::kUnlockOpen) && pInputs.unlockCostCoins > 0;
 }
 
 void FactoryPlate::PressUnlockOffer() {

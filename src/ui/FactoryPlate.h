@@ -48,20 +48,28 @@ class FactoryPlate {
 
   private:
     // Everything the plate's nodes are made from, but the running bar.
+    // The flags are put together in one word: a frame's inputs stay in registers up to the compare.
     struct Inputs {
-        bool unlocked = false;
-        bool namePlateVisible = false;
-        bool productionHighlight = false;
-        bool sellHighlight = false;
-        bool lockedViewVisible = false;
-        bool isNextFactory = false;
-        bool offerVisible = false;
-        bool unlockOpen = false;
+        static constexpr std::uint32_t kUnlocked = 1u << 0;
+        static constexpr std::uint32_t kNamePlateVisible = 1u << 1;
+        static constexpr std::uint32_t kProductionHighlight = 1u << 2;
+        static constexpr std::uint32_t kSellHighlight = 1u << 3;
+        static constexpr std::uint32_t kLockedViewVisible = 1u << 4;
+        static constexpr std::uint32_t kNextFactory = 1u << 5;
+        static constexpr std::uint32_t kOfferVisible = 1u << 6;
+        static constexpr std::uint32_t kUnlockOpen = 1u << 7;
+
+        std::uint32_t flags = 0;
         std::uint64_t buttonTextChanges = 0;
         double unlockCost = 0;
         double unlockCostCoins = 0;
 
-        bool operator==(const Inputs& pOther) const;
+        bool Has(std::uint32_t pFlag) const { return (flags & pFlag) != 0; }
+        // Costs by value, as the texts were kept: a cost that is no number is written anew.
+        bool operator==(const Inputs& pOther) const {
+            return flags == pOther.flags && buttonTextChanges == pOther.buttonTextChanges &&
+                   unlockCost == pOther.unlockCost && unlockCostCoins == pOther.unlockCostCoins;
+        }
     };
     Inputs ReadInputs() const;
     void Write(const Inputs& pInputs);
