@@ -103,6 +103,7 @@ void FactoryController::RefreshButtonTexts() {
         core::ToolCollection::TimeSpanToStringNumbers(core::TimeSpan::FromSeconds(seconds));
     view.sellButtonText =
         "<sprite=0>" + core::ToolCollection::GetNumberString(GetSellPrice(sellCostLevel, true));
+    ++view.buttonTextChanges;
 }
 
 void FactoryController::UpdateHighlights() {

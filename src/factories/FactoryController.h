@@ -53,6 +53,7 @@ struct FactoryViewState {
     bool managerFigureVisible = false;
     bool managerButtonVisible = false;
     bool lockedPictureVisible = true;
+    std::uint64_t buttonTextChanges = 0;  // bumped whenever the two button texts are rewritten
     // The two factory buttons and the "+$" text that rises after a box.
     std::string productionButtonText;
     std::string sellButtonText;

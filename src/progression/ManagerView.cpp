@@ -61,8 +61,7 @@ void ManagerView::SetProgress(bool pCooling, float pFraction) {
     (void)pCooling;
 }
 
-void ManagerView::Frame() {
-    if (factory == nullptr || library_ == nullptr || seenState_ == static_cast<int>(factory->state)) return;
+void ManagerView::Recheck() {
     CheckWorkerTimer(library_->GetWorkerTimer(workerID));
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace ferro::factories {
-class FactoryController;
-}
+#include "factories/FactoryController.h"
 
 namespace ferro::progression {
 
@@ -39,10 +37,16 @@ class ManagerView {
     // The select button: true when the tutorial lets the manager popup open.
     bool SelectButton() const;
     // Once a frame: a factory that was unlocked (or locked again) since the last check shows its
-    // manager anew.
-    void Frame();
+    // manager anew. The check is inline: it is asked for every factory on every frame.
+    void Frame() {
+        if (factory == nullptr || library_ == nullptr || seenState_ == static_cast<int>(factory->state))
+            return;
+        Recheck();
+    }
 
   private:
+    void Recheck();
+
     WorkerLibrary* library_ = nullptr;
     int seenState_ = -1;
 };

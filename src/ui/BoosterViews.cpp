@@ -121,9 +121,14 @@ void BoosterViews::Frame() {
     for (int t = 0; t < 4; ++t) {
         const auto at = static_cast<std::size_t>(t);
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
-        Node* badge = badges[at];
-        badge->visible = left > 0;
-        if (left <= 0) continue;
+        // Written on a change only: with no booster running a frame touches no badge.
+        const bool shown = left > 0;
+        if (!badgeKnown_[at] || badgeShown_[at] != shown) {
+            badges[at]->visible = shown;
+            badgeShown_[at] = shown;
+            badgeKnown_[at] = true;
+        }
+        if (!shown) continue;
         // A new text once a second, not once a frame.
         if (shownTimes_[at].Changed(core::TimeSpan::FromMinutes(std::max(0.0, left))))
             badgeTexts[at]->text = Readable(left, true);

@@ -44,6 +44,9 @@ class BoosterViews {
   private:
     // What each badge's text was last written for.
     ShownTime shownTimes_[4];
+    // What each badge's `visible` was last set to here.
+    bool badgeShown_[4] = {};
+    bool badgeKnown_[4] = {};
 
     Hud& hud_;
     PopUpShop& shop_;

@@ -114,7 +114,10 @@ void CameraController::Update(const TouchInput& pInput, float pFrameTime) {
     }
 
     if (!isDragging) {
-        if (IsScrollingAllowed()) Scroll(deltaPosition);
+        // A delta of exactly zero moves no camera off the axes: nothing to ask the tutorial.
+        const bool still = deltaPosition.x == 0 && deltaPosition.y == 0 && camera.position.x != 0 &&
+                           camera.position.y != 0 && !std::isnan(scrollFactor);
+        if (!still && IsScrollingAllowed()) Scroll(deltaPosition);
         const float t = std::clamp(pFrameTime * 5.0f, 0.0f, 1.0f);
         deltaPosition = {deltaPosition.x * (1 - t), deltaPosition.y * (1 - t)};
         const float lengthSquared = deltaPosition.x * deltaPosition.x + deltaPosition.y * deltaPosition.y;
@@ -181,19 +184,12 @@ bool SameBits(platform::Vec2 pA, platform::Vec2 pB) {
            platform::BitsOf(pA.y) == platform::BitsOf(pB.y);
 }
 
-bool SameBorders(const std::vector<CameraBorderLine>& pA, const std::vector<CameraBorderLine>& pB) {
-    if (pA.size() != pB.size()) return false;
-    for (std::size_t i = 0; i < pA.size(); ++i)
-        if (!SameBits(pA[i].from, pB[i].from) || !SameBits(pA[i].to, pB[i].to)) return false;
-    return true;
-}
 }  // namespace
 
 void CameraController::ClampToBorders() {
-    if (restKnown_ && SameBits(camera.position, restPosition_) && SameBorders(borderLines, restBorders_))
-        return;
+    if (restKnown_ && SameBits(camera.position, restPosition_)) return;
     const platform::Vec2 before = camera.position;
-    for (const CameraBorderLine& line : borderLines) {
+    for (const CameraBorderLine& line : borderLines_) {
         const float dx = line.to.x - line.from.x;
         const float dy = line.to.y - line.from.y;
         const float length = std::hypot(dx, dy);
@@ -207,11 +203,7 @@ void CameraController::ClampToBorders() {
         }
     }
     restKnown_ = SameBits(camera.position, before);
-    if (restKnown_) {
-        restPosition_ = before;
-        // Assigned in place: the kept copy grows only when the borders do.
-        restBorders_.assign(borderLines.begin(), borderLines.end());
-    }
+    if (restKnown_) restPosition_ = before;
 }
 
 void CameraController::SetBorderRectangle(float pMinX, float pMinY, float pMaxX, float pMaxY) {
@@ -219,7 +211,8 @@ void CameraController::SetBorderRectangle(float pMinX, float pMinY, float pMaxX,
 }
 
 void CameraController::SetBorderPolygon(const std::vector<platform::Vec2>& pScenePoints) {
-    borderLines.clear();
+    borderLines_.clear();
+    restKnown_ = false;
     const std::size_t n = pScenePoints.size();
     if (n < 3) return;
     float twiceArea = 0;
@@ -231,7 +224,7 @@ void CameraController::SetBorderPolygon(const std::vector<platform::Vec2>& pScen
     for (std::size_t i = 0; i < n; ++i) {
         const platform::Vec2& a = pScenePoints[i];
         const platform::Vec2& b = pScenePoints[(i + 1) % n];
-        borderLines.push_back(twiceArea >= 0 ? CameraBorderLine{a, b} : CameraBorderLine{b, a});
+        borderLines_.push_back(twiceArea >= 0 ? CameraBorderLine{a, b} : CameraBorderLine{b, a});
     }
 }
 

@@ -44,7 +44,6 @@ class CameraController {
     float currentZoomPercent = 1;
     bool isZooming = false;
     bool isAnimating = false;
-    std::vector<CameraBorderLine> borderLines;
 
     // Raised with `currentZoomPercent` after every zoom step.
     platform::Event<float> OnZoomUpdate;
@@ -82,6 +81,7 @@ class CameraController {
     // Outlines of either orientation are accepted.
     void SetBorderPolygon(const std::vector<platform::Vec2>& pScenePoints);
     void SetBorderMapPolygon(const std::vector<platform::Vec3>& pMapPoints);
+    const std::vector<CameraBorderLine>& borderLines() const { return borderLines_; }
 
   private:
     void Scroll(platform::Vec2 pDelta);
@@ -89,11 +89,11 @@ class CameraController {
     void CancelGlide();
 
     platform::Scheduler::Id glide_ = 0;
-    // The last clamp that moved nothing: from the same place within the same borders, a clamp
-    // would move nothing again.
+    std::vector<CameraBorderLine> borderLines_;
+    // The last clamp that moved nothing: from the same place within the same borders (new borders
+    // forget it), a clamp would move nothing again.
     bool restKnown_ = false;
     platform::Vec2 restPosition_{0, 0};
-    std::vector<CameraBorderLine> restBorders_;
     int dragTouchId_ = -1;
 };
 

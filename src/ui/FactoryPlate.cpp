@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
 #include "factories/PendingPopups.h"
+#include "platform/Bits.h"
 #include "ui/FactoryPanels.h"
 
 namespace ferro::ui {
@@ -112,41 +113,80 @@ void FactoryPlate::Build(Node& pWorldLayer, int pRealFactoryNumber) {
     Refresh();
 }
 
-void FactoryPlate::Refresh() {
+FactoryPlate::Inputs FactoryPlate::ReadInputs() const {
+    // Only what the plate shows is read: the buttons' inputs of an unlocked factory, the offer's
+    // of a locked view in sight. The rest stays at its default and so compares equal.
     const factories::FactoryViewState& view = factory.view;
+    Inputs inputs;
     const bool unlocked = factory.state == factories::FACTORYSTATE::UNLOCKED;
-
-    namePlate_->visible = view.factoryViewVisible;
-    productionButton_->visible = unlocked;
-    sellButton_->visible = unlocked;
+    std::uint32_t flags = (unlocked ? Inputs::kUnlocked : 0u) |
+                          (view.factoryViewVisible ? Inputs::kNamePlateVisible : 0u) |
+                          (view.lockedViewVisible ? Inputs::kLockedViewVisible : 0u);
     if (unlocked) {
+        flags |= (view.productionHighlight ? Inputs::kProductionHighlight : 0u) |
+                 (view.sellCostHighlight ? Inputs::kSellHighlight : 0u);
+        inputs.buttonTextChanges = view.buttonTextChanges;
+    }
+    if (view.lockedViewVisible) {
+        flags |= (view.isNextFactory ? Inputs::kNextFactory : 0u) |
+                 (view.offerVisible ? Inputs::kOfferVisible : 0u) |
+                 (factory.IsUnlockOpen() ? Inputs::kUnlockOpen : 0u);
+        inputs.unlockCost = factory.unlockCost;
+        inputs.unlockCostCoins = factory.unlockCostCoins;
+    }
+    inputs.flags = flags;
+    return inputs;
+}
+
+void FactoryPlate::Refresh() {
+    const Inputs inputs = ReadInputs();
+    // The bar moves on every frame of a run; the rest only when what it is made from changed.
+    if (inputs.Has(Inputs::kUnlocked)) {
+        const float bar = factory.view.timerBarProgress;
+        if (!barKnown_ || platform::BitsOf(bar) != shownBarBits_) {
+            productionButton_->barFill = bar;
+            shownBarBits_ = platform::BitsOf(bar);
+            barKnown_ = true;
+        }
+    }
+    if (shownKnown_ && inputs == shown_) return;
+    shown_ = inputs;
+    shownKnown_ = true;
+    Write(inputs);
+}
+
+void FactoryPlate::Write(const Inputs& pInputs) {
+    const factories::FactoryViewState& view = factory.view;
+    namePlate_->visible = pInputs.Has(Inputs::kNamePlateVisible);
+    productionButton_->visible = pInputs.Has(Inputs::kUnlocked);
+    sellButton_->visible = pInputs.Has(Inputs::kUnlocked);
+    if (pInputs.Has(Inputs::kUnlocked)) {
         Copy(productionButton_, view.productionButtonText);
         // The clock stands for the time until it is written out; both in the middle would cross.
         productionButton_->icon = productionButton_->text.empty() ? ICON::CLOCK : ICON::NONE;
         Copy(sellButton_, view.sellButtonText);
-        productionButton_->barFill = view.timerBarProgress;
-        productionHighlight_->visible = view.productionHighlight;
-        sellHighlight_->visible = view.sellCostHighlight;
+        productionHighlight_->visible = pInputs.Has(Inputs::kProductionHighlight);
+        sellHighlight_->visible = pInputs.Has(Inputs::kSellHighlight);
     }
 
-    lockedView_->visible = view.lockedViewVisible;
-    if (!view.lockedViewVisible) return;
-    if (factory.unlockCost != shownUnlockCost_) {
-        shownUnlockCost_ = factory.unlockCost;
-        unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(factory.unlockCost);
+    lockedView_->visible = pInputs.Has(Inputs::kLockedViewVisible);
+    if (!pInputs.Has(Inputs::kLockedViewVisible)) return;
+    if (pInputs.unlockCost != shownUnlockCost_) {
+        shownUnlockCost_ = pInputs.unlockCost;
+        unlockCost_->text = "<sprite=0>$" + core::ToolCollection::GetNumberString(pInputs.unlockCost);
     }
-    if (factory.unlockCostCoins != shownUnlockCostCoins_) {
-        shownUnlockCostCoins_ = factory.unlockCostCoins;
+    if (pInputs.unlockCostCoins != shownUnlockCostCoins_) {
+        shownUnlockCostCoins_ = pInputs.unlockCostCoins;
         unlockCoinsOffer_->text =
-            "<sprite=1>" + core::ToolCollection::GetNumberString(factory.unlockCostCoins);
+            "<sprite=1>" + core::ToolCollection::GetNumberString(pInputs.unlockCostCoins);
     }
-    nextLook_->visible = view.isNextFactory;
-    lockedView_->fill = view.isNextFactory ? kNextColor : kLockedColor;
+    nextLook_->visible = pInputs.Has(Inputs::kNextFactory);
+    lockedView_->fill = pInputs.Has(Inputs::kNextFactory) ? kNextColor : kLockedColor;
     // Paid for: both offers go while the celebration runs. A factory that costs no diamonds has
     // nothing to offer for them.
-    const bool open = factory.IsUnlockOpen();
-    unlockOffer_->visible = view.offerVisible && open;
-    unlockCoinsOffer_->visible = view.isNextFactory && open && factory.unlockCostCoins > 0;
+    unlockOffer_->visible = pInputs.Has(Inputs::kOfferVisible) && pInputs.Has(Inputs::kUnlockOpen);
+    unlockCoinsOffer_->visible =
+        pInputs.Has(Inputs::kNextFactory) && pInputs.Has(Inputs::kUnlockOpen) && pInputs.unlockCostCoins > 0;
 }
 
 void FactoryPlate::PressUnlockOffer() {

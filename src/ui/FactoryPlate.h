@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "factories/FactoryController.h"
@@ -38,13 +39,40 @@ class FactoryPlate {
 
     // Makes the nodes under the interface's world layer.
     void Build(Node& pWorldLayer, int pRealFactoryNumber);
-    // Copies the factory's current view state; cheap enough for every frame.
+    // Copies the factory's current view state. Only the running bar is written on a frame in which
+    // nothing else the plate shows changed.
     void Refresh();
 
     Node* Root() const { return root_; }
     std::string NodeName(const char* pPart) const;
 
   private:
+    // Everything the plate's nodes are made from, but the running bar.
+    // The flags are put together in one word: a frame's inputs stay in registers up to the compare.
+    struct Inputs {
+        static constexpr std::uint32_t kUnlocked = 1u << 0;
+        static constexpr std::uint32_t kNamePlateVisible = 1u << 1;
+        static constexpr std::uint32_t kProductionHighlight = 1u << 2;
+        static constexpr std::uint32_t kSellHighlight = 1u << 3;
+        static constexpr std::uint32_t kLockedViewVisible = 1u << 4;
+        static constexpr std::uint32_t kNextFactory = 1u << 5;
+        static constexpr std::uint32_t kOfferVisible = 1u << 6;
+        static constexpr std::uint32_t kUnlockOpen = 1u << 7;
+
+        std::uint32_t flags = 0;
+        std::uint64_t buttonTextChanges = 0;
+        double unlockCost = 0;
+        double unlockCostCoins = 0;
+
+        bool Has(std::uint32_t pFlag) const { return (flags & pFlag) != 0; }
+        // Costs by value, as the texts were kept: a cost that is no number is written anew.
+        bool operator==(const Inputs& pOther) const {
+            return flags == pOther.flags && buttonTextChanges == pOther.buttonTextChanges &&
+                   unlockCost == pOther.unlockCost && unlockCostCoins == pOther.unlockCostCoins;
+        }
+    };
+    Inputs ReadInputs() const;
+    void Write(const Inputs& pInputs);
     void PressUnlockOffer();
     void PressUnlockCoinsOffer();
 
@@ -63,6 +91,11 @@ class FactoryPlate {
     // The costs last written, so the texts are only rebuilt when they change.
     double shownUnlockCost_ = -1;
     double shownUnlockCostCoins_ = -1;
+    Inputs shown_;
+    bool shownKnown_ = false;
+    // The running bar's fill last written, by its bits.
+    std::uint64_t shownBarBits_ = 0;
+    bool barKnown_ = false;
 };
 
 }  // namespace ferro::ui

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "factories/FactoryController.h"
+#include "platform/Bits.h"
 #include "progression/WorkerLibrary.h"
 
 namespace ferro::ui {
@@ -72,11 +73,47 @@ const factories::ManagerInfo* ManagerButtons::Manager(Button& pButton, int pWork
     return pButton.manager;
 }
 
+bool ManagerButtons::Shows(Button& pButton, const progression::ManagerView& pView,
+                           const factories::ManagerInfo* pManager) {
+    if (pButton.written && pButton.figureVisible == pView.figureVisible &&
+        pButton.overlayVisible == pView.overlayVisible && pButton.figureGrey == pView.figureGrey &&
+        pButton.figureGlow == pView.figureGlow && pButton.arrowVisible == pView.arrowVisible &&
+        pButton.activeRing == pView.activeRing && pButton.coolDownRing == pView.coolDownRing &&
+        pButton.hasManager == (pManager != nullptr) &&
+        (pManager == nullptr ||
+         (pButton.skinColour == pManager->skinColour && pButton.shirtColour == pManager->shirtColour &&
+          pButton.hairColour == pManager->hairColour)))
+        return true;
+    pButton.written = true;
+    pButton.figureVisible = pView.figureVisible;
+    pButton.overlayVisible = pView.overlayVisible;
+    pButton.figureGrey = pView.figureGrey;
+    pButton.figureGlow = pView.figureGlow;
+    pButton.arrowVisible = pView.arrowVisible;
+    pButton.activeRing = pView.activeRing;
+    pButton.coolDownRing = pView.coolDownRing;
+    pButton.hasManager = pManager != nullptr;
+    // The colours by value: a roster copied in over the old one keeps its storage.
+    if (pManager != nullptr) {
+        pButton.skinColour = pManager->skinColour;
+        pButton.shirtColour = pManager->shirtColour;
+        pButton.hairColour = pManager->hairColour;
+    }
+    return false;
+}
+
 void ManagerButtons::Frame() {
     for (Button& button : buttons) {
         progression::ManagerView& view = *button.view;
         view.Frame();
         const factories::ManagerInfo* manager = Manager(button, view.workerID);
+        // The ring runs on every tick of a shift or a rest; the rest only follows a change.
+        if (!button.ringKnown || platform::BitsOf(view.ringFraction) != button.ringBits) {
+            button.ring->barFill = view.ringFraction;
+            button.ringBits = platform::BitsOf(view.ringFraction);
+            button.ringKnown = true;
+        }
+        if (Shows(button, view, manager)) continue;
         button.figure->visible = view.figureVisible;
         // Without the overlay the figure stands there but takes no taps.
         button.figure->enabled = view.overlayVisible;
@@ -88,7 +125,6 @@ void ManagerButtons::Frame() {
         button.figure->outlineWidth = view.figureGlow ? 12.0f : 6.0f;
         button.arrow->visible = view.overlayVisible && view.arrowVisible;
         button.ring->visible = view.overlayVisible && (view.activeRing || view.coolDownRing);
-        button.ring->barFill = view.ringFraction;
         button.ring->barColor = view.coolDownRing ? Color::Rgb(0x38A6BE) : Color::Rgb(0x38D436);
     }
 }

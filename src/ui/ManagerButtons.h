@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -44,11 +45,30 @@ class ManagerButtons {
         int managerID = 0;
         const factories::ManagerInfo* roster = nullptr;
         std::size_t rosterSize = 0;
+        // What the nodes were last written from, but the ring's fill; unknown until first written.
+        bool written = false;
+        bool figureVisible = false;
+        bool overlayVisible = false;
+        bool figureGrey = false;
+        bool figureGlow = false;
+        bool arrowVisible = false;
+        bool activeRing = false;
+        bool coolDownRing = false;
+        bool hasManager = false;
+        unsigned skinColour = 0;
+        unsigned shirtColour = 0;
+        unsigned hairColour = 0;
+        // The ring's fill last written, by its bits.
+        bool ringKnown = false;
+        std::uint64_t ringBits = 0;
     };
     std::vector<Button> buttons;
 
   private:
     const factories::ManagerInfo* Manager(Button& pButton, int pWorkerID) const;
+    // Whether the button's nodes already show the view and manager, and notes them when not.
+    static bool Shows(Button& pButton, const progression::ManagerView& pView,
+                      const factories::ManagerInfo* pManager);
 
     progression::WorkerLibrary& library_;
     std::function<void(factories::FactoryController&)> open_;

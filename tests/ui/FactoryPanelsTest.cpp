@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,6 +151,55 @@ TEST_F(FactoryPanelsTest, ButtonsFollowTheFactorysLevelsHighlightsAndProduction)
     Run(0.1f, 25);
     EXPECT_FLOAT_EQ(Find("Factory_0_ProductionButton")->barFill, mine->view.timerBarProgress);
     EXPECT_GT(Find("Factory_0_ProductionButton")->barFill, 0.0f);
+}
+
+// A plate that has shown the same thing for some frames still follows each single thing it is
+// made from on the very next frame, whichever it is.
+TEST_F(FactoryPanelsTest, ASteadyPlateFollowsEachChangeOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> shows;
+    };
+    auto shown = [this](const char* pNode) { return Find(pNode)->IsEffectivelyVisible(); };
+    auto text = [this](const char* pNode) { return Find(pNode)->text; };
+    const Case cases[] = {
+        {"unlock cost", [&] { mill->unlockCost = 250; },
+         [&] { return text("Factory_1_UnlockCost") == "<sprite=0>$250"; }},
+        {"diamond cost", [&] { mill->unlockCostCoins = 7; },
+         [&] {
+             return text("Factory_1_UnlockCoinsOffer") == "<sprite=1>7" &&
+                    shown("Factory_1_UnlockCoinsOffer");
+         }},
+        {"offer", [&] { mill->view.offerVisible = true; }, [&] { return shown("Factory_1_UnlockOffer"); }},
+        {"paid, celebrating", [&] { mill->unlockInProgress = true; },
+         [&] { return !shown("Factory_1_UnlockOffer") && !shown("Factory_1_UnlockCoinsOffer"); }},
+        {"no longer the next", [&] { mill->view.isNextFactory = false; },
+         [&] { return !shown("Factory_1_NextLook"); }},
+        {"production highlight", [&] { mine->view.productionHighlight = true; },
+         [&] { return shown("Factory_0_ProductionHighlight"); }},
+        {"sell highlight", [&] { mine->view.sellCostHighlight = true; },
+         [&] { return shown("Factory_0_SellHighlight"); }},
+        {"button texts",
+         [&] {
+             mine->sellCostLevel = 21;
+             mine->RefreshButtonTexts();
+         },
+         [&] { return text("Factory_0_SellButton") == "<sprite=0>20"; }},
+        {"bar", [&] { mine->view.timerBarProgress = 0.5f; },
+         [&] { return Find("Factory_0_ProductionButton")->barFill == 0.5f; }},
+        {"locked again", [&] { mine->SetUnlockState(factories::FACTORYSTATE::LOCKED); },
+         [&] { return !shown("Factory_0_SellButton") && shown("Factory_0_LockedView"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->Frame(0);
+        ui->Frame(0);
+        ASSERT_FALSE(c.shows());
+        c.change();
+        ui->Frame(0);
+        EXPECT_TRUE(c.shows());
+    }
 }
 
 TEST_F(FactoryPanelsTest, UnlockOfferAppearsWithTheCashAndNotifiesOncePerAppearance) {
