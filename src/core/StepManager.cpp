@@ -8,6 +8,7 @@ void StepManager::MakeStep(float pSteps) {
     stepLength = pSteps;
     tickSpeedFactor = Boosters().SpeedFactor();
     tickFrameSeconds = pSteps / tickSpeedFactor;
+    tickApproach = ApproachFor(tickFrameSeconds);
     if (raiser != nullptr)
         raiser(pSteps);
     else

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "platform/Event.h"
 
 namespace ferro::core {
@@ -27,6 +29,9 @@ class StepManager {
     static inline float tickSpeedFactor = 1;
     // The tick's frame time without the booster (its steps over the factor), worked out once.
     static inline float tickFrameSeconds = 1;
+    // The share of the gap to its target speed a vehicle closes in that time, worked out once.
+    static float ApproachFor(float pFrameSeconds) { return std::min(1.0f, 2.0f * pFrameSeconds); }
+    static inline float tickApproach = 1;
 };
 
 }  // namespace ferro::core

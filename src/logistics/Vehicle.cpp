@@ -292,7 +292,7 @@ void Vehicle::Wake() {
     const std::size_t index = AtHint(list) ? placeHint_ : PlaceOnElement();
     if (index + 1 < list.size()) {
         if (pElement.dormantVehicles > 0 && list[index + 1]->dormant_) list[index + 1]->Wake();
-    } else if (index < list.size()) {
+    } else if (index < list.size() && !pElement.roomWaiters.empty()) {
         pElement.WakeRoomWaiters();
     }
 }
@@ -319,14 +319,15 @@ void Vehicle::Push(float pVelocity) {
     }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
     // the frame time and applies the booster to the distance itself (both worked out once per tick).
-    Drive(core::StepManager::tickFrameSeconds, core::StepManager::tickSpeedFactor);
+    Drive(core::StepManager::tickFrameSeconds, core::StepManager::tickSpeedFactor,
+          core::StepManager::tickApproach);
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {
-    Drive(pDeltaTime, core::Boosters().SpeedFactor());
+    Drive(pDeltaTime, core::Boosters().SpeedFactor(), core::StepManager::ApproachFor(pDeltaTime));
 }
 
-[[gnu::always_inline]] inline void Vehicle::Drive(float pDeltaTime, float pSpeedFactor) {
+[[gnu::always_inline]] inline void Vehicle::Drive(float pDeltaTime, float pSpeedFactor, float pApproach) {
     if (flagDespawn) {
         StopVehicle();
         if (currentContainer != nullptr) {
@@ -356,7 +357,7 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     }
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
     if (!blocked) {
-        velocity += (targetVelocity - velocity) * std::min(1.0f, 2.0f * pDeltaTime);
+        velocity += (targetVelocity - velocity) * pApproach;
     } else {
         if (inFront->IsDriving()) inFront->Push(velocity * 0.5f);
         velocity = 0;

@@ -201,7 +201,8 @@ class alignas(64) Vehicle {
     void OnDriveTick();
     static void DriveTick(void* pVehicle, float pSteps);
     static void RaiseStepClock(float pSteps);
-    void Drive(float pDeltaTime, float pSpeedFactor);
+    // pApproach: the share of the gap to its target speed it closes on this tick.
+    void Drive(float pDeltaTime, float pSpeedFactor, float pApproach);
     void LieDormant();
     void AttachOverlay();
     void DetachOverlay();

@@ -69,7 +69,7 @@ class Event {
     // event cleared) changes nothing: the node may already serve someone else.
     void SetDormant(const Ticket& pTicket, bool pDormant) {
         if (pTicket.entry_ != nullptr && pTicket.entry_->handle == pTicket.handle_ && pTicket.handle_ != 0)
-            order_[pTicket.entry_->place].dormant = pDormant;
+            order_[pTicket.entry_->place].passOver = pDormant;
     }
 
     // Removes the subscription; an unknown or already removed handle is ignored.
@@ -91,7 +91,10 @@ class Event {
 
     void Clear() {
         if (raiseDepth_ > 0) {
-            for (Slot& slot : order_) slot.handle = slot.entry->handle = 0;
+            for (Slot& slot : order_) {
+                slot.handle = slot.entry->handle = 0;
+                slot.passOver = true;
+            }
             needsSweep_ = true;
             sweepFrom_ = 0;
             return;
@@ -112,13 +115,18 @@ class Event {
     [[gnu::always_inline]] inline void RaiseInlining(Direct pHot, Inline&& pInline, Args... pArgs) {
         const std::size_t count = order_.size();
         ++raiseDepth_;
-        // By index: handlers may append to the list while it is walked. The subscribers' objects
-        // lie all over the heap: those a few ahead are fetched while this one runs.
-        for (std::size_t i = 0; i < count && i < order_.size(); ++i) {
-            if (i + 4 < order_.size()) __builtin_prefetch(order_[i + 4].object);
-            const Slot& slot = order_[i];
-            if (slot.handle == 0 || slot.dormant) continue;
-            // Copied out: the call may append to the order and move it.
+        for (std::size_t i = 0;;) {
+            // Read again after every call: a handler may append to the list and move it.
+            const Slot* slots = order_.data();
+            const std::size_t end = count < order_.size() ? count : order_.size();
+            // Dormant and removed subscriptions are passed over in a tight scan.
+            while (i < end && slots[i].passOver) ++i;
+            if (i >= end) break;
+            // The subscribers' objects lie all over the heap: those a few ahead are fetched while
+            // this one runs.
+            if (i + 4 < order_.size()) __builtin_prefetch(slots[i + 4].object);
+            const Slot& slot = slots[i++];
+            // The call's target is read before the call, which may move the order.
             if (Direct direct = slot.direct; direct != nullptr && direct == pHot)
                 pInline(slot.object, pArgs...);
             else if (direct != nullptr)
@@ -149,7 +157,7 @@ class Event {
         void* object = nullptr;
         Handle handle = 0;  // 0 once removed during a raise
         Entry* entry = nullptr;
-        bool dormant = false;
+        bool passOver = false;  // dormant, or removed during a raise
     };
 
     // Nodes come in blocks that grow with the list, half its size at a time, so that a list
@@ -185,6 +193,7 @@ class Event {
         if (raiseDepth_ > 0) {
             // The handler may be the one running: it is released once the outermost raise returns.
             order_[pPlace].handle = 0;
+            order_[pPlace].passOver = true;
             entry->handle = 0;
             needsSweep_ = true;
             if (pPlace < sweepFrom_) sweepFrom_ = pPlace;
