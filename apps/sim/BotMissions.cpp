@@ -84,6 +84,7 @@ void BotMissions::NoteView(const ui::Camera& pCamera) {
     view_ = now;
     viewNoted_ = true;
     roadAnswers_.clear();
+    slotRoads_.clear();
 }
 
 bool BotMissions::KeptRoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
@@ -138,9 +139,12 @@ bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) {
         if (camera == nullptr || !child.worldAnchored) return true;
         // A truck on a road that lies wholly off screen is not, wherever on it the truck stands.
         if (const logistics::TrackPlace* place = buttons.PlaceOf(child, i);
-            place != nullptr && place->track != nullptr && place->lift == 0 &&
-            !KeptRoadMayShow(*place->track, *camera))
-            continue;
+            place != nullptr && place->track != nullptr && place->lift == 0) {
+            if (slotRoads_.size() <= i) slotRoads_.resize(children.size());
+            SlotRoad& known = slotRoads_[i];
+            if (known.road != place->track) known = {place->track, KeptRoadMayShow(*place->track, *camera)};
+            if (!known.mayShow) continue;
+        }
         // The map point the layout would ask for, and the test it would make of it.
         const platform::Vec3 point = child.followMapPoint ? child.followMapPoint() : child.mapPoint;
         if (camera->IsViewable(point)) return true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ferro::session {
 class GameSession;
@@ -51,8 +52,14 @@ class BotMissions {
 
     session::GameSession& session_;
     int sinceTap_ = 0;
-    // Every road answered for the view noted last.
+    // Every road answered for the view noted last, and by button the road it last stood on with
+    // that road's answer: most trucks are on the road they were on at the last look.
     std::unordered_map<const logistics::TrackSegment*, bool> roadAnswers_;
+    struct SlotRoad {
+        const logistics::TrackSegment* road = nullptr;
+        bool mayShow = true;
+    };
+    std::vector<SlotRoad> slotRoads_;
     View view_;
     bool viewNoted_ = false;
 };
