@@ -10,11 +10,22 @@ namespace {
 // Where a finger tries a button, as fractions of its width and height: the centre first, then
 // the rest of it on a grid.
 constexpr float kPressSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+
+// The handlers running, innermost first. A node its own handler destroys is struck off here, so
+// that the handler is not handed back to it.
+struct HandlerCall {
+    const Node* node;
+    HandlerCall* outer;
+};
+HandlerCall* gHandlerCalls = nullptr;
 }  // namespace
 
 Node::Node(std::string pName) : name(std::move(pName)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    for (HandlerCall* call = gHandlerCalls; call != nullptr; call = call->outer)
+        if (call->node == this) call->node = nullptr;
+}
 
 Node& Node::AddChild(std::string pName) {
     return AddChild(std::make_unique<Node>(std::move(pName)));
@@ -357,9 +368,16 @@ void Node::HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) c
 bool Node::Press(Node* pNode) {
     if (pNode == nullptr || !pNode->pressable || !pNode->onPress) return false;
     if (!pNode->IsEffectivelyVisible() || !pNode->IsEffectivelyEnabled()) return false;
-    // A handler may rebuild the very list its button sits in, so it runs from a copy.
-    const std::function<void()> handler = pNode->onPress;
+    // A handler may rebuild the very list its button sits in, so it runs from outside the node:
+    // taken out for the call (no copy to allocate) and handed back unless the node went away or
+    // was given another handler meanwhile.
+    std::function<void()> handler = std::move(pNode->onPress);
+    pNode->onPress = nullptr;
+    HandlerCall call{pNode, gHandlerCalls};
+    gHandlerCalls = &call;
     handler();
+    gHandlerCalls = call.outer;
+    if (call.node != nullptr && !pNode->onPress) pNode->onPress = std::move(handler);
     return true;
 }
 
