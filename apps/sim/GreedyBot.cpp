@@ -365,8 +365,10 @@ bool GreedyBot::HandleLevels() {
     for (std::size_t i = 0; i < configs.size(); ++i) {
         FactoryController* fc = configs[i].factoryController;
         if (!IsUnlockedMaker(fc)) continue;
+        // Both tracks' costs take the same manager factor.
+        const float manager = core::Managers().GetUpgradePriceBonus(fc->managerID);
         for (const bool production : {true, false}) {
-            const factories::LevelOffer& offer = LevelOfferOf(i, *fc, production);
+            const factories::LevelOffer& offer = LevelOfferOf(i, *fc, production, manager);
             if (!offer.enabled || offer.cost <= 0) continue;
             const double gain = raisedIncome(i, production) - income;
             if (gain <= 0) continue;
@@ -417,7 +419,7 @@ std::uint64_t Bits(double pValue) {
 }  // namespace
 
 const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const FactoryController& pFactory,
-                                                     bool pProduction) {
+                                                     bool pProduction, float pManagerFactor) {
     if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_ ||
         offersGeneration_ != core::Scene::Generation()) {
         offers_.assign(scene_->area().allFactoryConfigs.size(), {});
@@ -433,7 +435,7 @@ const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const 
     const int level = pProduction ? pFactory.productionLevel : pFactory.sellCostLevel;
     const int maximum = pProduction ? pFactory.productionLevelMax : pFactory.sellCostLevelMax;
     const core::SkillFactors& skills = core::Skills();
-    const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(pFactory.managerID));
+    const std::uint32_t manager = Bits(pManagerFactor);
     const std::uint32_t skill =
         Bits(pProduction ? skills.productionUpgCost_21() : skills.SellPriceUpgCost_23());
     const bool reduced = core::Boosters().IsReduceActive();

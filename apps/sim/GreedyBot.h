@@ -165,9 +165,10 @@ class GreedyBot {
     };
     std::vector<Mark> marks_;
     // The level offer of a factory config's track, the last one asked for unless nothing that
-    // would change it changed since.
+    // would change it changed since; pManagerFactor is the factory's manager's cost factor now.
     const factories::LevelOffer& LevelOfferOf(std::size_t pConfig,
-                                              const factories::FactoryController& pFactory, bool pProduction);
+                                              const factories::FactoryController& pFactory, bool pProduction,
+                                              float pManagerFactor);
     struct KeptOffer {
         factories::LevelOffer offer;
         bool valid = false;
