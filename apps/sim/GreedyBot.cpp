@@ -340,6 +340,22 @@ bool GreedyBot::HandleUnlock() {
     return true;
 }
 
+namespace {
+
+std::uint32_t Bits(float pValue) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
+
+std::uint64_t Bits(double pValue) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 bool GreedyBot::HandleLevels() {
     // The sums depend on the table alone: while it reads as it did, so do they.
     if (TabulateIncome()) {
@@ -362,13 +378,19 @@ bool GreedyBot::HandleLevels() {
     double bestGain = 0;
     double bestPayback = std::numeric_limits<double>::infinity();
     const auto& configs = scene_->area().allFactoryConfigs;
+    // The cost factors of the skills and the booster, the same for every factory this decision.
+    const core::SkillFactors& skills = core::Skills();
+    const std::uint32_t skillBits[2] = {Bits(skills.productionUpgCost_21()),
+                                        Bits(skills.SellPriceUpgCost_23())};
+    const bool reduced = core::Boosters().IsReduceActive();
     for (std::size_t i = 0; i < configs.size(); ++i) {
         FactoryController* fc = configs[i].factoryController;
         if (!IsUnlockedMaker(fc)) continue;
         // Both tracks' costs take the same manager factor.
-        const float manager = core::Managers().GetUpgradePriceBonus(fc->managerID);
+        const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(fc->managerID));
         for (const bool production : {true, false}) {
-            const factories::LevelOffer& offer = LevelOfferOf(i, *fc, production, manager);
+            const factories::LevelOffer& offer =
+                LevelOfferOf(i, *fc, production, manager, skillBits[production ? 0 : 1], reduced);
             if (!offer.enabled || offer.cost <= 0) continue;
             const double gain = raisedIncome(i, production) - income;
             if (gain <= 0) continue;
@@ -402,24 +424,9 @@ bool GreedyBot::HandleLevels() {
     return true;
 }
 
-namespace {
-
-std::uint32_t Bits(float pValue) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
-
-std::uint64_t Bits(double pValue) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
-
-}  // namespace
-
 const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const FactoryController& pFactory,
-                                                     bool pProduction, float pManagerFactor) {
+                                                     bool pProduction, std::uint32_t pManagerBits,
+                                                     std::uint32_t pSkillBits, bool pReduced) {
     if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_ ||
         offersGeneration_ != core::Scene::Generation()) {
         offers_.assign(scene_->area().allFactoryConfigs.size(), {});
@@ -434,11 +441,9 @@ const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const 
     const core::GameManager& game = scene_->game();
     const int level = pProduction ? pFactory.productionLevel : pFactory.sellCostLevel;
     const int maximum = pProduction ? pFactory.productionLevelMax : pFactory.sellCostLevelMax;
-    const core::SkillFactors& skills = core::Skills();
-    const std::uint32_t manager = Bits(pManagerFactor);
-    const std::uint32_t skill =
-        Bits(pProduction ? skills.productionUpgCost_21() : skills.SellPriceUpgCost_23());
-    const bool reduced = core::Boosters().IsReduceActive();
+    const std::uint32_t manager = pManagerBits;
+    const std::uint32_t skill = pSkillBits;
+    const bool reduced = pReduced;
     const double cash = game.currentCash;
     const bool same = kept.valid && kept.level == level && kept.maximum == maximum &&
                       kept.sellMax == game.sellMax && kept.managerBits == manager &&

@@ -165,10 +165,12 @@ class GreedyBot {
     };
     std::vector<Mark> marks_;
     // The level offer of a factory config's track, the last one asked for unless nothing that
-    // would change it changed since; pManagerFactor is the factory's manager's cost factor now.
+    // would change it changed since. The cost factors of the factory's manager and of the track's
+    // skill (as bits) and whether the cost booster runs are as they stand now.
     const factories::LevelOffer& LevelOfferOf(std::size_t pConfig,
                                               const factories::FactoryController& pFactory, bool pProduction,
-                                              float pManagerFactor);
+                                              std::uint32_t pManagerBits, std::uint32_t pSkillBits,
+                                              bool pReduced);
     struct KeptOffer {
         factories::LevelOffer offer;
         bool valid = false;
