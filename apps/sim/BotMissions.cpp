@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <typeinfo>
 
 #include "core/Scene.h"
@@ -78,39 +79,54 @@ void BotMissions::NoteView(const ui::Camera& pCamera) {
          pCamera.canvasHeight, pCamera.iso.tileWidth, pCamera.iso.heightScale},
         core::Scene::Generation()};
     // Compared as written: a value that reads back the same is the same view.
-    if (viewNoted_ && now.generation == view_.generation &&
+    if (viewCount_ != 0 && now.generation == view_.generation &&
         std::equal(std::begin(now.values), std::end(now.values), std::begin(view_.values)))
         return;
+    const bool sameBoxes =
+        viewCount_ != 0 && now.generation == view_.generation &&
+        std::equal(std::begin(now.values) + 6, std::end(now.values), std::begin(view_.values) + 6);
     view_ = now;
-    viewNoted_ = true;
-    roadAnswers_.clear();
+    ++viewCount_;
+    if (sameBoxes) return;
+    roadBoxes_.clear();
+    slotRoads_.clear();
 }
 
-bool BotMissions::KeptRoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
-    if (const auto known = roadAnswers_.find(&pRoad); known != roadAnswers_.end()) return known->second;
-    return roadAnswers_.emplace(&pRoad, RoadMayShow(pRoad, pCamera)).first->second;
+const BotMissions::RoadBox& BotMissions::KeptBoxOf(const logistics::TrackSegment& pRoad,
+                                                   const ui::Camera& pCamera) {
+    if (const auto known = roadBoxes_.find(&pRoad); known != roadBoxes_.end()) return known->second;
+    return roadBoxes_.emplace(&pRoad, BoxOf(pRoad, pCamera)).first->second;
 }
 
-bool BotMissions::RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
+BotMissions::RoadBox BotMissions::BoxOf(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera) {
     // A plain curve runs inside the hull of its four handles, and the projection onto the scene
     // keeps it there; a spline or another kind of piece is not bounded here and is always asked.
-    if (pRoad.easySpline2D || pRoad.bezierLines.empty()) return true;
+    RoadBox box;
+    if (pRoad.easySpline2D || pRoad.bezierLines.empty()) return box;
     float lo[2] = {INFINITY, INFINITY};
     float hi[2] = {-INFINITY, -INFINITY};
     for (const auto& line : pRoad.bezierLines) {
         if (!line) continue;
-        if (typeid(*line) != typeid(logistics::BezierLine) || !line->HasHandles()) return true;
+        if (typeid(*line) != typeid(logistics::BezierLine) || !line->HasHandles()) return box;
         for (const platform::Vec3& handle :
              {*line->point1, *line->controlPoint1, *line->controlPoint2, *line->point2}) {
             const platform::Vec2 scene = pCamera.iso.ToScene(handle);
-            if (!std::isfinite(scene.x) || !std::isfinite(scene.y)) return true;
+            if (!std::isfinite(scene.x) || !std::isfinite(scene.y)) return box;
             lo[0] = std::min(lo[0], scene.x);
             lo[1] = std::min(lo[1], scene.y);
             hi[0] = std::max(hi[0], scene.x);
             hi[1] = std::max(hi[1], scene.y);
         }
     }
-    if (lo[0] > hi[0]) return true;
+    if (lo[0] > hi[0]) return box;
+    box.bounded = true;
+    std::copy(std::begin(lo), std::end(lo), std::begin(box.lo));
+    std::copy(std::begin(hi), std::end(hi), std::begin(box.hi));
+    return box;
+}
+
+bool BotMissions::BoxMayShow(const RoadBox& pBox, const ui::Camera& pCamera) {
+    if (!pBox.bounded) return true;
     // What the camera shows is a scene rectangle about its position; the margins are far wider
     // than any rounding of the curve, the projection or the camera's own test.
     const float half[2] = {pCamera.visibleWidth * 0.5f, pCamera.VisibleHeight() * 0.5f};
@@ -118,10 +134,11 @@ bool BotMissions::RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Ca
         return true;
     const float centre[2] = {pCamera.position.x, pCamera.position.y};
     for (int axis = 0; axis < 2; ++axis) {
-        const float size = std::max({std::fabs(lo[axis]), std::fabs(hi[axis]), std::fabs(centre[axis])});
+        const float lo = pBox.lo[axis];
+        const float hi = pBox.hi[axis];
+        const float size = std::max({std::fabs(lo), std::fabs(hi), std::fabs(centre[axis])});
         const float margin = 0.01f * half[axis] + 1e-3f * (1.0f + size);
-        if (lo[axis] > centre[axis] + half[axis] + margin || hi[axis] < centre[axis] - half[axis] - margin)
-            return false;
+        if (lo > centre[axis] + half[axis] + margin || hi < centre[axis] - half[axis] - margin) return false;
     }
     return true;
 }
@@ -138,9 +155,17 @@ bool BotMissions::AnyTruckViewable(const ui::Node& pLayer) {
         if (camera == nullptr || !child.worldAnchored) return true;
         // A truck on a road that lies wholly off screen is not, wherever on it the truck stands.
         if (const logistics::TrackPlace* place = buttons.PlaceOf(child, i);
-            place != nullptr && place->track != nullptr && place->lift == 0 &&
-            !KeptRoadMayShow(*place->track, *camera))
-            continue;
+            place != nullptr && place->track != nullptr && place->lift == 0) {
+            if (slotRoads_.size() <= i) slotRoads_.resize(children.size());
+            SlotRoad& known = slotRoads_[i];
+            if (known.road != place->track)
+                known = {place->track, KeptBoxOf(*place->track, *camera), 0, true};
+            if (known.view != viewCount_) {
+                known.mayShow = BoxMayShow(known.box, *camera);
+                known.view = viewCount_;
+            }
+            if (!known.mayShow) continue;
+        }
         // The map point the layout would ask for, and the test it would make of it.
         const platform::Vec3 point = child.followMapPoint ? child.followMapPoint() : child.mapPoint;
         if (camera->IsViewable(point)) return true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ferro::session {
 class GameSession;
@@ -38,23 +39,40 @@ class BotMissions {
     bool AnyTruckViewable(const ui::Node& pLayer);
     bool TapTruck(const Press& pPress, std::map<std::string, long>& pActions);
     // Whether a truck on that road could be on screen: false only when the whole road lies
-    // clear of what the camera shows. Kept per road until the view changes.
-    bool KeptRoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
-    static bool RoadMayShow(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
-    // Notes the view the kept answers hold for; a change forgets them.
+    // clear of what the camera shows. The road's box on the scene is kept while the projection
+    // and the scene stay; only its test against the view is made at every look.
+    struct RoadBox {
+        bool bounded = false;  // false: not bounded here, always asked
+        float lo[2] = {0, 0};
+        float hi[2] = {0, 0};
+    };
+    static RoadBox BoxOf(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    static bool BoxMayShow(const RoadBox& pBox, const ui::Camera& pCamera);
+    const RoadBox& KeptBoxOf(const logistics::TrackSegment& pRoad, const ui::Camera& pCamera);
+    // Notes the view the kept answers hold for: a new one is counted, and one with another
+    // projection or scene forgets the boxes too.
     void NoteView(const ui::Camera& pCamera);
 
     struct View {
-        float values[8] = {};
+        float values[8] = {};  // position, width, aspect, canvas, then the projection's two
         std::uint64_t generation = 0;
     };
 
     session::GameSession& session_;
     int sinceTap_ = 0;
-    // Every road answered for the view noted last.
-    std::unordered_map<const logistics::TrackSegment*, bool> roadAnswers_;
+    // Every road's box for the projection noted last, and by button the road it last stood on
+    // with that road's box and answer for the view counted then: most trucks are on the road
+    // they were on at the last look, under the same view.
+    std::unordered_map<const logistics::TrackSegment*, RoadBox> roadBoxes_;
+    struct SlotRoad {
+        const logistics::TrackSegment* road = nullptr;
+        RoadBox box;
+        std::uint64_t view = 0;  // 0: not answered
+        bool mayShow = true;
+    };
+    std::vector<SlotRoad> slotRoads_;
     View view_;
-    bool viewNoted_ = false;
+    std::uint64_t viewCount_ = 0;  // views noted; 0 is none
 };
 
 }  // namespace ferro::sim

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "SimSession.h"
@@ -160,10 +162,24 @@ bool GreedyBot::HandleOverlays() {
         {"PrestigeOverlayPopUp", "PrestigeOverlayCollectButton", "prestigeCollected"},
         {"PirateOverlayPopUp", "PirateCloseButton", "overlayDismissed"},
     };
-    // The popup manager knows its overlays: no search of the whole tree for them.
+    constexpr std::size_t kAnswerCount = std::size(kAnswers);
+    static_assert(kAnswerCount == std::tuple_size_v<decltype(overlays_.found)>);
+    // The popup manager knows its overlays: no search of the whole tree for them, and they are
+    // looked up by name only when its list of them may have changed.
     const ui::PopUpManager& popups = ui_->popups();
-    for (const Answer& answer : kAnswers) {
-        const ui::PopUpOverlayBase* open = popups.GetPopUpOverlay(answer.overlay);
+    if (overlays_.popups != &popups || overlays_.generation != core::Scene::Generation() ||
+        overlays_.list != popups.allOverlayPopUps.data() ||
+        overlays_.size != popups.allOverlayPopUps.size()) {
+        overlays_.popups = &popups;
+        overlays_.generation = core::Scene::Generation();
+        overlays_.list = popups.allOverlayPopUps.data();
+        overlays_.size = popups.allOverlayPopUps.size();
+        for (std::size_t i = 0; i < kAnswerCount; ++i)
+            overlays_.found[i] = popups.GetPopUpOverlay(kAnswers[i].overlay);
+    }
+    for (std::size_t i = 0; i < kAnswerCount; ++i) {
+        const Answer& answer = kAnswers[i];
+        const ui::PopUpOverlayBase* open = overlays_.found[i];
         ui::Node* overlay = open != nullptr ? open->rect : nullptr;
         if (overlay == nullptr || !overlay->IsEffectivelyVisible()) continue;
         ui::Node* button = Find(answer.button, overlay);
@@ -324,6 +340,22 @@ bool GreedyBot::HandleUnlock() {
     return true;
 }
 
+namespace {
+
+std::uint32_t Bits(float pValue) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
+
+std::uint64_t Bits(double pValue) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 bool GreedyBot::HandleLevels() {
     // The sums depend on the table alone: while it reads as it did, so do they.
     if (TabulateIncome()) {
@@ -346,11 +378,19 @@ bool GreedyBot::HandleLevels() {
     double bestGain = 0;
     double bestPayback = std::numeric_limits<double>::infinity();
     const auto& configs = scene_->area().allFactoryConfigs;
+    // The cost factors of the skills and the booster, the same for every factory this decision.
+    const core::SkillFactors& skills = core::Skills();
+    const std::uint32_t skillBits[2] = {Bits(skills.productionUpgCost_21()),
+                                        Bits(skills.SellPriceUpgCost_23())};
+    const bool reduced = core::Boosters().IsReduceActive();
     for (std::size_t i = 0; i < configs.size(); ++i) {
         FactoryController* fc = configs[i].factoryController;
         if (!IsUnlockedMaker(fc)) continue;
+        // Both tracks' costs take the same manager factor.
+        const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(fc->managerID));
         for (const bool production : {true, false}) {
-            const factories::LevelOffer& offer = LevelOfferOf(i, *fc, production);
+            const factories::LevelOffer& offer =
+                LevelOfferOf(i, *fc, production, manager, skillBits[production ? 0 : 1], reduced);
             if (!offer.enabled || offer.cost <= 0) continue;
             const double gain = raisedIncome(i, production) - income;
             if (gain <= 0) continue;
@@ -384,18 +424,9 @@ bool GreedyBot::HandleLevels() {
     return true;
 }
 
-namespace {
-
-std::uint32_t Bits(float pValue) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
-
-}  // namespace
-
 const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const FactoryController& pFactory,
-                                                     bool pProduction) {
+                                                     bool pProduction, std::uint32_t pManagerBits,
+                                                     std::uint32_t pSkillBits, bool pReduced) {
     if (offers_.size() != scene_->area().allFactoryConfigs.size() || offersScene_ != scene_ ||
         offersGeneration_ != core::Scene::Generation()) {
         offers_.assign(scene_->area().allFactoryConfigs.size(), {});
@@ -410,11 +441,9 @@ const factories::LevelOffer& GreedyBot::LevelOfferOf(std::size_t pConfig, const 
     const core::GameManager& game = scene_->game();
     const int level = pProduction ? pFactory.productionLevel : pFactory.sellCostLevel;
     const int maximum = pProduction ? pFactory.productionLevelMax : pFactory.sellCostLevelMax;
-    const core::SkillFactors& skills = core::Skills();
-    const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(pFactory.managerID));
-    const std::uint32_t skill =
-        Bits(pProduction ? skills.productionUpgCost_21() : skills.SellPriceUpgCost_23());
-    const bool reduced = core::Boosters().IsReduceActive();
+    const std::uint32_t manager = pManagerBits;
+    const std::uint32_t skill = pSkillBits;
+    const bool reduced = pReduced;
     const double cash = game.currentCash;
     const bool same = kept.valid && kept.level == level && kept.maximum == maximum &&
                       kept.sellMax == game.sellMax && kept.managerBits == manager &&
@@ -450,63 +479,73 @@ bool GreedyBot::TabulateIncome() {
     const core::ManagerFactors& managers = core::Managers();
     const std::uint32_t skill = Bits(core::Skills().sellPriceIncrease_45());
     const bool productionBoost = core::Boosters().IsProductionActive();
-    inputs_.clear();
+    // Everything IncomeWith reads is compared, bit for bit, with what it read last time as it is
+    // written, to tell whether its sums can change.
+    bool changed = !tableKnown_;
+    auto note = [&changed](double& pKept, double pValue) {
+        if (Bits(pKept) != Bits(pValue)) changed = true;
+        pKept = pValue;
+    };
+    std::size_t inputCount = 0;
     for (std::size_t i = 0; i < configs.size(); ++i) {
         const FactoryController* fc = configs[i].factoryController;
         IncomeTerms& terms = incomeTerms_[i];
-        terms.counted = fc != nullptr && !fc->isHarbour;
-        if (!terms.counted) continue;
+        const bool counted = fc != nullptr && !fc->isHarbour;
+        if (counted != terms.counted) changed = true;
+        terms.counted = counted;
+        if (!counted) continue;
         // IncomeWith reads the factories' roles from here, not from the factories themselves.
-        terms.maker = IsUnlockedMaker(fc);
-        terms.output = fc->factoryProductionValues.outputProductID;
-        terms.inputsAt = inputs_.size();
-        for (const auto& input : fc->factoryProductionValues.inputProducts)
-            inputs_.push_back(input.productID);
-        terms.inputsEnd = inputs_.size();
+        const bool maker = IsUnlockedMaker(fc);
+        const int output = fc->factoryProductionValues.outputProductID;
+        if (maker != terms.maker || output != terms.output || inputCount != terms.inputsAt) changed = true;
+        terms.maker = maker;
+        terms.output = output;
+        terms.inputsAt = inputCount;
+        for (const auto& input : fc->factoryProductionValues.inputProducts) {
+            if (inputCount < inputs_.size()) {
+                if (inputs_[inputCount] != input.productID) changed = true;
+                inputs_[inputCount] = input.productID;
+            } else {
+                inputs_.push_back(input.productID);
+                changed = true;
+            }
+            ++inputCount;
+        }
+        if (inputCount != terms.inputsEnd) changed = true;
+        terms.inputsEnd = inputCount;
         const std::uint32_t manager = Bits(managers.GetSellPriceBonus(fc->managerID));
         if (!terms.priced || terms.sellLevel != fc->sellCostLevel ||
             terms.megaLevel != fc->megaUpgradeLevel || terms.managerBits != manager ||
             terms.skillBits != skill) {
-            terms.price[0] = fc->GetSellPrice(fc->sellCostLevel, true);
-            terms.price[1] = fc->GetSellPrice(fc->sellCostLevel + 1, true);
+            note(terms.price[0], fc->GetSellPrice(fc->sellCostLevel, true));
+            note(terms.price[1], fc->GetSellPrice(fc->sellCostLevel + 1, true));
             terms.priced = true;
             terms.sellLevel = fc->sellCostLevel;
             terms.megaLevel = fc->megaUpgradeLevel;
             terms.managerBits = manager;
             terms.skillBits = skill;
         }
-        if (!terms.maker) {
-            terms.steps[0] = terms.steps[1] = 0;
+        if (!maker) {
+            note(terms.steps[0], 0);
+            note(terms.steps[1], 0);
             terms.timed = false;
             continue;
         }
         const std::uint32_t speed = Bits(managers.GetProductionSpeedBonus(fc->managerID));
         if (!terms.timed || terms.productionLevel != fc->productionLevel || terms.speedBits != speed ||
             terms.productionBoost != productionBoost) {
-            terms.steps[0] = fc->GetProductionTime(fc->productionLevel, true);
-            terms.steps[1] = fc->GetProductionTime(fc->productionLevel + 1, true);
+            note(terms.steps[0], fc->GetProductionTime(fc->productionLevel, true));
+            note(terms.steps[1], fc->GetProductionTime(fc->productionLevel + 1, true));
             terms.timed = true;
             terms.productionLevel = fc->productionLevel;
             terms.speedBits = speed;
             terms.productionBoost = productionBoost;
         }
     }
-    // Everything IncomeWith reads, bit for bit, to tell whether its sums can change.
-    std::vector<double>& read = tableRead_[1];
-    read.clear();
-    for (const IncomeTerms& terms : incomeTerms_) {
-        if (!terms.counted) {
-            read.push_back(-1);
-            continue;
-        }
-        read.insert(read.end(), {terms.maker ? 1.0 : 0.0, static_cast<double>(terms.output), terms.price[0],
-                                 terms.price[1], terms.steps[0], terms.steps[1],
-                                 static_cast<double>(terms.inputsAt), static_cast<double>(terms.inputsEnd)});
+    if (inputCount != inputs_.size()) {
+        changed = true;
+        inputs_.resize(inputCount);
     }
-    for (const int product : inputs_) read.push_back(static_cast<double>(product));
-    const bool changed = !tableKnown_ || read.size() != tableRead_[0].size() ||
-                         std::memcmp(read.data(), tableRead_[0].data(), read.size() * sizeof(double)) != 0;
-    tableRead_[0].swap(read);
     tableKnown_ = true;
     return changed;
 }

@@ -20,6 +20,7 @@ class GameSession;
 }
 namespace ferro::ui {
 class Node;
+class PopUpOverlayBase;
 class WorldUi;
 }  // namespace ferro::ui
 
@@ -88,6 +89,15 @@ class GreedyBot {
 
     void Decide();
     bool HandleOverlays();
+    // The overlays HandleOverlays answers, in its order, as found in the popup manager's list.
+    struct KeptOverlays {
+        const void* popups = nullptr;
+        std::uint64_t generation = 0;
+        const void* list = nullptr;
+        std::size_t size = 0;
+        std::array<const ui::PopUpOverlayBase*, 9> found{};
+    };
+    KeptOverlays overlays_;
     bool HandleIdlePopUp();
     bool HandlePanel();
     bool HandleStock();
@@ -114,9 +124,8 @@ class GreedyBot {
     // above, kept from decision to decision while nothing that goes into them changed. True when
     // the table reads differently from the last decision's (or there was none).
     bool TabulateIncome();
-    // The table as IncomeWith read it last decision and this one, and the sums it gave: the
-    // standing income and, once asked for, each raise's (by config, production first).
-    std::vector<double> tableRead_[2];
+    // Whether the table was read before, and the sums it gave: the standing income and, once
+    // asked for, each raise's (by config, production first).
     bool tableKnown_ = false;
     double standingIncome_ = 0;
     std::vector<double> raisedIncome_;
@@ -156,9 +165,12 @@ class GreedyBot {
     };
     std::vector<Mark> marks_;
     // The level offer of a factory config's track, the last one asked for unless nothing that
-    // would change it changed since.
+    // would change it changed since. The cost factors of the factory's manager and of the track's
+    // skill (as bits) and whether the cost booster runs are as they stand now.
     const factories::LevelOffer& LevelOfferOf(std::size_t pConfig,
-                                              const factories::FactoryController& pFactory, bool pProduction);
+                                              const factories::FactoryController& pFactory, bool pProduction,
+                                              std::uint32_t pManagerBits, std::uint32_t pSkillBits,
+                                              bool pReduced);
     struct KeptOffer {
         factories::LevelOffer offer;
         bool valid = false;

@@ -131,9 +131,9 @@ struct RunWatch {
     explicit RunWatch(scene::WorldScene& pScene)
         : configs(&pScene.area().allFactoryConfigs),
           unlockMinutes(configs->size(), -1),
-          wasUnlocked(configs->size(), false),
           firstOrderNumber(pScene.game().orderNumber) {
-        for (std::size_t i = 0; i < configs->size(); ++i) wasUnlocked[i] = Unlocked(i);
+        for (std::size_t i = 0; i < configs->size(); ++i)
+            if (!Unlocked(i)) stillLocked.push_back(i);
     }
 
     // The world came back after a prestige: its orders count on from what the last run made;
@@ -151,11 +151,15 @@ struct RunWatch {
     // Call after every frame with the game minute it ended at.
     void AfterFrame(scene::WorldScene& pScene, double pMinute) {
         lastOrderNumber = pScene.game().orderNumber;
-        for (std::size_t i = 0; i < configs->size() && i < wasUnlocked.size(); ++i) {
-            if (wasUnlocked[i] || !Unlocked(i)) continue;
-            wasUnlocked[i] = true;
-            unlockMinutes[i] = pMinute;
+        std::size_t kept = 0;
+        for (const std::size_t i : stillLocked) {
+            if (i < configs->size() && Unlocked(i)) {
+                unlockMinutes[i] = pMinute;
+            } else {
+                stillLocked[kept++] = i;
+            }
         }
+        stillLocked.resize(kept);
         if (firstOrderMinute < 0 && pScene.game().orderNumber > firstOrderNumber) firstOrderMinute = pMinute;
     }
 
@@ -166,7 +170,8 @@ struct RunWatch {
 
     const std::vector<factories::FactoryConfig>* configs;
     std::vector<double> unlockMinutes;
-    std::vector<bool> wasUnlocked;
+    // The factories not yet seen unlocked, by config index in order; a first unlock is noted once.
+    std::vector<std::size_t> stillLocked;
     int firstOrderNumber;
     int lastOrderNumber = firstOrderNumber;
     int ordersBefore = 0;

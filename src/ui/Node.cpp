@@ -1,5 +1,6 @@
 #include "ui/Node.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/Camera.h"
@@ -10,11 +11,22 @@ namespace {
 // Where a finger tries a button, as fractions of its width and height: the centre first, then
 // the rest of it on a grid.
 constexpr float kPressSpots[] = {0.5f, 0.15f, 0.85f, 0.33f, 0.67f};
+
+// The handlers running, innermost first. A node its own handler destroys is struck off here, so
+// that the handler is not handed back to it.
+struct HandlerCall {
+    const Node* node;
+    HandlerCall* outer;
+};
+HandlerCall* gHandlerCalls = nullptr;
 }  // namespace
 
 Node::Node(std::string pName) : name(std::move(pName)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    for (HandlerCall* call = gHandlerCalls; call != nullptr; call = call->outer)
+        if (call->node == this) call->node = nullptr;
+}
 
 Node& Node::AddChild(std::string pName) {
     return AddChild(std::make_unique<Node>(std::move(pName)));
@@ -213,15 +225,23 @@ void Node::LayoutPath(const Camera* pCamera) {
     TreeRoot().layoutStale_ = true;
 }
 
-void Node::PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled,
-                      const Camera* pCamera) {
-    const bool isEnabled = pParentEnabled && enabled;
-    if ((pressable && isEnabled) || blocksTouches) {
-        // Drawn after the target: on its layer or above, it lies over it.
-        if (drawLayer >= pTargetLayer)
-            for (Cover& spot : pSpots)
-                if (!spot.covered && rect.Contains(spot.point)) spot.covered = true;
+void Node::CoverSpots::CoverBy(const Rect& pRect) {
+    // A spot inside the rect has the rect's edges around it, so the box of the spots meets it.
+    if (free == 0 || !(pRect.x <= right && pRect.x + pRect.width >= left && pRect.y <= bottom &&
+                       pRect.y + pRect.height >= top))
+        return;
+    for (Cover& spot : spots) {
+        if (!spot.covered && pRect.Contains(spot.point)) {
+            spot.covered = true;
+            --free;
+        }
     }
+}
+
+void Node::PlaceAfter(CoverSpots& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera) {
+    const bool isEnabled = pParentEnabled && enabled;
+    // Drawn after the target: on its layer or above, it lies over it.
+    if (((pressable && isEnabled) || blocksTouches) && drawLayer >= pTargetLayer) pSpots.CoverBy(rect);
     PlaceAfterChildren(pSpots, pTargetLayer, isEnabled, pCamera);
 }
 
@@ -265,16 +285,25 @@ bool Node::PressWithoutLayout(Node& pTarget) {
     pTarget.PlacePath(layoutCamera_);
     if (pTarget.worldAnchored && !pTarget.onScreen) return false;
     const Rect& area = pTarget.rect;
-    std::vector<Cover>& spots = coverSpots_;
-    spots.clear();
+    CoverSpots& spots = coverSpots_;
+    spots.spots.clear();
     for (const float fy : kPressSpots) {
         for (const float fx : kPressSpots) {
             const platform::Vec2 spot{area.x + fx * area.width, area.y + fy * area.height};
-            if (rect.Contains(spot) && area.Contains(spot) && InsideClips(pTarget, spot))
-                spots.push_back(Cover{spot, false});
+            if (!rect.Contains(spot) || !area.Contains(spot) || !InsideClips(pTarget, spot)) continue;
+            if (spots.spots.empty()) {
+                spots.left = spots.right = spot.x;
+                spots.top = spots.bottom = spot.y;
+            }
+            spots.left = std::min(spots.left, spot.x);
+            spots.right = std::max(spots.right, spot.x);
+            spots.top = std::min(spots.top, spot.y);
+            spots.bottom = std::max(spots.bottom, spot.y);
+            spots.spots.push_back(Cover{spot, false});
         }
     }
-    if (spots.empty()) return false;
+    spots.free = spots.spots.size();
+    if (spots.free == 0) return false;
     // What is drawn before the target lies under it unless it is on a higher layer.
     bool reached = false;
     if (!visible || !takesTouches || HigherBefore(&pTarget, pTarget.drawLayer, 0, true, reached) || !reached)
@@ -303,13 +332,10 @@ bool Node::PressWithoutLayout(Node& pTarget) {
             sibling->PlaceAfter(spots, targetLayer, parentEnabled, layoutCamera_);
         }
     }
-    for (const Cover& spot : spots)
-        if (!spot.covered) return true;
-    return false;
+    return spots.free != 0;
 }
 
-void Node::PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
-                              const Camera* pCamera) {
+void Node::PlaceAfterChildren(CoverSpots& pSpots, int pTargetLayer, bool pEnabled, const Camera* pCamera) {
     for (const auto& child : children_) {
         if (!child->visible || !child->takesTouches || !MayCover(*child, pTargetLayer, pEnabled)) continue;
         child->Place(frame_, drawLayer, pCamera);
@@ -357,9 +383,16 @@ void Node::HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) c
 bool Node::Press(Node* pNode) {
     if (pNode == nullptr || !pNode->pressable || !pNode->onPress) return false;
     if (!pNode->IsEffectivelyVisible() || !pNode->IsEffectivelyEnabled()) return false;
-    // A handler may rebuild the very list its button sits in, so it runs from a copy.
-    const std::function<void()> handler = pNode->onPress;
+    // A handler may rebuild the very list its button sits in, so it runs from outside the node:
+    // taken out for the call (no copy to allocate) and handed back unless the node went away or
+    // was given another handler meanwhile.
+    std::function<void()> handler = std::move(pNode->onPress);
+    pNode->onPress = nullptr;
+    HandlerCall call{pNode, gHandlerCalls};
+    gHandlerCalls = &call;
     handler();
+    gHandlerCalls = call.outer;
+    if (call.node != nullptr && !pNode->onPress) pNode->onPress = std::move(handler);
     return true;
 }
 

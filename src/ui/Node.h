@@ -213,18 +213,28 @@ class Node {
         platform::Vec2 point;
         bool covered = false;
     };
+    // The spots a finger may try, the box around them and how many are still free: a node that
+    // lies clear of the box covers none of them.
+    struct CoverSpots {
+        std::vector<Cover> spots;
+        float left = 0;
+        float top = 0;
+        float right = 0;
+        float bottom = 0;
+        std::size_t free = 0;
+        void CoverBy(const Rect& pRect);
+    };
     bool PressWithoutLayout(Node& pTarget);
     // Whether pPoint lies inside every clipping ancestor of pNode.
     static bool InsideClips(const Node& pNode, platform::Vec2 pPoint);
     bool HigherBefore(const Node* pTarget, int pTargetLayer, int pLayer, bool pParentEnabled,
                       bool& pReached) const;
-    void PlaceAfter(std::vector<Cover>& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);
-    void PlaceAfterChildren(std::vector<Cover>& pSpots, int pTargetLayer, bool pEnabled,
-                            const Camera* pCamera);
+    void PlaceAfter(CoverSpots& pSpots, int pTargetLayer, bool pParentEnabled, const Camera* pCamera);
+    void PlaceAfterChildren(CoverSpots& pSpots, int pTargetLayer, bool pEnabled, const Camera* pCamera);
     // Whether that child of this placed node, or its subtree, could lie over a target on that
     // layer; false spares placing it.
     bool MayCover(const Node& pChild, int pTargetLayer, bool pEnabled) const;
-    std::vector<Cover> coverSpots_;  // kept by a root
+    CoverSpots coverSpots_;  // kept by a root
     void HitSearch(platform::Vec2 pPoint, bool pParentEnabled, Node*& pBest) const;
     // The topmost node that takes a touch at the point, a touch-blocking one included.
     Node* TopmostAt(platform::Vec2 pCanvasPoint);

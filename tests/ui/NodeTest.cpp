@@ -275,6 +275,34 @@ TEST_F(NodeHitTest, AHandlerMayRemoveItsOwnButton) {
     EXPECT_EQ(pressed, std::vector<std::string>{"removing"});
 }
 
+TEST_F(NodeHitTest, AHandlerStaysWithItsButtonUnlessReplacedOrRemovedDuringItsCall) {
+    // Pressed twice: the handler is still there for the second press.
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_TRUE(root.PressByName("Low"));
+    // A handler that gives its button another one leaves that one in place.
+    low->onPress = [this]() {
+        pressed.push_back("replacing");
+        low->onPress = [this]() { pressed.push_back("replacement"); };
+    };
+    EXPECT_TRUE(root.PressByName("Low"));
+    EXPECT_TRUE(root.PressByName("Low"));
+    // A handler pressing another button whose handler removes the first one's button.
+    high->onPress = [this]() {
+        pressed.push_back("removing Raised");
+        root.RemoveChild(raised);
+    };
+    raised->onPress = [this]() {
+        pressed.push_back("pressing High");
+        EXPECT_TRUE(Node::Press(high));
+    };
+    EXPECT_TRUE(Node::Press(raised));
+    EXPECT_EQ(root.FindOrNull("Raised"), nullptr);
+    // The inner button keeps its handler.
+    EXPECT_TRUE(Node::Press(high));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Low", "Low", "replacing", "replacement", "pressing High",
+                                                 "removing Raised", "removing Raised"}));
+}
+
 TEST(NodeTreeTest, LookupMovesAndEffectiveVisibility) {
     Node root("Canvas");
     Node& hud = root.AddChild("HUD");
