@@ -169,6 +169,42 @@ TEST_F(ManagersTest, SameManagerAgainStartsAFreshAssignment) {
     EXPECT_EQ(quarry->managerID, 2);
 }
 
+// Each phase ends on the very tick of the clock at which its time has run out, not a frame later
+// and not a tick early, and the ring shows the clock of the latest frame.
+TEST_F(ManagersTest, PhasesEndOnTheTickTheirTimeRunsOut) {
+    Start();
+    workers().AssignWorker(*mine, 1);  // works 10 minutes, rests 20
+    const WorkerTimer* timer = workers().GetWorkerTimer(1);
+    ASSERT_NE(timer, nullptr);
+    const std::int64_t start = timer->startTime;
+    const struct {
+        std::int64_t afterStart;
+        bool held;
+        bool cooling;
+        float fraction;
+    } steps[] = {
+        {2 * platform::kTicksPerMinute, true, false, 0.8f},
+        {10 * platform::kTicksPerMinute - 1, true, false, 0.0f},
+        {10 * platform::kTicksPerMinute, true, true, 1.0f},
+        {20 * platform::kTicksPerMinute, true, true, 0.5f},
+        {30 * platform::kTicksPerMinute - 1, true, true, 0.0f},
+        {30 * platform::kTicksPerMinute, false, false, 0.0f},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.afterStart);
+        clock->SetUtc(start + step.afterStart - clock->UtcOffsetTicks());
+        scene->Frame(0);
+        timer = workers().GetWorkerTimer(1);
+        ASSERT_EQ(timer != nullptr, step.held);
+        if (!step.held) continue;
+        EXPECT_EQ(timer->cooling, step.cooling);
+        EXPECT_NEAR(timer->GetPercentFinished(), step.fraction, 1e-4);
+        // Moving the clock without a frame leaves the ring where the frame put it.
+        clock->AdvanceMinutes(1);
+        EXPECT_NEAR(timer->GetPercentFinished(), step.fraction, 1e-4);
+    }
+}
+
 // A manager without cool-down goes from working straight back to idle.
 TEST_F(ManagersTest, ZeroCoolDownGoesStraightToIdle) {
     Start();
