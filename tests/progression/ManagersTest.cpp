@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ManagerTestWorld.h"
@@ -203,6 +205,36 @@ TEST_F(ManagersTest, PhasesEndOnTheTickTheirTimeRunsOut) {
         clock->AdvanceMinutes(1);
         EXPECT_NEAR(timer->GetPercentFinished(), step.fraction, 1e-4);
     }
+}
+
+// A level button lights up once the cash reaches its cost with the factors in force: the
+// working manager's cheaper levels, then the full price again while it rests.
+TEST_F(ManagersTest, LevelButtonsLightUpAtTheCostTheManagerLeaves) {
+    Start();
+    workers().AssignWorker(*mine, 1);  // levels cost 0.8 of their price while it works
+    core::GameManager& game = scene->game();
+    const auto lit = [&](double pCash) {
+        game.currentCash = pCash;
+        game.CallOnMoneyUpdate();
+        return std::pair<bool, bool>{mine->view.productionHighlight, mine->view.sellCostHighlight};
+    };
+    const double production = mine->GetProductionCost();
+    const double sell = mine->GetSellCost();
+    ASSERT_GT(production, 0);
+    ASSERT_GT(sell, 0);
+    const double lower = std::min(production, sell);
+    const double higher = std::max(production, sell);
+    EXPECT_EQ(lit(lower - 0.01), (std::pair<bool, bool>{false, false}));
+    EXPECT_EQ(lit(higher), (std::pair<bool, bool>{true, true}));
+    EXPECT_EQ(lit(production), (std::pair<bool, bool>{true, sell <= production}));
+
+    clock->AdvanceMinutes(11);
+    scene->Frame(1.0f / 60);
+    ASSERT_TRUE(workers().GetWorkerTimer(1)->cooling);
+    EXPECT_NEAR(mine->GetProductionCost(), production / 0.8, production * 1e-6);
+    EXPECT_NEAR(mine->GetSellCost(), sell / 0.8, sell * 1e-6);
+    EXPECT_EQ(lit(higher), (std::pair<bool, bool>{higher >= production / 0.8, higher >= sell / 0.8}));
+    EXPECT_EQ(lit(higher / 0.8), (std::pair<bool, bool>{true, true}));
 }
 
 // A manager without cool-down goes from working straight back to idle.
