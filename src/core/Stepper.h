@@ -12,8 +12,14 @@ namespace ferro::core {
 class Stepper {
   public:
     using Action = std::function<void()>;
+    // An action as a plain function and the object it runs on, called on every tick without a
+    // std::function in between.
+    using Direct = void (*)(void* pObject);
 
     Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction, float pDelay = 0,
+            int pForwardSteps = 0);
+    // The direct form; either action may be null.
+    Stepper(float pSteps, bool pLoop, Direct pCallBack, Direct pStepAction, void* pObject, float pDelay = 0,
             int pForwardSteps = 0);
     ~Stepper();
     Stepper(const Stepper&) = delete;
@@ -61,6 +67,10 @@ class Stepper {
     bool* destroyedFlag_ = nullptr;
     // Counts restarts, so that a tick whose action restarted this stepper leaves the new run alone.
     unsigned restarts_ = 0;
+    // The direct actions, used instead of _callBack and _step when set.
+    Direct directCallBack_ = nullptr;
+    Direct directStep_ = nullptr;
+    void* directObject_ = nullptr;
 };
 
 }  // namespace ferro::core
