@@ -152,18 +152,16 @@ void Stepper::UpdateStepsDirect(int pSteps) {
 }
 
 void Stepper::Subscribe() {
-    if (subscription_ != 0) return;
-    subscription_ =
-        StepManager::OnStepperUpdate
-            .SubscribeDirect(
-                [](void* pStepper, float pSteps) { static_cast<Stepper*>(pStepper)->MakeStep(pSteps); }, this)
-            .handle();
+    if (subscription_) return;
+    subscription_ = StepManager::OnStepperUpdate.SubscribeDirect(
+        [](void* pStepper, float pSteps) { static_cast<Stepper*>(pStepper)->MakeStep(pSteps); }, this);
 }
 
 void Stepper::Unsubscribe() {
-    if (subscription_ == 0) return;
+    if (!subscription_) return;
+    // Through the ticket: a finishing stepper does not search the whole clock for its place.
     StepManager::OnStepperUpdate.Unsubscribe(subscription_);
-    subscription_ = 0;
+    subscription_ = {};
 }
 
 }  // namespace ferro::core

@@ -61,8 +61,8 @@ class Stepper {
     // Count over goal, reading a zero goal as a finished run rather than dividing by zero.
     float Progress() const;
 
-    // 0 while not subscribed. A handle left over from before a clock reset names nobody.
-    platform::Event<float>::Handle subscription_ = 0;
+    // Empty while not subscribed. A ticket left over from before a clock reset names nobody.
+    platform::Event<float>::Ticket subscription_;
     // Set while MakeStep runs, so that an action destroying this stepper ends the tick cleanly.
     bool* destroyedFlag_ = nullptr;
     // Counts restarts, so that a tick whose action restarted this stepper leaves the new run alone.

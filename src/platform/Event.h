@@ -77,19 +77,16 @@ class Event {
         if (pHandle == 0) return;
         for (std::size_t i = 0; i < order_.size(); ++i) {
             if (order_[i].handle != pHandle) continue;
-            Entry* entry = order_[i].entry;
-            if (raiseDepth_ > 0) {
-                // The handler may be the one running: it is released once the outermost raise returns.
-                order_[i].handle = 0;
-                entry->handle = 0;
-                needsSweep_ = true;
-            } else {
-                order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
-                for (std::size_t j = i; j < order_.size(); ++j) order_[j].entry->place = j;
-                Release(entry);
-            }
+            RemoveAt(i);
             return;
         }
+    }
+
+    // The same for a direct subscription, found through its ticket instead of a search.
+    void Unsubscribe(const Ticket& pTicket) {
+        if (pTicket.entry_ == nullptr || pTicket.handle_ == 0 || pTicket.entry_->handle != pTicket.handle_)
+            return;
+        RemoveAt(pTicket.entry_->place);
     }
 
     void Clear() {
@@ -169,6 +166,20 @@ class Event {
         slot.entry = entry;
         order_.push_back(slot);
         return order_.back();
+    }
+
+    void RemoveAt(std::size_t i) {
+        Entry* entry = order_[i].entry;
+        if (raiseDepth_ > 0) {
+            // The handler may be the one running: it is released once the outermost raise returns.
+            order_[i].handle = 0;
+            entry->handle = 0;
+            needsSweep_ = true;
+        } else {
+            order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
+            for (std::size_t j = i; j < order_.size(); ++j) order_[j].entry->place = j;
+            Release(entry);
+        }
     }
 
     void Release(Entry* pEntry) {
