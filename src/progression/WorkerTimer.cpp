@@ -1,7 +1,5 @@
 #include "progression/WorkerTimer.h"
 
-#include <cmath>
-
 #include "core/App.h"
 #include "persistence/DateTimeStamp.h"
 #include "platform/Clock.h"
@@ -34,11 +32,8 @@ double WorkerTimer::CoolDown() const {
 }
 
 double WorkerTimer::ElapsedMinutes() const {
-    return ElapsedMinutesAt(core::App::Current()->clock().LocalNowTicks());
-}
-
-double WorkerTimer::ElapsedMinutesAt(std::int64_t pNow) const {
-    return static_cast<double>(pNow - startTime) / static_cast<double>(platform::kTicksPerMinute);
+    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
+    return static_cast<double>(now - startTime) / static_cast<double>(platform::kTicksPerMinute);
 }
 
 bool WorkerTimer::IsCoolingDown() const {
@@ -50,84 +45,25 @@ bool WorkerTimer::IsTimerPassed() const {
     return worker == nullptr || ElapsedMinutes() > Duration() + CoolDown();
 }
 
-double WorkerTimer::LeftAt(std::int64_t pNow) const {
-    const double elapsed = ElapsedMinutesAt(pNow);
-    if (cooling) return CoolDown() - (elapsed - Duration());
-    return Duration() - elapsed;
-}
-
-float WorkerTimer::GetPercentFinished() const {
-    if (fractionStale_) {
-        fractionStale_ = false;
-        const double length = cooling ? CoolDown() : Duration();
-        fraction_ = length > 0 ? static_cast<float>(LeftAt(evaluatedAt_) / length) : 0.0f;
-    }
-    return fraction_;
-}
-
-bool WorkerTimer::FindPhaseEnd() {
-    const double minutes = cooling ? Duration() + CoolDown() : Duration();
-    phaseEndKnown_ = false;
-    phaseEndCooling_ = cooling;
-    phaseEndStart_ = startTime;
-    phaseEndMinutes_ = minutes;
-    const double ticks = minutes * static_cast<double>(platform::kTicksPerMinute);
-    constexpr double kFar = 4.0e18;  // room left in 64 bits on either side of the start
-    if (!(ticks > -kFar && ticks < kFar)) return false;
-    // Near the rounded end; then moved tick by tick onto the first one whose left is not above
-    // 0, reading left as the tick itself does. Left only falls as the clock goes on.
-    std::int64_t end = startTime + static_cast<std::int64_t>(std::ceil(ticks));
-    for (int i = 0; i < 64; ++i) {
-        if (LeftAt(end) <= 0) {
-            if (LeftAt(end - 1) > 0) {
-                phaseEnd_ = end;
-                phaseEndKnown_ = true;
-                return true;
-            }
-            --end;
-        } else {
-            ++end;
-        }
-    }
-    return false;
-}
-
 void WorkerTimer::UpdateTimer() {
     if (deleted_) return;
-    const std::int64_t now = core::App::Current()->clock().LocalNowTicks();
-    evaluatedAt_ = now;
-    fractionStale_ = true;
-    if (phaseEndCooling_ != cooling || phaseEndStart_ != startTime ||
-        !(phaseEndMinutes_ == (cooling ? Duration() + CoolDown() : Duration())))
-        FindPhaseEnd();
-    if (phaseEndKnown_ && now < phaseEnd_) {
-        // The phase goes on: only the ring moves, and the fraction waits until it is read.
-        if (passedAtCreation) return;
-        if (updatesLibrary) {
-            // The library's ring reads the fraction, never the minutes left.
-            library_.UpdateWorkerTimer(cooling, 0, id);
-        } else if (onUpdate) {
-            onUpdate(cooling, LeftAt(now), id);
-        }
-        return;
-    }
-    const double elapsed = ElapsedMinutesAt(now);
+    const double elapsed = ElapsedMinutes();
     if (cooling) {
         const double coolDown = CoolDown();
         const double left = coolDown - (elapsed - Duration());
+        fraction = coolDown > 0 ? static_cast<float>(left / coolDown) : 0.0f;
         if (left <= 0) {
             if (!passedAtCreation && onCoolDownFinished) onCoolDownFinished(id);
             DeleteTimer();
             return;
         }
-        if (!passedAtCreation && updatesLibrary) library_.UpdateWorkerTimer(true, left, id);
-        if (!passedAtCreation && !updatesLibrary && onUpdate) onUpdate(true, left, id);
+        if (!passedAtCreation) Report(true, left);
         return;
     }
     const double duration = Duration();
     const double left = duration - elapsed;
+    fraction = duration > 0 ? static_cast<float>(left / duration) : 0.0f;
     if (left <= 0) {
-        GetPercentFinished();
         cooling = true;
         if (!passedAtCreation && onAssignmentFinished) onAssignmentFinished(id);
         if (deleted_) return;
@@ -137,8 +73,14 @@ void WorkerTimer::UpdateTimer() {
             DeleteTimer();
         return;
     }
-    if (!passedAtCreation && updatesLibrary) library_.UpdateWorkerTimer(false, left, id);
-    if (!passedAtCreation && !updatesLibrary && onUpdate) onUpdate(false, left, id);
+    if (!passedAtCreation) Report(false, left);
+}
+
+void WorkerTimer::Report(bool pCooling, double pMinutesLeft) {
+    if (updatesLibrary)
+        library_.UpdateWorkerTimer(pCooling, pMinutesLeft, id);
+    else if (onUpdate)
+        onUpdate(pCooling, pMinutesLeft, id);
 }
 
 void WorkerTimer::SkipToCooldown() {

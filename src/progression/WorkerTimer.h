@@ -31,6 +31,7 @@ class WorkerTimer {
     bool cooling = false;
     // More than duration + cool-down had gone by when the timer was made: it stays silent.
     bool passedAtCreation = false;
+    float fraction = 1;  // of the current phase still to run
 
     UpdateHandler onUpdate;
     // The library's own ring update, called directly on every tick instead of through onUpdate.
@@ -47,8 +48,7 @@ class WorkerTimer {
     void DeleteTimer();
     bool IsTimerPassed() const;
     bool IsCoolingDown() const;
-    // Of the current phase still to run, as of the latest evaluation.
-    float GetPercentFinished() const;
+    float GetPercentFinished() const { return fraction; }
     // The start time as the decimal text of a 64-bit date-time stamp.
     std::string GetDateTimeString() const;
     bool IsDeleted() const { return deleted_; }
@@ -58,24 +58,10 @@ class WorkerTimer {
     double ElapsedMinutes() const;
 
   private:
-    double ElapsedMinutesAt(std::int64_t pNow) const;
-    // Minutes of the current phase left at pNow.
-    double LeftAt(std::int64_t pNow) const;
-    // The first tick at which the current phase has run out, found once per phase so that a
-    // tick needs no division; false when the phase's length gives no such tick.
-    bool FindPhaseEnd();
+    // The tick's news for whoever shows the timer: the library's ring or onUpdate.
+    void Report(bool pCooling, double pMinutesLeft);
 
     WorkerLibrary& library_;
-    // The clock of the latest evaluation; the fraction is worked out from it when it is read.
-    std::int64_t evaluatedAt_ = 0;
-    mutable float fraction_ = 1;
-    mutable bool fractionStale_ = false;
-    // The end of the phase and what it was found for.
-    std::int64_t phaseEnd_ = 0;
-    bool phaseEndKnown_ = false;
-    bool phaseEndCooling_ = false;
-    std::int64_t phaseEndStart_ = 0;
-    double phaseEndMinutes_ = 0;
     persistence::TimerManager::Subscription subscription_;
     bool deleted_ = false;
 };
