@@ -20,6 +20,19 @@ Stepper::Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction,
     Subscribe();
 }
 
+Stepper::Stepper(float pSteps, bool pLoop, Direct pCallBack, Direct pStepAction, void* pObject, float pDelay,
+                 int pForwardSteps)
+    : _stepCount(static_cast<float>(pForwardSteps) / 100.0f),
+      _stepGoal(pSteps / 100.0f),
+      _delay(pDelay / 100.0f),
+      _loop(pLoop),
+      running(true),
+      directCallBack_(pCallBack),
+      directStep_(pStepAction),
+      directObject_(pObject) {
+    Subscribe();
+}
+
 Stepper::~Stepper() {
     if (destroyedFlag_ != nullptr) *destroyedFlag_ = true;
     Unsubscribe();
@@ -48,7 +61,7 @@ bool Stepper::Advance(float pSteps, const bool& pDestroyed) {
     if (_stepCount > _stepGoal) {
         _stepCount = _stepGoal;
         if (!_loop) {
-            if (_callBack) _callBack();
+            CallCallback();
             if (pDestroyed) return false;
             if (restarts_ != run) return true;
             running = false;
@@ -58,11 +71,14 @@ bool Stepper::Advance(float pSteps, const bool& pDestroyed) {
         }
         // A looping run restarts from zero; the overshoot of the last tick is dropped.
         _stepCount = 0;
-        if (_callBack) _callBack();
+        CallCallback();
         if (pDestroyed) return false;
         if (restarts_ != run) return true;
     }
-    if (_step) _step();
+    if (directStep_ != nullptr)
+        directStep_(directObject_);
+    else if (_step)
+        _step();
     if (pDestroyed) return false;
     if (restarts_ != run) return true;
     _stepCount += pSteps;
@@ -109,7 +125,10 @@ void Stepper::Restart(float pSteps, float pDelay, int pForwardSteps) {
 }
 
 void Stepper::CallCallback() {
-    if (_callBack) _callBack();
+    if (directCallBack_ != nullptr)
+        directCallBack_(directObject_);
+    else if (_callBack)
+        _callBack();
 }
 
 float Stepper::Progress() const {
@@ -133,18 +152,16 @@ void Stepper::UpdateStepsDirect(int pSteps) {
 }
 
 void Stepper::Subscribe() {
-    if (subscription_ != 0) return;
-    subscription_ =
-        StepManager::OnStepperUpdate
-            .SubscribeDirect(
-                [](void* pStepper, float pSteps) { static_cast<Stepper*>(pStepper)->MakeStep(pSteps); }, this)
-            .handle();
+    if (subscription_) return;
+    subscription_ = StepManager::OnStepperUpdate.SubscribeDirect(
+        [](void* pStepper, float pSteps) { static_cast<Stepper*>(pStepper)->MakeStep(pSteps); }, this);
 }
 
 void Stepper::Unsubscribe() {
-    if (subscription_ == 0) return;
+    if (!subscription_) return;
+    // Through the ticket: a finishing stepper does not search the whole clock for its place.
     StepManager::OnStepperUpdate.Unsubscribe(subscription_);
-    subscription_ = 0;
+    subscription_ = {};
 }
 
 }  // namespace ferro::core

@@ -12,8 +12,14 @@ namespace ferro::core {
 class Stepper {
   public:
     using Action = std::function<void()>;
+    // An action as a plain function and the object it runs on, called on every tick without a
+    // std::function in between.
+    using Direct = void (*)(void* pObject);
 
     Stepper(float pSteps, bool pLoop, Action pCallBack, Action pStepAction, float pDelay = 0,
+            int pForwardSteps = 0);
+    // The direct form; either action may be null.
+    Stepper(float pSteps, bool pLoop, Direct pCallBack, Direct pStepAction, void* pObject, float pDelay = 0,
             int pForwardSteps = 0);
     ~Stepper();
     Stepper(const Stepper&) = delete;
@@ -55,12 +61,16 @@ class Stepper {
     // Count over goal, reading a zero goal as a finished run rather than dividing by zero.
     float Progress() const;
 
-    // 0 while not subscribed. A handle left over from before a clock reset names nobody.
-    platform::Event<float>::Handle subscription_ = 0;
+    // Empty while not subscribed. A ticket left over from before a clock reset names nobody.
+    platform::Event<float>::Ticket subscription_;
     // Set while MakeStep runs, so that an action destroying this stepper ends the tick cleanly.
     bool* destroyedFlag_ = nullptr;
     // Counts restarts, so that a tick whose action restarted this stepper leaves the new run alone.
     unsigned restarts_ = 0;
+    // The direct actions, used instead of _callBack and _step when set.
+    Direct directCallBack_ = nullptr;
+    Direct directStep_ = nullptr;
+    void* directObject_ = nullptr;
 };
 
 }  // namespace ferro::core

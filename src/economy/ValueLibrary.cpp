@@ -343,6 +343,27 @@ double ValueLibrary::GetLevelCostProductivityWithSkills(int pFactory, int upgLev
     return ProductivityFactors(pManagerID).Apply(GetLevelCostProductivity(pFactory, upgLevel));
 }
 
+ValueLibrary::SharedCostFactors ValueLibrary::SharedFactors(int pManagerID) {
+    SharedCostFactors shared;
+    shared.manager = static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID));
+    shared.reduce = ReduceFactor();
+    return shared;
+}
+
+double ValueLibrary::GetLevelCostSellWith(const SharedCostFactors& pShared, int pFactory,
+                                          int upgLevel) const {
+    const CostFactors factors{pShared.manager, static_cast<double>(core::Skills().SellPriceUpgCost_23()),
+                              pShared.reduce};
+    return factors.Apply(GetLevelCostSell(pFactory, upgLevel));
+}
+
+double ValueLibrary::GetLevelCostProductivityWith(const SharedCostFactors& pShared, int pFactory,
+                                                  int upgLevel) const {
+    const CostFactors factors{pShared.manager, static_cast<double>(core::Skills().productionUpgCost_21()),
+                              pShared.reduce};
+    return factors.Apply(GetLevelCostProductivity(pFactory, upgLevel));
+}
+
 double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,
                                          int& pLevelCount, int pManagerID) const {
     const CostFactors factors = SellFactors(pManagerID);

@@ -106,6 +106,15 @@ class ValueLibrary {
     double GetLevelCostSellWithSkills(int pFactory, int upgLevel, int pManagerID) const;
     double GetLevelCostProductivityWithSkills(int pFactory, int upgLevel, bool pIsResource,
                                               int pManagerID) const;
+    // The factors both of a factory's level costs share, read once for the two of them.
+    struct SharedCostFactors {
+        double manager = 1;
+        double reduce = 1;
+    };
+    static SharedCostFactors SharedFactors(int pManagerID);
+    // As the two above, with the shared factors read beforehand.
+    double GetLevelCostSellWith(const SharedCostFactors& pShared, int pFactory, int upgLevel) const;
+    double GetLevelCostProductivityWith(const SharedCostFactors& pShared, int pFactory, int upgLevel) const;
     // Buys as many levels from pLevel as pCurrentCash allows, at most pMaxLevel; returns their
     // total cost and their number in pLevelCount (0 when not even one is affordable).
     double GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash, int& pLevelCount,

@@ -114,13 +114,24 @@ void FactoryController::UpdateHighlights() {
     const FactoryProductionValues& values = factoryProductionValues;
     goals::AchievementManager* reports = goals::Reports();
 
-    const bool productionAffordable = GetProductionCost() <= game->currentCash;
+    // Asked on every change of the cash: the manager and booster factors both costs share are
+    // read once. Without a library both costs are 0, as GetProductionCost and GetSellCost give.
+    const economy::ValueLibrary* library = Library();
+    economy::ValueLibrary::SharedCostFactors shared;
+    if (library != nullptr) shared = economy::ValueLibrary::SharedFactors(managerID);
+    const double productionCost = library != nullptr ? library->GetLevelCostProductivityWith(
+                                                           shared, values.factoryRank, productionLevel)
+                                                     : 0;
+    const bool productionAffordable = productionCost <= game->currentCash;
     view.productionHighlight =
         !IsProductionMaxedOut() && productionAffordable && CheckTutorial("PRODUCTIONBUTTON");
     if (reports != nullptr)
         reports->ReportProductionHighlight(values.factoryID, productionLevel, view.productionHighlight);
 
-    const bool sellAffordable = !IsSellMaxedOut() && GetSellCost() <= game->currentCash;
+    const bool sellAffordable =
+        !IsSellMaxedOut() &&
+        (library != nullptr ? library->GetLevelCostSellWith(shared, values.factoryRank, sellCostLevel) : 0) <=
+            game->currentCash;
     // While its gate is closed an affordable sell-price level keeps the highlight as it was.
     if (!sellAffordable)
         view.sellCostHighlight = false;

@@ -227,8 +227,13 @@ class FactoryController : public logistics::ContainerReceiver {
     void StartFactoryProduction(float pSkipSteps);
     void UseInputs();
     // Starts a production run of pSteps, pSkipSteps of it already done.
-    void RunProduction(float pSteps, float pSkipSteps, const core::Stepper::Action& pComplete,
-                       const core::Stepper::Action& pTick);
+    void RunProduction(float pSteps, float pSkipSteps, core::Stepper::Direct pComplete,
+                       core::Stepper::Direct pTick);
+    // The production stepper's actions, one pair for a resource site and one for a factory.
+    void ResourceProductionTick();
+    void ResourceProductionDone();
+    void FactoryProductionTick();
+    void FactoryProductionDone();
     // Tries the waiting box's way out again a moment later, on frame time.
     void RetryOutputSoon();
     static constexpr float kOutputRetrySeconds = 0.1f;

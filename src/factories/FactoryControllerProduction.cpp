@@ -208,23 +208,28 @@ void FactoryController::StartResourceProduction(float pSkipSteps) {
     outputContainer = CreateOutputContainer();
     view.productionAnimation = true;
 
-    auto tick = [this]() {
-        const float progress = productionStepper->GetPercentComplete();
-        view.timerBarProgress = progress;
-        view.outputBoxScale = std::min(progress, 1.0f);
-        if (outputContainer != nullptr) {
-            outputContainer->visible = true;
-            outputContainer->scale = view.outputBoxScale;
-        }
-    };
-    auto complete = [this]() {
-        view.productionAnimation = false;
-        view.timerBarProgress = 0;
-        core::App::Current()->audio().PlaySound("BoxFinished");
-        StartResourceTruck();
-        PayBox();
-    };
-    RunProduction(steps, pSkipSteps, complete, tick);
+    RunProduction(
+        steps, pSkipSteps,
+        [](void* pFactory) { static_cast<FactoryController*>(pFactory)->ResourceProductionDone(); },
+        [](void* pFactory) { static_cast<FactoryController*>(pFactory)->ResourceProductionTick(); });
+}
+
+void FactoryController::ResourceProductionTick() {
+    const float progress = productionStepper->GetPercentComplete();
+    view.timerBarProgress = progress;
+    view.outputBoxScale = std::min(progress, 1.0f);
+    if (outputContainer != nullptr) {
+        outputContainer->visible = true;
+        outputContainer->scale = view.outputBoxScale;
+    }
+}
+
+void FactoryController::ResourceProductionDone() {
+    view.productionAnimation = false;
+    view.timerBarProgress = 0;
+    core::App::Current()->audio().PlaySound("BoxFinished");
+    StartResourceTruck();
+    PayBox();
 }
 
 void FactoryController::StartResourceTruck() {
@@ -271,37 +276,43 @@ void FactoryController::StartFactoryProduction(float pSkipSteps) {
     isProducing = true;
     outputContainer = CreateOutputContainer();
 
-    auto tick = [this]() {
-        if (outputContainer == nullptr) return;
-        const float progress = productionStepper->GetPercentComplete();
-        view.timerBarProgress = progress;
-        view.outputBoxScale = std::min(progress, 1.0f);
-        view.inputBoxScale = std::max(0.0f, 1.0f - progress);
-        outputContainer->visible = true;
-        outputContainer->scale = view.outputBoxScale;
-        for (const auto& slot : inputSets)
-            if (slot.inputContainer != nullptr) slot.inputContainer->scale = view.inputBoxScale;
-    };
-    auto complete = [this]() {
-        view.productionAnimation = false;
-        view.timerBarProgress = 0;
-        UseInputs();
-        core::App::Current()->audio().PlaySound("BoxFinished");
-        CheckFactoryOutputTruck();
-        isProducing = false;
-        PayBox();
-    };
-    RunProduction(steps, pSkipSteps, complete, tick);
+    RunProduction(
+        steps, pSkipSteps,
+        [](void* pFactory) { static_cast<FactoryController*>(pFactory)->FactoryProductionDone(); },
+        [](void* pFactory) { static_cast<FactoryController*>(pFactory)->FactoryProductionTick(); });
 }
 
-void FactoryController::RunProduction(float pSteps, float pSkipSteps, const core::Stepper::Action& pComplete,
-                                      const core::Stepper::Action& pTick) {
+void FactoryController::FactoryProductionTick() {
+    if (outputContainer == nullptr) return;
+    const float progress = productionStepper->GetPercentComplete();
+    view.timerBarProgress = progress;
+    view.outputBoxScale = std::min(progress, 1.0f);
+    view.inputBoxScale = std::max(0.0f, 1.0f - progress);
+    outputContainer->visible = true;
+    outputContainer->scale = view.outputBoxScale;
+    for (const auto& slot : inputSets)
+        if (slot.inputContainer != nullptr) slot.inputContainer->scale = view.inputBoxScale;
+}
+
+void FactoryController::FactoryProductionDone() {
+    view.productionAnimation = false;
+    view.timerBarProgress = 0;
+    UseInputs();
+    core::App::Current()->audio().PlaySound("BoxFinished");
+    CheckFactoryOutputTruck();
+    isProducing = false;
+    PayBox();
+}
+
+void FactoryController::RunProduction(float pSteps, float pSkipSteps, core::Stepper::Direct pComplete,
+                                      core::Stepper::Direct pTick) {
     // One stepper for every run: its actions never change, and a restart costs no allocation.
     const int forward = static_cast<int>(std::nearbyint(pSkipSteps));
     if (productionStepper)
         productionStepper->Restart(pSteps, 0.0f, forward);
     else
-        productionStepper = std::make_unique<core::Stepper>(pSteps, false, pComplete, pTick, 0.0f, forward);
+        productionStepper =
+            std::make_unique<core::Stepper>(pSteps, false, pComplete, pTick, this, 0.0f, forward);
 }
 
 void FactoryController::RetryOutputSoon() {

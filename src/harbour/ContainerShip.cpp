@@ -219,7 +219,11 @@ void ContainerShip::EmptyShip() {
 }
 
 void ContainerShip::UpdateShipName() {
-    // Made again on every frame the ship sails in: the text is written only when it changes.
+    // Asked for on every frame the ship sails in: the text is made only when a number in it changes.
+    if (nameKnown_ && nameCount_ == allContainers.size() && nameGoal_ == containerGoal) return;
+    nameKnown_ = true;
+    nameCount_ = allContainers.size();
+    nameGoal_ = containerGoal;
     char text[48];
     char* end = std::to_chars(text, text + 20, allContainers.size()).ptr;
     *end++ = '/';

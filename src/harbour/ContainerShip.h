@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ class ContainerShip {
     };
     GoalInputs goalInputs_;
     bool goalKnown_ = false;
+    // The two numbers the ship's name was last made from; nothing else writes the name.
+    bool nameKnown_ = false;
+    std::size_t nameCount_ = 0;
+    int nameGoal_ = 0;
     int goal_ = 0;
     void PlaceLoadedContainers() const;
     mutable bool placePending_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace ferro::platform {
@@ -9,6 +10,7 @@ namespace ferro::platform {
 Scheduler::Scheduler(std::size_t pCapacity) : capacity_(pCapacity) {
     entries_.reserve(pCapacity);
     added_.reserve(pCapacity);
+    retiredPlaces_.reserve(pCapacity);
 }
 
 Scheduler::Id Scheduler::DelayedCall(float pSeconds, std::function<void()> pAction) {
@@ -75,6 +77,8 @@ void Scheduler::CancelAll() {
     }
     entries_.clear();
     added_.clear();
+    retiredPlaces_.clear();
+    retiredInEntries_ = 0;
     active_ = 0;
     needsSweep_ = false;
 }
@@ -135,6 +139,12 @@ void Scheduler::Retire(Entry& pEntry) {
     pEntry.retired = true;
     --active_;
     needsSweep_ = true;
+    // Entries made during this Update are dropped when they join; only the running ones wait.
+    const std::less<const Entry*> before;
+    if (!before(&pEntry, entries_.data()) && before(&pEntry, entries_.data() + entries_.size())) {
+        retiredPlaces_.push_back(static_cast<std::size_t>(&pEntry - entries_.data()));
+        ++retiredInEntries_;
+    }
 }
 
 Scheduler::Entry* Scheduler::FindEntry(Id pId) {
@@ -151,12 +161,32 @@ const Scheduler::Entry* Scheduler::FindEntry(Id pId) const {
     return nullptr;
 }
 
+void Scheduler::ReleaseRetired() {
+    for (const std::size_t place : retiredPlaces_) {
+        Entry& e = entries_[place];
+        e.onUpdate = nullptr;
+        e.action = nullptr;
+    }
+    retiredPlaces_.clear();
+}
+
 void Scheduler::Sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    // Order is kept so that entries still run in the order they were made.
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.retired; }),
-                   entries_.end());
+    // The captures go now, as if the entries were gone; the places are closed up later.
+    ReleaseRetired();
+    std::size_t joining = 0;
+    for (const auto& e : added_) joining += e.retired ? 0 : 1;
+    const std::size_t live = entries_.size() - retiredInEntries_;
+    // Closed up once half are retired, or before the joining ones would grow the list.
+    if (retiredInEntries_ > 0 &&
+        (retiredInEntries_ >= live || entries_.size() + joining > entries_.capacity())) {
+        // Order is kept so that entries still run in the order they were made.
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.retired; }),
+            entries_.end());
+        retiredInEntries_ = 0;
+    }
     for (auto& e : added_) {
         if (!e.retired) entries_.push_back(std::move(e));
     }

@@ -72,6 +72,8 @@ class Scheduler {
     Entry* FindEntry(Id pId);
     const Entry* FindEntry(Id pId) const;
     void Sweep();
+    // Drops the captures of the entries retired since the last sweep.
+    void ReleaseRetired();
 
     std::size_t capacity_;
     // Entries being run; it never changes size during an Update, so actions cannot move them.
@@ -84,6 +86,12 @@ class Scheduler {
     // An entry retired or made during an Update since the last sweep: a frame without either
     // has nothing to sweep.
     bool needsSweep_ = false;
+    // Places in `entries_` retired since the last sweep, whose captures are dropped by it.
+    std::vector<std::size_t> retiredPlaces_;
+    // Retired entries still standing in `entries_`. They are passed over by every Update and
+    // only closed up once they are as many as the live ones, so that a frame in which one delay
+    // fires does not move every entry behind it.
+    std::size_t retiredInEntries_ = 0;
 };
 
 }  // namespace ferro::platform

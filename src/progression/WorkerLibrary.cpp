@@ -105,11 +105,10 @@ void WorkerLibrary::SaveWorkers() {
 }
 
 WorkerTimer* WorkerLibrary::StartTimer(int pID, std::int64_t pStartLocalTicks) {
+    // Every tick of every running manager updates its ring: called directly, without a std::function.
     return CreateWorkerTimer(
-        pID, pStartLocalTicks,
-        [this](bool pCooling, double pLeft, int pWorker) { UpdateWorkerTimer(pCooling, pLeft, pWorker); },
-        [this](int pWorker) { CheckWorkerTimer(pWorker); },
-        [this](int pWorker) { CheckWorkerTimer(pWorker); });
+        pID, pStartLocalTicks, nullptr, [this](int pWorker) { CheckWorkerTimer(pWorker); },
+        [this](int pWorker) { CheckWorkerTimer(pWorker); }, true);
 }
 
 void WorkerLibrary::SetWorkerTimer(int pID) {
@@ -122,9 +121,11 @@ void WorkerLibrary::SetWorkerTimer(int pID) {
 WorkerTimer* WorkerLibrary::CreateWorkerTimer(int pID, std::int64_t pStartLocalTicks,
                                               WorkerTimer::UpdateHandler pUpdate,
                                               WorkerTimer::IdHandler pFinished,
-                                              WorkerTimer::IdHandler pCoolDownFinished) {
+                                              WorkerTimer::IdHandler pCoolDownFinished,
+                                              bool pUpdatesLibrary) {
     auto owned = std::make_unique<WorkerTimer>(*this, pID, pStartLocalTicks);
     WorkerTimer* timer = owned.get();
+    timer->updatesLibrary = pUpdatesLibrary;
     timer->onUpdate = std::move(pUpdate);
     timer->onAssignmentFinished = std::move(pFinished);
     timer->onCoolDownFinished = std::move(pCoolDownFinished);

@@ -55,10 +55,11 @@ class WorkerLibrary : public core::ManagerFactors {
     void SaveWorkers();
 
     void SetWorkerTimer(int pID);
-    // A timer starting at pStartLocalTicks, handlers attached, appended and evaluated once.
+    // A timer starting at pStartLocalTicks, handlers attached, appended and evaluated once. With
+    // pUpdatesLibrary its ticks go straight to UpdateWorkerTimer and pUpdate is not called.
     WorkerTimer* CreateWorkerTimer(int pID, std::int64_t pStartLocalTicks, WorkerTimer::UpdateHandler pUpdate,
-                                   WorkerTimer::IdHandler pFinished,
-                                   WorkerTimer::IdHandler pCoolDownFinished);
+                                   WorkerTimer::IdHandler pFinished, WorkerTimer::IdHandler pCoolDownFinished,
+                                   bool pUpdatesLibrary = false);
     WorkerTimer* GetWorkerTimer(int pID) const;
     void SkipWorkerTimerToCooldown(int pID);
     void CheckWorkerTimer(int pID);

@@ -57,7 +57,7 @@ void WorkerTimer::UpdateTimer() {
             DeleteTimer();
             return;
         }
-        if (!passedAtCreation && onUpdate) onUpdate(true, left, id);
+        if (!passedAtCreation) Report(true, left);
         return;
     }
     const double duration = Duration();
@@ -73,7 +73,14 @@ void WorkerTimer::UpdateTimer() {
             DeleteTimer();
         return;
     }
-    if (!passedAtCreation && onUpdate) onUpdate(false, left, id);
+    if (!passedAtCreation) Report(false, left);
+}
+
+void WorkerTimer::Report(bool pCooling, double pMinutesLeft) {
+    if (updatesLibrary)
+        library_.UpdateWorkerTimer(pCooling, pMinutesLeft, id);
+    else if (onUpdate)
+        onUpdate(pCooling, pMinutesLeft, id);
 }
 
 void WorkerTimer::SkipToCooldown() {
@@ -94,6 +101,7 @@ void WorkerTimer::DeleteTimer() {
     onUpdate = nullptr;
     onAssignmentFinished = nullptr;
     onCoolDownFinished = nullptr;
+    updatesLibrary = false;
     library_.RemoveTimer(this);
 }
 

@@ -34,6 +34,8 @@ class WorkerTimer {
     float fraction = 1;  // of the current phase still to run
 
     UpdateHandler onUpdate;
+    // The library's own ring update, called directly on every tick instead of through onUpdate.
+    bool updatesLibrary = false;
     IdHandler onAssignmentFinished;
     IdHandler onCoolDownFinished;
 
@@ -56,6 +58,9 @@ class WorkerTimer {
     double ElapsedMinutes() const;
 
   private:
+    // The tick's news for whoever shows the timer: the library's ring or onUpdate.
+    void Report(bool pCooling, double pMinutesLeft);
+
     WorkerLibrary& library_;
     persistence::TimerManager::Subscription subscription_;
     bool deleted_ = false;

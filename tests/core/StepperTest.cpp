@@ -45,13 +45,8 @@ class StepperTimeline : public StepperTest, public ::testing::WithParamInterface
 
 TEST_P(StepperTimeline, CallsActionsOnTheExpectedTicks) {
     const TimelineCase& c = GetParam();
-    std::string current;
-    Stepper stepper(
-        c.goalSteps, c.loop, [&] { current += 'D'; }, [&] { current += 'S'; }, c.delaySteps, c.forwardSteps);
-
-    std::vector<std::string> perTick;
-    std::string expectedTick;
     std::vector<std::string> expected;
+    std::string expectedTick;
     for (char ch : c.expected) {
         if (ch == '|') {
             expected.push_back(expectedTick == "." ? "" : expectedTick);
@@ -60,12 +55,30 @@ TEST_P(StepperTimeline, CallsActionsOnTheExpectedTicks) {
             expectedTick += ch;
         }
     }
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        current.clear();
-        clock.MakeStep(c.tick);
-        perTick.push_back(current);
+    // The same run with std::function actions and with direct ones.
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct" : "std::function");
+        StepManager::OnStepperUpdate.Clear();
+        std::string current;
+        std::unique_ptr<Stepper> stepper;
+        if (direct) {
+            stepper = std::make_unique<Stepper>(
+                c.goalSteps, c.loop, [](void* pLog) { *static_cast<std::string*>(pLog) += 'D'; },
+                [](void* pLog) { *static_cast<std::string*>(pLog) += 'S'; }, &current, c.delaySteps,
+                c.forwardSteps);
+        } else {
+            stepper = std::make_unique<Stepper>(
+                c.goalSteps, c.loop, [&] { current += 'D'; }, [&] { current += 'S'; }, c.delaySteps,
+                c.forwardSteps);
+        }
+        std::vector<std::string> perTick;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            current.clear();
+            clock.MakeStep(c.tick);
+            perTick.push_back(current);
+        }
+        EXPECT_EQ(perTick, expected);
     }
-    EXPECT_EQ(perTick, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -191,3 +191,57 @@ TEST(Event, TicketsLeaveInOrderAndAnInliningRaiseKeepsTheOrder) {
     EXPECT_EQ(calls, (std::vector<int>{-102, -302, -502, 602, -702}));
     EXPECT_EQ(ev.SubscriberCount(), 5u);
 }
+
+TEST(Event, UnsubscribingByTicketRemovesJustThatSubscriptionInsideAndOutsideARaise) {
+    Event<int> ev;
+    std::string calls;
+    struct Sink {
+        std::string* calls;
+        char name;
+        Event<int>* ev = nullptr;
+        Event<int>::Ticket* leave = nullptr;  // left from inside this sink's call
+    };
+    const auto record = [](void* pSink, int) {
+        auto* sink = static_cast<Sink*>(pSink);
+        *sink->calls += sink->name;
+        if (sink->leave != nullptr) sink->ev->Unsubscribe(*sink->leave);
+    };
+    Sink a{&calls, 'a'};
+    Sink b{&calls, 'b'};
+    Sink c{&calls, 'c'};
+    Sink d{&calls, 'd'};
+    Event<int>::Ticket ta = ev.SubscribeDirect(record, &a);
+    Event<int>::Ticket tb = ev.SubscribeDirect(record, &b);
+    Event<int>::Ticket tc = ev.SubscribeDirect(record, &c);
+    ev.SubscribeDirect(record, &d);
+    // b takes c off during the raise, then itself; a goes outside a raise.
+    b.ev = &ev;
+    b.leave = &tc;
+    ev.Raise(1);
+    EXPECT_EQ(calls, "abd");
+    b.leave = &tb;
+    ev.Raise(2);
+    ev.Unsubscribe(ta);
+    calls.clear();
+    ev.Raise(3);
+    EXPECT_EQ(calls, "d");
+    EXPECT_EQ(ev.SubscriberCount(), 1u);
+
+    // A ticket of a gone subscription whose node serves someone new, or one from before a
+    // clear, removes nobody.
+    Sink e{&calls, 'e'};
+    ev.SubscribeDirect(record, &e);
+    ev.Unsubscribe(tb);
+    ev.Unsubscribe(tc);
+    ev.Unsubscribe(Event<int>::Ticket{});
+    calls.clear();
+    ev.Raise(4);
+    EXPECT_EQ(calls, "de");
+    ev.Clear();
+    Sink f{&calls, 'f'};
+    ev.SubscribeDirect(record, &f);
+    ev.Unsubscribe(ta);
+    calls.clear();
+    ev.Raise(5);
+    EXPECT_EQ(calls, "f");
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,46 @@ TEST(Scheduler, UpdateFromInsideAnActionIsIgnored) {
     scheduler.Update(0.1f);
     EXPECT_EQ(log, "a");
     EXPECT_EQ(scheduler.ActiveCount(), 1u);
+}
+
+TEST(Scheduler, FinishedEntriesLetGoOfTheirCapturesAtOnceAndTheRestKeepTheirOrder) {
+    // Delays of 1..6 frames among loops made in between, with a cancel from outside: what is left
+    // must still run in the order it was made, frame after frame, and a finished or cancelled
+    // entry must not hold on to what it captured.
+    Scheduler scheduler(4);
+    std::string log;
+    auto token = std::make_shared<int>(0);
+    std::vector<Scheduler::Id> loops;
+    for (int i = 1; i <= 6; ++i) {
+        scheduler.DelayedCall(0.1f * static_cast<float>(i) - 0.05f,
+                              [&log, token, i] { log += char('0' + i); });
+        loops.push_back(scheduler.TweenLoop(0, 1, 1, EASE::LINEAR, LOOPTYPE::RESTART,
+                                            [&log, token, i](float) { log += char('a' + i - 1); }));
+    }
+    EXPECT_EQ(token.use_count(), 13);
+    scheduler.Update(0.1f);
+    EXPECT_EQ(log, "1abcdef");
+    EXPECT_EQ(token.use_count(), 12);
+    EXPECT_TRUE(scheduler.Cancel(loops[1]));
+    EXPECT_EQ(token.use_count(), 11);
+    log.clear();
+    scheduler.Update(0.1f);
+    scheduler.Update(0.1f);
+    EXPECT_EQ(log, "a2cdefa3cdef");
+    EXPECT_EQ(token.use_count(), 9);
+    // Made after the closing up of the first finished ones: it runs behind every loop.
+    scheduler.DelayedCall(0, [&log, token] { log += '!'; });
+    log.clear();
+    scheduler.Update(0.1f);
+    EXPECT_EQ(log, "ac4def!");
+    EXPECT_EQ(token.use_count(), 8);
+    for (Scheduler::Id id : loops) scheduler.Cancel(id);
+    log.clear();
+    scheduler.Update(0.1f);
+    scheduler.Update(0.1f);
+    EXPECT_EQ(log, "56");
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(scheduler.ActiveCount(), 0u);
 }
 
 }  // namespace

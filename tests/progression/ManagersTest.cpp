@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ManagerTestWorld.h"
@@ -167,6 +169,72 @@ TEST_F(ManagersTest, SameManagerAgainStartsAFreshAssignment) {
     ASSERT_NE(workers().GetWorkerTimer(1), nullptr);
     EXPECT_FLOAT_EQ(workers().GetSellPriceBonus(1), 1.5f);
     EXPECT_EQ(quarry->managerID, 2);
+}
+
+// Each phase ends on the very tick of the clock at which its time has run out, not a frame later
+// and not a tick early, and the ring shows the clock of the latest frame.
+TEST_F(ManagersTest, PhasesEndOnTheTickTheirTimeRunsOut) {
+    Start();
+    workers().AssignWorker(*mine, 1);  // works 10 minutes, rests 20
+    const WorkerTimer* timer = workers().GetWorkerTimer(1);
+    ASSERT_NE(timer, nullptr);
+    const std::int64_t start = timer->startTime;
+    const struct {
+        std::int64_t afterStart;
+        bool held;
+        bool cooling;
+        float fraction;
+    } steps[] = {
+        {2 * platform::kTicksPerMinute, true, false, 0.8f},
+        {10 * platform::kTicksPerMinute - 1, true, false, 0.0f},
+        {10 * platform::kTicksPerMinute, true, true, 1.0f},
+        {20 * platform::kTicksPerMinute, true, true, 0.5f},
+        {30 * platform::kTicksPerMinute - 1, true, true, 0.0f},
+        {30 * platform::kTicksPerMinute, false, false, 0.0f},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.afterStart);
+        clock->SetUtc(start + step.afterStart - clock->UtcOffsetTicks());
+        scene->Frame(0);
+        timer = workers().GetWorkerTimer(1);
+        ASSERT_EQ(timer != nullptr, step.held);
+        if (!step.held) continue;
+        EXPECT_EQ(timer->cooling, step.cooling);
+        EXPECT_NEAR(timer->GetPercentFinished(), step.fraction, 1e-4);
+        // Moving the clock without a frame leaves the ring where the frame put it.
+        clock->AdvanceMinutes(1);
+        EXPECT_NEAR(timer->GetPercentFinished(), step.fraction, 1e-4);
+    }
+}
+
+// A level button lights up once the cash reaches its cost with the factors in force: the
+// working manager's cheaper levels, then the full price again while it rests.
+TEST_F(ManagersTest, LevelButtonsLightUpAtTheCostTheManagerLeaves) {
+    Start();
+    workers().AssignWorker(*mine, 1);  // levels cost 0.8 of their price while it works
+    core::GameManager& game = scene->game();
+    const auto lit = [&](double pCash) {
+        game.currentCash = pCash;
+        game.CallOnMoneyUpdate();
+        return std::pair<bool, bool>{mine->view.productionHighlight, mine->view.sellCostHighlight};
+    };
+    const double production = mine->GetProductionCost();
+    const double sell = mine->GetSellCost();
+    ASSERT_GT(production, 0);
+    ASSERT_GT(sell, 0);
+    const double lower = std::min(production, sell);
+    const double higher = std::max(production, sell);
+    EXPECT_EQ(lit(lower - 0.01), (std::pair<bool, bool>{false, false}));
+    EXPECT_EQ(lit(higher), (std::pair<bool, bool>{true, true}));
+    EXPECT_EQ(lit(production), (std::pair<bool, bool>{true, sell <= production}));
+
+    clock->AdvanceMinutes(11);
+    scene->Frame(1.0f / 60);
+    ASSERT_TRUE(workers().GetWorkerTimer(1)->cooling);
+    EXPECT_NEAR(mine->GetProductionCost(), production / 0.8, production * 1e-6);
+    EXPECT_NEAR(mine->GetSellCost(), sell / 0.8, sell * 1e-6);
+    EXPECT_EQ(lit(higher), (std::pair<bool, bool>{higher >= production / 0.8, higher >= sell / 0.8}));
+    EXPECT_EQ(lit(higher / 0.8), (std::pair<bool, bool>{true, true}));
 }
 
 // A manager without cool-down goes from working straight back to idle.
