@@ -16,7 +16,7 @@ void ConnectorSplit::InputVehicle(Vehicle* pVehicle) {
     } else if (pVehicle->currentContainer != nullptr) {
         const int product = pVehicle->currentContainer->containerLoad.id;
         const int index = factory->GetContainerIndex(product);
-        const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
+        const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::KeptInstance();
         const std::size_t maxCars = static_cast<std::size_t>(values != nullptr ? values->maxCarsInQueue : 3);
         if (index >= 0 && static_cast<std::size_t>(index) < factoryTracks.size()) {
             TrackElement* track = factoryTracks[static_cast<std::size_t>(index)];

@@ -80,7 +80,7 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
     pElement->WakeRoomWaiters();
     flagDespawn = false;
     currentPosition = pPosition;
-    const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::Instance();
+    const economy::ValueLibrary* values = core::Singleton<economy::ValueLibrary>::KeptInstance();
     targetVelocity = values != nullptr ? values->carVelocity : 0.1f;
     AttachOverlay();
     currentElement = pElement;
