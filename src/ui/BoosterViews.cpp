@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Bonuses.h"
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "factories/WorldDefinition.h"
@@ -118,6 +119,8 @@ bool BoosterViews::AnyOfferAffordable() const {
 }
 
 void BoosterViews::Frame() {
+    if (allHidden_ && hiddenAtRaises_ == core::BoostUpdates::raises) return;
+    bool anyShown = false;
     for (int t = 0; t < 4; ++t) {
         const auto at = static_cast<std::size_t>(t);
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
@@ -129,10 +132,13 @@ void BoosterViews::Frame() {
             badgeKnown_[at] = true;
         }
         if (!shown) continue;
+        anyShown = true;
         // A new text once a second, not once a frame.
         if (shownTimes_[at].Changed(core::TimeSpan::FromMinutes(std::max(0.0, left))))
             badgeTexts[at]->text = Readable(left, true);
     }
+    allHidden_ = !anyShown;
+    hiddenAtRaises_ = core::BoostUpdates::raises;
 }
 
 }  // namespace ferro::ui
