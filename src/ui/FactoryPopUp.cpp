@@ -227,10 +227,15 @@ void FactoryPopUp::Refresh() {
     const std::string upgrade = "UPGRADE +" + std::to_string(n);
     SetText(upgradeText_, upgrade);
     SetText(disabledUpgradeText_, upgrade);
-    text_.assign("<sprite=0>");
-    text_ += ToolCollection::GetNumberString(offer.cost);
-    SetText(costText_, text_);
-    SetText(disabledCostText_, text_);
+    // The cost texts follow from the cost alone.
+    if (!costShown_ || costBits_ != platform::BitsOf(offer.cost)) {
+        text_.assign("<sprite=0>");
+        text_ += ToolCollection::GetNumberString(offer.cost);
+        SetText(costText_, text_);
+        SetText(disabledCostText_, text_);
+        costShown_ = true;
+        costBits_ = platform::BitsOf(offer.cost);
+    }
     buyButton_->visible = offer.enabled;
     buyButtonDisabled_->visible = !offer.enabled;
 

@@ -101,6 +101,9 @@ class FactoryPopUp : public PopUpBase {
     ValueShown valueShown_ = ValueShown::NONE;
     std::uint64_t valueBits_[2] = {};
     bool ValueStands(ValueShown pKind, double pFirst, double pSecond);
+    // The cost the two cost texts were last written for.
+    bool costShown_ = false;
+    std::uint64_t costBits_ = 0;
 };
 
 }  // namespace ferro::ui
