@@ -119,10 +119,12 @@ bool BoosterViews::AnyOfferAffordable() const {
 }
 
 void BoosterViews::Frame() {
-    if (allHidden_ && hiddenAtRaises_ == core::BoostUpdates::raises) return;
-    bool anyShown = false;
+    const bool readAll = !readOnce_ || readAtRaises_ != core::BoostUpdates::raises;
+    readOnce_ = true;
+    readAtRaises_ = core::BoostUpdates::raises;
     for (int t = 0; t < 4; ++t) {
         const auto at = static_cast<std::size_t>(t);
+        if (!readAll && !badgeShown_[at]) continue;
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
         // Written on a change only: with no booster running a frame touches no badge.
         const bool shown = left > 0;
@@ -132,13 +134,10 @@ void BoosterViews::Frame() {
             badgeKnown_[at] = true;
         }
         if (!shown) continue;
-        anyShown = true;
         // A new text once a second, not once a frame.
         if (shownTimes_[at].Changed(core::TimeSpan::FromMinutes(std::max(0.0, left))))
             badgeTexts[at]->text = Readable(left, true);
     }
-    allHidden_ = !anyShown;
-    hiddenAtRaises_ = core::BoostUpdates::raises;
 }
 
 }  // namespace ferro::ui

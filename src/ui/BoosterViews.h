@@ -48,10 +48,10 @@ class BoosterViews {
     // What each badge's `visible` was last set to here.
     bool badgeShown_[4] = {};
     bool badgeKnown_[4] = {};
-    // The boosters' count of updates when the badges were last read with none shown: no booster
-    // starts without one, so until it moves the hidden badges stay hidden.
-    std::uint64_t hiddenAtRaises_ = 0;
-    bool allHidden_ = false;
+    // The boosters' count of updates when every badge was last read: no booster starts without
+    // one, so until it moves a hidden badge stays hidden and only the shown ones are read.
+    std::uint64_t readAtRaises_ = 0;
+    bool readOnce_ = false;
 
     Hud& hud_;
     PopUpShop& shop_;
