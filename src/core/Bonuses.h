@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 #include "platform/Event.h"
 
@@ -96,7 +97,12 @@ class SkillFactors {
 // collected: factories recompute their costs and button texts, open panels refresh.
 struct BoostUpdates {
     static inline platform::Event<> OnBoostUpdate;
-    static void CallOnBoostUpdate() { OnBoostUpdate.Raise(); }
+    // Counts the raises: a view of the boosters reads nothing more while it has not moved.
+    static inline std::uint64_t raises = 0;
+    static void CallOnBoostUpdate() {
+        ++raises;
+        OnBoostUpdate.Raise();
+    }
 };
 
 // The factors in force in the active scene (neutral ones when nobody provides them).

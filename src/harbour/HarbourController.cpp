@@ -177,6 +177,7 @@ void HarbourController::UpdateOrderButton() {
         orderButton.rewardText.assign(1, '+');
         orderButton.rewardText += std::to_string(reward);
         orderButton.rewardText += "<sprite=4>";
+        ++XPButtonState::textWrites;
         shownReward_ = reward;
     }
 
@@ -190,6 +191,7 @@ void HarbourController::UpdateOrderButton() {
         const std::int64_t seconds = left.Ticks() / core::TimeSpan::kTicksPerSecond;
         if (seconds != shownWaitSeconds_ || orderButton.waitText.empty()) {
             orderButton.waitText = "in " + core::ToolCollection::ToReadableString(left, true, false);
+            ++XPButtonState::textWrites;
             shownWaitSeconds_ = seconds;
         }
         return;
@@ -211,6 +213,7 @@ void HarbourController::UpdateOrderButton() {
     const int goal = containerShip.containerGoal;
     orderButton.barFill = goal > 0 ? static_cast<float>(count) / static_cast<float>(goal) : 0;
     orderButton.barText = std::to_string(count) + "/" + std::to_string(goal);
+    ++XPButtonState::textWrites;
 }
 
 void HarbourController::PressOrderButton() {

@@ -35,6 +35,8 @@ struct XPButtonState {
     float contentX = xOrder;
     // Counts the captain's pop-ins, each played when the button turns from the wait to an order.
     int captainPopIns = 0;
+    // Counts every writing of the three texts, over all harbours: the HUD copies them only then.
+    static inline std::uint64_t textWrites = 0;
 };
 
 // The overlay "CollectOrderOverlayPopUp": the captain waiting to hand over a full order's reward.

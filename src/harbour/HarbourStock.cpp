@@ -328,6 +328,7 @@ void HarbourStock::ReCalculateContainerPositions() {
 
 void HarbourStock::UpdateStockText() {
     stockText = std::to_string(allContainers.size()) + "/" + std::to_string(maxContainers);
+    ++stockTextWrites;
 }
 
 }  // namespace ferro::harbour

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ class HarbourStock : public logistics::ContainerReceiver {
     // The harbour button: its text (count "/" capacity), and the elements shown only while the
     // stock holds a container.
     std::string stockText;
+    // Counts every writing of the text, over all stocks: the HUD copies it only then.
+    static inline std::uint64_t stockTextWrites = 0;
     bool updateElementsVisible = false;
 
     // Set up by the harbour before `Init`: the world's ordered factory list (for rebuilding and for

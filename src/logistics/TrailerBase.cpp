@@ -18,6 +18,7 @@ void TrailerBase::Attach(Vehicle* pVehicle) {
     overlay.vehicle = pVehicle;
     overlay.visible = pVehicle != nullptr;
     ++VehicleOverlay::changes;
+    ++VehicleOverlay::attaches;
     lastPoint_ = {};
     lastFacing_ = {};
     UpdateTrailer(0);

@@ -446,6 +446,7 @@ void Vehicle::AttachOverlay() {
     overlay_->visible = true;
     vehicleOverlay = overlay_.get();
     ++VehicleOverlay::changes;
+    ++VehicleOverlay::attaches;
 }
 
 void Vehicle::DetachOverlay() {

@@ -36,6 +36,8 @@ class VehicleOverlay {
     // off. The interface binds its buttons again only when it moved, so these fields change only
     // through the functions that count.
     static inline std::uint64_t changes = 0;
+    // Of those, the ones that put a tap button in play: without one, a change only takes some out.
+    static inline std::uint64_t attaches = 0;
 
     Vehicle* vehicle = nullptr;
     bool visible = true;

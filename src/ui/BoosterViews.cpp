@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Bonuses.h"
 #include "core/TimeSpan.h"
 #include "core/ToolCollection.h"
 #include "factories/WorldDefinition.h"
@@ -118,8 +119,12 @@ bool BoosterViews::AnyOfferAffordable() const {
 }
 
 void BoosterViews::Frame() {
+    const bool readAll = !readOnce_ || readAtRaises_ != core::BoostUpdates::raises;
+    readOnce_ = true;
+    readAtRaises_ = core::BoostUpdates::raises;
     for (int t = 0; t < 4; ++t) {
         const auto at = static_cast<std::size_t>(t);
+        if (!readAll && !badgeShown_[at]) continue;
         const double left = boosts_.GetTimeLeft(static_cast<core::BOOSTERTYPE>(t));
         // Written on a change only: with no booster running a frame touches no badge.
         const bool shown = left > 0;

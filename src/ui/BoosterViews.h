@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "ui/Node.h"
@@ -47,6 +48,10 @@ class BoosterViews {
     // What each badge's `visible` was last set to here.
     bool badgeShown_[4] = {};
     bool badgeKnown_[4] = {};
+    // The boosters' count of updates when every badge was last read: no booster starts without
+    // one, so until it moves a hidden badge stays hidden and only the shown ones are read.
+    std::uint64_t readAtRaises_ = 0;
+    bool readOnce_ = false;
 
     Hud& hud_;
     PopUpShop& shop_;

@@ -11,6 +11,7 @@
 #include "core/ToolCollection.h"
 #include "economy/ValueLibrary.h"
 #include "persistence/SaveGameManager.h"
+#include "platform/Bits.h"
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 #include "ui/SceneHelpers.h"
@@ -226,10 +227,15 @@ void FactoryPopUp::Refresh() {
     const std::string upgrade = "UPGRADE +" + std::to_string(n);
     SetText(upgradeText_, upgrade);
     SetText(disabledUpgradeText_, upgrade);
-    text_.assign("<sprite=0>");
-    text_ += ToolCollection::GetNumberString(offer.cost);
-    SetText(costText_, text_);
-    SetText(disabledCostText_, text_);
+    // The cost texts follow from the cost alone.
+    if (!costShown_ || costBits_ != platform::BitsOf(offer.cost)) {
+        text_.assign("<sprite=0>");
+        text_ += ToolCollection::GetNumberString(offer.cost);
+        SetText(costText_, text_);
+        SetText(disabledCostText_, text_);
+        costShown_ = true;
+        costBits_ = platform::BitsOf(offer.cost);
+    }
     buyButton_->visible = offer.enabled;
     buyButtonDisabled_->visible = !offer.enabled;
 
@@ -251,10 +257,21 @@ void FactoryPopUp::Refresh() {
     bonusText_->visible = bigUpgrade || level + n >= maximum;
 }
 
+bool FactoryPopUp::ValueStands(ValueShown pKind, double pFirst, double pSecond) {
+    const std::uint64_t first = platform::BitsOf(pFirst);
+    const std::uint64_t second = platform::BitsOf(pSecond);
+    if (valueShown_ == pKind && valueBits_[0] == first && valueBits_[1] == second) return true;
+    valueShown_ = pKind;
+    valueBits_[0] = first;
+    valueBits_[1] = second;
+    return false;
+}
+
 void FactoryPopUp::RefreshSellTexts(int pLevel, int pStep) {
     const factories::FactoryController& fc = *factoryController;
     const double price = fc.GetSellPrice(pLevel, true);
     const double next = fc.GetSellPrice(pLevel + pStep, true);
+    if (ValueStands(ValueShown::SELL, price, next)) return;
     text_.assign("<sprite=0>$");
     text_ += ToolCollection::GetNumberString(price);
     text_ += "\n<size=60%><color=#38A7BD>+$";
@@ -266,6 +283,7 @@ void FactoryPopUp::RefreshProductionTexts(int pLevel, int pStep) {
     const factories::FactoryController& fc = *factoryController;
     const double time = fc.GetProductionTime(pLevel, true);
     const double next = fc.GetProductionTime(pLevel + pStep, true);
+    if (ValueStands(ValueShown::PRODUCTION, time, next)) return;
     text_.assign(StepsText(time));
     text_ += "\n<size=60%><color=#38A7BD>-";
     text_ += StepsText(time - next);
@@ -282,6 +300,7 @@ void FactoryPopUp::ShowMaxLevel(int pLevel) {
         SetText(valueText_, StepsText(fc.GetProductionTime(pLevel, true)));
     else
         SetText(valueText_, "<sprite=0>" + ToolCollection::GetNumberString(fc.GetSellPrice(pLevel, true)));
+    valueShown_ = ValueShown::NONE;
     bar_->barFill = 1;
     bar_->barPreviewFill = 1;
 }

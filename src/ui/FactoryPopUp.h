@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ class FactoryPopUp : public PopUpBase {
     Node* multiSelected_ = nullptr;
     // Texts refreshed on every frame the popup is open are put together here, allocating nothing.
     std::string text_;
+    // What the value text was last written from: its kind and its two numbers. The text follows
+    // from them alone, so a refresh with the same numbers leaves it as it is.
+    enum class ValueShown { NONE, PRODUCTION, SELL };
+    ValueShown valueShown_ = ValueShown::NONE;
+    std::uint64_t valueBits_[2] = {};
+    bool ValueStands(ValueShown pKind, double pFirst, double pSecond);
+    // The cost the two cost texts were last written for.
+    bool costShown_ = false;
+    std::uint64_t costBits_ = 0;
 };
 
 }  // namespace ferro::ui

@@ -77,24 +77,30 @@ Node& Hud::Layer(const char* pName) {
 
 void Hud::Frame(float /*pFrameSeconds*/) {
     if (!built_) return;
-    UpdateIdleCashText();
+    // Each looked up once for the frame: texts, bounces and the stock's button change no scene
+    // entries, so a second lookup would find the same.
     const core::GameManager* game = Game();
+    UpdateIdleCashText(game);
     if (game != nullptr && game->currentPrestige != lastPrestige_) UpdatePrestigeText();
-    if (const factories::FactoryAreaManager* area =
-            core::Singleton<factories::FactoryAreaManager>::KeptFind()) {
-        if (area->idleIconBounces != lastIdleBounces_) {
-            lastIdleBounces_ = area->idleIconBounces;
-            Bounce(idleCashIcon_, idleBounce_);
-        }
+    const factories::FactoryAreaManager* area = core::Singleton<factories::FactoryAreaManager>::KeptFind();
+    if (area != nullptr && area->idleIconBounces != lastIdleBounces_) {
+        lastIdleBounces_ = area->idleIconBounces;
+        Bounce(idleCashIcon_, idleBounce_);
     }
-    if (const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind())
-        SetText(stockText, harbour->harbourStock.stockText);
+    // Looked up once for the three that read it: nothing between them changes the scene's entries.
+    const harbour::HarbourController* port = core::Singleton<harbour::HarbourController>::KeptFind();
+    // Compared only after the stock wrote its text: most frames it wrote none.
+    if (port != nullptr && (stockFrom_ != port || stockWrites_ != harbour::HarbourStock::stockTextWrites)) {
+        stockFrom_ = port;
+        stockWrites_ = harbour::HarbourStock::stockTextWrites;
+        SetText(stockText, port->harbourStock.stockText);
+    }
     if (const factories::WorldManager* worlds = core::Singleton<factories::WorldManager>::KeptFind())
         SetVisible(worldNotificationIcon, worlds->worldMapNotification);
     // Selling and loading change the stock without its event.
-    notifications_.StockUpdate();
-    orderButton_.UpdateButton();
-    CheckUnlockMarker();
+    notifications_.StockUpdate(port);
+    orderButton_.UpdateButton(port);
+    CheckUnlockMarker(area);
     DrainRuleRequests();
 }
 
@@ -114,8 +120,8 @@ void Hud::DrainRuleRequests() {
     }
 }
 
-void Hud::CheckUnlockMarker() {
-    const factories::FactoryAreaManager* area = core::Singleton<factories::FactoryAreaManager>::KeptFind();
+void Hud::CheckUnlockMarker(const factories::FactoryAreaManager* pArea) {
+    const factories::FactoryAreaManager* area = pArea;
     if (area == nullptr) return;
     if (!area->nextFactoryMarkerVisible) {
         if (notifications_.unlockFactory != nullptr) RemoveFactoryMarker();

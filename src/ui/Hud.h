@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,11 +22,13 @@ namespace ferro::core {
 class GameManager;
 }
 namespace ferro::factories {
+class FactoryAreaManager;
 class FactoryController;
-}
+}  // namespace ferro::factories
 namespace ferro::harbour {
 class CashPirate;
-}
+class HarbourController;
+}  // namespace ferro::harbour
 
 namespace ferro::ui {
 
@@ -157,7 +160,8 @@ class Hud {
     bool quitRequested = false;
 
     void UpdateCashText();
-    void UpdateIdleCashText();
+    void UpdateIdleCashText() { UpdateIdleCashText(Game()); }
+    void UpdateIdleCashText(const core::GameManager* pGame);
     void UpdateMegaCoinsText();
     void UpdateStarsText();
     void UpdatePrestigeText();
@@ -279,7 +283,8 @@ class Hud {
     void IconBurst(ICON pIcon, platform::Vec2 pSource, Node* pTarget, float pBurst, float pFlight);
     void RiseText(const std::string& pText, platform::Vec2 pAt);
     bool OnCanvas(platform::Vec2 pCanvasPoint) const;
-    void CheckUnlockMarker();
+    // For the factory area the frame has looked up.
+    void CheckUnlockMarker(const factories::FactoryAreaManager* pArea);
     void DrainRuleRequests();
 
     Node& root_;
@@ -322,6 +327,9 @@ class Hud {
     int lastIdleBounces_ = 0;
     int lastPrestige_ = 0;
     int seenNoDiamonds_ = 0;
+    // The harbour and its stock's count of text writings the stock text was last copied for.
+    const harbour::HarbourController* stockFrom_ = nullptr;
+    std::uint64_t stockWrites_ = 0;
     harbour::CashPirate* pirate_ = nullptr;
     bool built_ = false;
 };

@@ -24,8 +24,8 @@ void Hud::UpdateCashText() {
     SetText(cashText, cashTextBuffer_);
 }
 
-void Hud::UpdateIdleCashText() {
-    const core::GameManager* game = Game();
+void Hud::UpdateIdleCashText(const core::GameManager* pGame) {
+    const core::GameManager* game = pGame;
     if (game == nullptr || game->currentIdleCash == lastIdleCash_) return;
     lastIdleCash_ = game->currentIdleCash;
     cashTextBuffer_.assign("$");

@@ -128,8 +128,12 @@ void NotificationsManager::StockFullButton() {
 
 void NotificationsManager::StockUpdate() {
     if (stockFullButton == nullptr) return;
-    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind();
-    stockFullButton->visible = harbour != nullptr && harbour->harbourStock.IsHarbourFull();
+    StockUpdate(core::Singleton<harbour::HarbourController>::KeptFind());
+}
+
+void NotificationsManager::StockUpdate(const harbour::HarbourController* pHarbour) {
+    if (stockFullButton == nullptr) return;
+    stockFullButton->visible = pHarbour != nullptr && pHarbour->harbourStock.IsHarbourFull();
 }
 
 // ---- Toasts ------------------------------------------------------------------------------------

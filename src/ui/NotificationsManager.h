@@ -12,6 +12,10 @@ namespace ferro::factories {
 class FactoryController;
 }
 
+namespace ferro::harbour {
+class HarbourController;
+}
+
 namespace ferro::ui {
 
 class CameraController;
@@ -95,6 +99,8 @@ class NotificationsManager {
     void StockFullButton();
     // Visible exactly while the harbour stock is full.
     void StockUpdate();
+    // The same for the harbour the caller has just looked up (null without one).
+    void StockUpdate(const harbour::HarbourController* pHarbour);
 
     // A toast with the message; refused for a configured kind that already fired once.
     void MakeNotification(const std::string& pMessage, NOTIFICATIONICON pIcon);

@@ -23,6 +23,11 @@ namespace ferro::ui {
 using factories::FactoryController;
 
 namespace {
+// Written only when it differs: the open lab refreshes on every frame.
+void Put(Node& pNode, const char* pText) {
+    if (pNode.text != pText) pNode.text = pText;
+}
+
 constexpr float kWindowHeight = 400;
 constexpr float kEntriesTop = 420;
 constexpr float kPagerTop = 1190;
@@ -208,7 +213,7 @@ void PopUpLab::Build() {
     guideArrow->visible = false;
 }
 
-std::string PopUpLab::ProductName(const FactoryController& pFactory) const {
+const std::string& PopUpLab::ProductName(const FactoryController& pFactory) const {
     const int id = pFactory.factoryProductionValues.outputProductID;
     if (products_ != nullptr)
         for (const factories::ProductInfo& product : *products_)
@@ -322,7 +327,11 @@ void PopUpLab::Refresh() {
     prevButton->fill = prevButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
     nextButton->fill = nextButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
     pageText->visible = pages > 1;
-    pageText->text = std::to_string(page + 1) + "/" + std::to_string(pages);
+    if (page != pageShown_ || pages != pagesShown_) {
+        pageText->text = std::to_string(page + 1) + "/" + std::to_string(pages);
+        pageShown_ = page;
+        pagesShown_ = pages;
+    }
 
     // The guide points at the start button of the list's last entry until it is pressed.
     EntryNodes* target = guideShown_ && !shown.empty() ? shown.back() : nullptr;
@@ -338,7 +347,7 @@ void PopUpLab::Refresh() {
 
 void PopUpLab::RefreshEntry(EntryNodes& pEntry, bool pCovered) {
     const FactoryController& fc = *pEntry.factory;
-    const std::string product = ProductName(fc);
+    const std::string& product = ProductName(fc);
     if (pEntry.name->text != product) pEntry.name->text = product;
     const double price = fc.GetSellPrice(true);
     const bool maxed = progression::ResearchLab::IsMaxed(fc);
@@ -369,7 +378,11 @@ void PopUpLab::RefreshEntry(EntryNodes& pEntry, bool pCovered) {
 void PopUpLab::RefreshWindow() {
     const FactoryController* fc = lab_.ResearchedFactory();
     const int level = fc != nullptr ? fc->megaUpgradeLevel : 0;
-    productText->text = fc != nullptr ? ProductName(*fc) : "";
+    // The open lab refreshes on every frame: each text is compared before it is written.
+    if (fc == nullptr)
+        productText->text.clear();
+    else if (const std::string& product = ProductName(*fc); productText->text != product)
+        productText->text = product;
     if (level == 0 && fc != nullptr) {
         // The price text follows from the price alone.
         const double price = fc->GetSellPrice(true);
@@ -378,17 +391,17 @@ void PopUpLab::RefreshWindow() {
         beforePriceShown_ = true;
         beforePriceBits_ = platform::BitsOf(price);
     } else {
-        beforeText->text = StepText(level);
+        Put(*beforeText, StepText(level));
         beforePriceShown_ = false;
     }
-    afterText->text = StepText(std::min(level + 1, progression::ResearchLab::kMaxLevel));
+    Put(*afterText, StepText(std::min(level + 1, progression::ResearchLab::kMaxLevel)));
     const bool running = lab_.IsRunning();
     skipButton->visible = running;
     reduceButton->visible = running;
     collectButton->visible = !running;
     bar->barFill = static_cast<float>(lab_.GetProgress());
     if (!running) {
-        bar->text = "completed";
+        Put(*bar, "completed");
         barTime_.Forget();
         return;
     }
@@ -396,10 +409,14 @@ void PopUpLab::RefreshWindow() {
     const double left = lab_.GetResearchTimeLeft();
     if (barTime_.Changed(core::TimeSpan::FromMinutes(std::max(0.0, left)))) bar->text = Readable(left);
     skipDiamonds = lab_.GetSkipDiamonds();
-    skipButton->text = "<sprite=1>" + std::to_string(skipDiamonds);
+    if (!skipKnown_ || skipDiamonds != skipShown_) {
+        skipButton->text = "<sprite=1>" + std::to_string(skipDiamonds);
+        skipShown_ = skipDiamonds;
+        skipKnown_ = true;
+    }
     skipButton->enabled = Diamonds() >= skipDiamonds;
     skipButton->fill = skipButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
-    reduceText->text = lab_.AdvertFinishes() ? "SKIP" : "-50%";
+    Put(*reduceText, lab_.AdvertFinishes() ? "SKIP" : "-50%");
     const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
     reduceButton->enabled = ads != nullptr && ads->adsAvailable && !ads->isShowingAds;
     reduceButton->fill = reduceButton->enabled ? PopUpLayout::kGreen : PopUpLayout::kGrey;

@@ -104,6 +104,11 @@ class PopUpLab : public PopUpSimple {
     bool beforePriceShown_ = false;
     std::uint64_t beforePriceBits_ = 0;
     ShownTime barTime_;
+    // What the pager's and the skip button's texts were last written for (pages -1: not yet).
+    int pageShown_ = -1;
+    int pagesShown_ = -1;
+    int skipShown_ = 0;
+    bool skipKnown_ = false;
 
     std::vector<EntryNodes*> ShownEntries();
     // The same into a list kept for it: the open lab refreshes on every frame.
@@ -112,7 +117,7 @@ class PopUpLab : public PopUpSimple {
     void ShowPageOf(int pFactoryID);
     void RefreshEntry(EntryNodes& pEntry, bool pCovered);
     void RefreshWindow();
-    std::string ProductName(const factories::FactoryController& pFactory) const;
+    const std::string& ProductName(const factories::FactoryController& pFactory) const;
     void StartIntroduction();
     bool IntroductionSeen() const;
     void StopListening();

@@ -86,6 +86,16 @@ void VehicleButtons::Frame() {
         notesDue_ = true;
         return;
     }
+    if (bound_ && logistics::VehicleOverlay::attaches == seenAttaches_) {
+        // Tap buttons only went out of play (a vehicle leaves the pool's list only with none in
+        // play): every one still shown keeps its slot and none is new, so the binding loses just
+        // the ones gone, as a walk over the vehicles would find.
+        for (Slot& slot : slots_)
+            if (slot.overlay != nullptr && !Shows(slot.overlay)) Free(slot);
+        notesDue_ = true;
+        seenChanges_ = logistics::VehicleOverlay::changes;
+        return;
+    }
     for (Slot& slot : slots_) slot.seen = false;
     for (logistics::Vehicle* vehicle : pool_.VehiclesInUse()) {
         if (Slot* slot = Show(vehicle->vehicleOverlay)) {
@@ -99,18 +109,21 @@ void VehicleButtons::Frame() {
             }
         }
     }
-    for (Slot& slot : slots_) {
-        if (slot.seen) continue;
-        slot.overlay = nullptr;
-        slot.vehicle = nullptr;
-        slot.trailer = nullptr;
-        SetShown(slot, false);
-        slot.place = {};
-    }
+    for (Slot& slot : slots_)
+        if (!slot.seen) Free(slot);
     // Noted when first asked, as on a frame without changes.
     notesDue_ = true;
     seenChanges_ = logistics::VehicleOverlay::changes;
+    seenAttaches_ = logistics::VehicleOverlay::attaches;
     bound_ = true;
+}
+
+void VehicleButtons::Free(Slot& pSlot) {
+    pSlot.overlay = nullptr;
+    pSlot.vehicle = nullptr;
+    pSlot.trailer = nullptr;
+    SetShown(pSlot, false);
+    pSlot.place = {};
 }
 
 void VehicleButtons::TakeNotes() {

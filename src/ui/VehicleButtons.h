@@ -67,6 +67,8 @@ class VehicleButtons {
     // The slot whose node is this overlay's button, or -1.
     int BoundSlot(const logistics::VehicleOverlay* pOverlay) const;
     Slot& FreeSlot();
+    // Unbinds the slot and hides its button.
+    void Free(Slot& pSlot);
     // Only a change is written to the node: a frame then touches no node of a button that stays.
     static void SetShown(Slot& pSlot, bool pShown);
 
@@ -75,6 +77,8 @@ class VehicleButtons {
     std::vector<Slot> slots_;
     // The vehicles' count of changes to the buttons in play when they were last bound.
     std::uint64_t seenChanges_ = 0;
+    // And their count of tap buttons put in play then.
+    std::uint64_t seenAttaches_ = 0;
     bool bound_ = false;
     // This frame's places are still to be noted.
     bool notesDue_ = false;

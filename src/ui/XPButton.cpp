@@ -69,13 +69,21 @@ void XPButton::Build(Node& pParent) {
 }
 
 void XPButton::UpdateButton() {
-    const harbour::HarbourController* harbour = core::Singleton<harbour::HarbourController>::KeptFind();
-    if (harbour == nullptr || button == nullptr) return;
-    const harbour::XPButtonState& state = harbour->orderButton;
+    UpdateButton(core::Singleton<harbour::HarbourController>::KeptFind());
+}
 
-    SetText(rewardText, state.rewardText);
-    SetText(waitText, state.waitText);
-    SetText(bar, state.barText);
+void XPButton::UpdateButton(const harbour::HarbourController* pHarbour) {
+    if (pHarbour == nullptr || button == nullptr) return;
+    const harbour::XPButtonState& state = pHarbour->orderButton;
+
+    // The texts are compared only after the harbour wrote one of them: most frames it wrote none.
+    if (textsFrom_ != pHarbour || textWrites_ != harbour::XPButtonState::textWrites) {
+        textsFrom_ = pHarbour;
+        textWrites_ = harbour::XPButtonState::textWrites;
+        SetText(rewardText, state.rewardText);
+        SetText(waitText, state.waitText);
+        SetText(bar, state.barText);
+    }
     bar->barFill = state.barFill;
 
     waitPart->visible = state.waitVisible;
@@ -83,11 +91,10 @@ void XPButton::UpdateButton() {
     // The harbour slides the content itself; the button follows where it is.
     content->offset.x = state.contentX;
 
-    platform::Scheduler* scheduler = SceneScheduler();
     if (state.captainPopIns != captainPopIns_) {
         captainPopIns_ = state.captainPopIns;
         CancelEntry(captainTween_);
-        if (scheduler != nullptr) {
+        if (platform::Scheduler* scheduler = SceneScheduler()) {
             Node* face = captain;
             face->scale = {0, 0};
             captainTween_ = scheduler->Tween(0, 1, kPopInSeconds, platform::EASE::OUT_SINE, [face](float v) {

@@ -1,6 +1,12 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/Scheduler.h"
 #include "ui/Node.h"
+
+namespace ferro::harbour {
+class HarbourController;
+}
 
 namespace ferro::ui {
 
@@ -36,12 +42,17 @@ class XPButton {
     void Build(Node& pParent);
     // Copies the harbour's order button; hidden parts stay as they were without a harbour.
     void UpdateButton();
+    // The same for the harbour the caller has just looked up (null without one).
+    void UpdateButton(const harbour::HarbourController* pHarbour);
     void ButtonPress();
 
   private:
     CameraController& camera_;
     int captainPopIns_ = 0;
     platform::Scheduler::Id captainTween_ = 0;
+    // The harbour and its count of text writings the texts were last copied for.
+    const harbour::HarbourController* textsFrom_ = nullptr;
+    std::uint64_t textWrites_ = 0;
 };
 
 }  // namespace ferro::ui

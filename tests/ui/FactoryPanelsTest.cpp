@@ -418,6 +418,10 @@ TEST_F(FactoryPanelsTest, PanelTextsInTheNormalUnaffordableAndMaximumStates) {
         ui->popups().RemovePopUps();
         Settle();
     }
+    // Back below the maximum with the numbers of the last panel before it: the value text that
+    // the maximum replaced is written again.
+    FactoryPopUp& panel = OpenMinePanel(true, 1, false, 0);
+    EXPECT_EQ(Text(panel, "ValueText"), "10:00\n<size=60%><color=#38A7BD>-00:00");
 }
 
 TEST_F(FactoryPanelsTest, ResearchLineShowsTheResearchLevelAndItsBonus) {

@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/Bonuses.h"
 #include "logistics/GamePool.h"
+#include "logistics/TrailerBase.h"
 #include "logistics/Vehicle.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -62,10 +63,18 @@ class VehicleButtonsTest : public ::testing::Test {
     WorldUi& ui() { return *session->Ui(); }
     const logistics::GamePool& pool() { return session->World()->pool(); }
 
-    // Every tap button in play has a shown button at its vehicle's drawn place; no other shows.
+    // Every tap button in play has a shown button at its vehicle's drawn place; no other shows,
+    // so a button whose truck has gone is hidden on the next frame.
     void CheckButtons() {
         std::size_t bound = 0;
         for (const logistics::Vehicle* vehicle : pool().VehiclesInUse()) {
+            // A trailer has a button of its own.
+            if (const logistics::TrailerBase* trailer = vehicle->AttachedTrailer()) {
+                if (trailer->overlay.visible && trailer->overlay.vehicle != nullptr) {
+                    ++bound;
+                    EXPECT_NE(ui().vehicleButtons().ButtonFor(&trailer->overlay), nullptr);
+                }
+            }
             if (vehicle->vehicleOverlay == nullptr) continue;
             ++bound;
             const Node* button = ui().vehicleButtons().ButtonFor(vehicle->vehicleOverlay);
@@ -77,7 +86,7 @@ class VehicleButtonsTest : public ::testing::Test {
         std::size_t shown = 0;
         for (const auto& child : ui().root().FindOrNull("VehicleButtons")->Children())
             shown += child->visible ? 1 : 0;
-        EXPECT_GE(shown, bound);  // a trailer has a button of its own
+        EXPECT_EQ(shown, bound);
     }
 
     std::unique_ptr<session::GameSession> session;
