@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -16,6 +15,7 @@
 #include "factories/FactoryController.h"
 #include "harbour/HarbourController.h"
 #include "harbour/StockPopUpModel.h"
+#include "platform/Bits.h"
 #include "scene/WorldScene.h"
 #include "session/GameSession.h"
 #include "session/IntroManager.h"
@@ -340,22 +340,6 @@ bool GreedyBot::HandleUnlock() {
     return true;
 }
 
-namespace {
-
-std::uint32_t Bits(float pValue) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
-
-std::uint64_t Bits(double pValue) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &pValue, sizeof bits);
-    return bits;
-}
-
-}  // namespace
-
 bool GreedyBot::HandleLevels() {
     // The sums depend on the table alone: while it reads as it did, so do they.
     if (TabulateIncome()) {
@@ -380,14 +364,14 @@ bool GreedyBot::HandleLevels() {
     const auto& configs = scene_->area().allFactoryConfigs;
     // The cost factors of the skills and the booster, the same for every factory this decision.
     const core::SkillFactors& skills = core::Skills();
-    const std::uint32_t skillBits[2] = {Bits(skills.productionUpgCost_21()),
-                                        Bits(skills.SellPriceUpgCost_23())};
+    const std::uint32_t skillBits[2] = {platform::BitsOf(skills.productionUpgCost_21()),
+                                        platform::BitsOf(skills.SellPriceUpgCost_23())};
     const bool reduced = core::Boosters().IsReduceActive();
     for (std::size_t i = 0; i < configs.size(); ++i) {
         FactoryController* fc = configs[i].factoryController;
         if (!IsUnlockedMaker(fc)) continue;
         // Both tracks' costs take the same manager factor.
-        const std::uint32_t manager = Bits(core::Managers().GetUpgradePriceBonus(fc->managerID));
+        const std::uint32_t manager = platform::BitsOf(core::Managers().GetUpgradePriceBonus(fc->managerID));
         for (const bool production : {true, false}) {
             const factories::LevelOffer& offer =
                 LevelOfferOf(i, *fc, production, manager, skillBits[production ? 0 : 1], reduced);
@@ -477,13 +461,13 @@ bool GreedyBot::TabulateIncome() {
         tableKnown_ = false;
     }
     const core::ManagerFactors& managers = core::Managers();
-    const std::uint32_t skill = Bits(core::Skills().sellPriceIncrease_45());
+    const std::uint32_t skill = platform::BitsOf(core::Skills().sellPriceIncrease_45());
     const bool productionBoost = core::Boosters().IsProductionActive();
     // Everything IncomeWith reads is compared, bit for bit, with what it read last time as it is
     // written, to tell whether its sums can change.
     bool changed = !tableKnown_;
     auto note = [&changed](double& pKept, double pValue) {
-        if (Bits(pKept) != Bits(pValue)) changed = true;
+        if (platform::BitsOf(pKept) != platform::BitsOf(pValue)) changed = true;
         pKept = pValue;
     };
     std::size_t inputCount = 0;
@@ -513,7 +497,7 @@ bool GreedyBot::TabulateIncome() {
         }
         if (inputCount != terms.inputsEnd) changed = true;
         terms.inputsEnd = inputCount;
-        const std::uint32_t manager = Bits(managers.GetSellPriceBonus(fc->managerID));
+        const std::uint32_t manager = platform::BitsOf(managers.GetSellPriceBonus(fc->managerID));
         if (!terms.priced || terms.sellLevel != fc->sellCostLevel ||
             terms.megaLevel != fc->megaUpgradeLevel || terms.managerBits != manager ||
             terms.skillBits != skill) {
@@ -531,7 +515,7 @@ bool GreedyBot::TabulateIncome() {
             terms.timed = false;
             continue;
         }
-        const std::uint32_t speed = Bits(managers.GetProductionSpeedBonus(fc->managerID));
+        const std::uint32_t speed = platform::BitsOf(managers.GetProductionSpeedBonus(fc->managerID));
         if (!terms.timed || terms.productionLevel != fc->productionLevel || terms.speedBits != speed ||
             terms.productionBoost != productionBoost) {
             note(terms.steps[0], fc->GetProductionTime(fc->productionLevel, true));

@@ -322,14 +322,20 @@ struct CostFactors {
     double Apply(double pCost) const { return pCost * manager * skill * reduce; }
 };
 
+CostFactors SellFactors(const ValueLibrary::SharedCostFactors& pShared) {
+    return {pShared.manager, static_cast<double>(core::Skills().SellPriceUpgCost_23()), pShared.reduce};
+}
+
+CostFactors ProductivityFactors(const ValueLibrary::SharedCostFactors& pShared) {
+    return {pShared.manager, static_cast<double>(core::Skills().productionUpgCost_21()), pShared.reduce};
+}
+
 CostFactors SellFactors(int pManagerID) {
-    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
-            static_cast<double>(core::Skills().SellPriceUpgCost_23()), ReduceFactor()};
+    return SellFactors(ValueLibrary::SharedFactors(pManagerID));
 }
 
 CostFactors ProductivityFactors(int pManagerID) {
-    return {static_cast<double>(core::Managers().GetUpgradePriceBonus(pManagerID)),
-            static_cast<double>(core::Skills().productionUpgCost_21()), ReduceFactor()};
+    return ProductivityFactors(ValueLibrary::SharedFactors(pManagerID));
 }
 }  // namespace
 
@@ -352,16 +358,12 @@ ValueLibrary::SharedCostFactors ValueLibrary::SharedFactors(int pManagerID) {
 
 double ValueLibrary::GetLevelCostSellWith(const SharedCostFactors& pShared, int pFactory,
                                           int upgLevel) const {
-    const CostFactors factors{pShared.manager, static_cast<double>(core::Skills().SellPriceUpgCost_23()),
-                              pShared.reduce};
-    return factors.Apply(GetLevelCostSell(pFactory, upgLevel));
+    return SellFactors(pShared).Apply(GetLevelCostSell(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostProductivityWith(const SharedCostFactors& pShared, int pFactory,
                                                   int upgLevel) const {
-    const CostFactors factors{pShared.manager, static_cast<double>(core::Skills().productionUpgCost_21()),
-                              pShared.reduce};
-    return factors.Apply(GetLevelCostProductivity(pFactory, upgLevel));
+    return ProductivityFactors(pShared).Apply(GetLevelCostProductivity(pFactory, upgLevel));
 }
 
 double ValueLibrary::GetLevelCostSellCum(int pFactory, int pLevel, int pMaxLevel, double pCurrentCash,

@@ -12,4 +12,11 @@ inline std::uint64_t BitsOf(double pValue) {
     return bits;
 }
 
+// The same for a float.
+inline std::uint32_t BitsOf(float pValue) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &pValue, sizeof bits);
+    return bits;
+}
+
 }  // namespace ferro::platform

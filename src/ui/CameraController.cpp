@@ -178,7 +178,6 @@ void CameraController::CancelGlide() {
 }
 
 namespace {
-// A float widens to a double exactly, so the double's bits tell floats apart as their own do.
 bool SameBits(platform::Vec2 pA, platform::Vec2 pB) {
     return platform::BitsOf(pA.x) == platform::BitsOf(pB.x) &&
            platform::BitsOf(pA.y) == platform::BitsOf(pB.y);

@@ -3,7 +3,6 @@
 #include "core/Singleton.h"
 #include "core/ToolCollection.h"
 #include "factories/PendingPopups.h"
-#include "platform/Bits.h"
 #include "ui/FactoryPanels.h"
 
 namespace ferro::ui {
@@ -143,11 +142,7 @@ void FactoryPlate::Refresh() {
     // The bar moves on every frame of a run; the rest only when what it is made from changed.
     if (inputs.Has(Inputs::kUnlocked)) {
         const float bar = factory.view.timerBarProgress;
-        if (!barKnown_ || platform::BitsOf(bar) != shownBarBits_) {
-            productionButton_->barFill = bar;
-            shownBarBits_ = platform::BitsOf(bar);
-            barKnown_ = true;
-        }
+        if (shownBar_.Changed(bar)) productionButton_->barFill = bar;
     }
     if (shownKnown_ && inputs == shown_) return;
     shown_ = inputs;

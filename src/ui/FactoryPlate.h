@@ -4,6 +4,7 @@
 
 #include "factories/FactoryController.h"
 #include "ui/Node.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::ui {
 
@@ -93,9 +94,8 @@ class FactoryPlate {
     double shownUnlockCostCoins_ = -1;
     Inputs shown_;
     bool shownKnown_ = false;
-    // The running bar's fill last written, by its bits.
-    std::uint64_t shownBarBits_ = 0;
-    bool barKnown_ = false;
+    // The running bar's fill last written.
+    ShownNumber shownBar_;
 };
 
 }  // namespace ferro::ui

@@ -228,13 +228,11 @@ void FactoryPopUp::Refresh() {
     SetText(upgradeText_, upgrade);
     SetText(disabledUpgradeText_, upgrade);
     // The cost texts follow from the cost alone.
-    if (!costShown_ || costBits_ != platform::BitsOf(offer.cost)) {
+    if (costShown_.Changed(offer.cost)) {
         text_.assign("<sprite=0>");
         text_ += ToolCollection::GetNumberString(offer.cost);
         SetText(costText_, text_);
         SetText(disabledCostText_, text_);
-        costShown_ = true;
-        costBits_ = platform::BitsOf(offer.cost);
     }
     buyButton_->visible = offer.enabled;
     buyButtonDisabled_->visible = !offer.enabled;

@@ -8,6 +8,7 @@
 #include "platform/Event.h"
 #include "ui/Node.h"
 #include "ui/PopUpBase.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::ui {
 
@@ -102,8 +103,7 @@ class FactoryPopUp : public PopUpBase {
     std::uint64_t valueBits_[2] = {};
     bool ValueStands(ValueShown pKind, double pFirst, double pSecond);
     // The cost the two cost texts were last written for.
-    bool costShown_ = false;
-    std::uint64_t costBits_ = 0;
+    ShownNumber costShown_;
 };
 
 }  // namespace ferro::ui

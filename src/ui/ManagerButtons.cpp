@@ -3,7 +3,6 @@
 #include <string>
 
 #include "factories/FactoryController.h"
-#include "platform/Bits.h"
 #include "progression/WorkerLibrary.h"
 
 namespace ferro::ui {
@@ -108,11 +107,7 @@ void ManagerButtons::Frame() {
         view.Frame();
         const factories::ManagerInfo* manager = Manager(button, view.workerID);
         // The ring runs on every tick of a shift or a rest; the rest only follows a change.
-        if (!button.ringKnown || platform::BitsOf(view.ringFraction) != button.ringBits) {
-            button.ring->barFill = view.ringFraction;
-            button.ringBits = platform::BitsOf(view.ringFraction);
-            button.ringKnown = true;
-        }
+        if (button.ringShown.Changed(view.ringFraction)) button.ring->barFill = view.ringFraction;
         if (Shows(button, view, manager)) continue;
         button.figure->visible = view.figureVisible;
         // Without the overlay the figure stands there but takes no taps.

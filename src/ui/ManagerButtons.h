@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/Node.h"
+#include "ui/ShownTime.h"
 
 namespace ferro::factories {
 class FactoryController;
@@ -58,9 +59,8 @@ class ManagerButtons {
         unsigned skinColour = 0;
         unsigned shirtColour = 0;
         unsigned hairColour = 0;
-        // The ring's fill last written, by its bits.
-        bool ringKnown = false;
-        std::uint64_t ringBits = 0;
+        // The ring's fill last written.
+        ShownNumber ringShown;
     };
     std::vector<Button> buttons;
 

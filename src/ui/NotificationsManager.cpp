@@ -127,7 +127,6 @@ void NotificationsManager::StockFullButton() {
 }
 
 void NotificationsManager::StockUpdate() {
-    if (stockFullButton == nullptr) return;
     StockUpdate(core::Singleton<harbour::HarbourController>::KeptFind());
 }
 

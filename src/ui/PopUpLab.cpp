@@ -17,16 +17,13 @@
 #include "ui/PopUpLayout.h"
 #include "ui/PopUpManager.h"
 #include "ui/PopUpOverlayTutorialGuy.h"
+#include "ui/SceneHelpers.h"
 
 namespace ferro::ui {
 
 using factories::FactoryController;
 
 namespace {
-// Written only when it differs: the open lab refreshes on every frame.
-void Put(Node& pNode, const char* pText) {
-    if (pNode.text != pText) pNode.text = pText;
-}
 
 constexpr float kWindowHeight = 400;
 constexpr float kEntriesTop = 420;
@@ -386,22 +383,20 @@ void PopUpLab::RefreshWindow() {
     if (level == 0 && fc != nullptr) {
         // The price text follows from the price alone.
         const double price = fc->GetSellPrice(true);
-        if (!beforePriceShown_ || beforePriceBits_ != platform::BitsOf(price))
+        if (beforePrice_.Changed(price))
             beforeText->text = "<sprite=0>" + core::ToolCollection::GetNumberString(price);
-        beforePriceShown_ = true;
-        beforePriceBits_ = platform::BitsOf(price);
     } else {
-        Put(*beforeText, StepText(level));
-        beforePriceShown_ = false;
+        SetText(beforeText, StepText(level));
+        beforePrice_.Forget();
     }
-    Put(*afterText, StepText(std::min(level + 1, progression::ResearchLab::kMaxLevel)));
+    SetText(afterText, StepText(std::min(level + 1, progression::ResearchLab::kMaxLevel)));
     const bool running = lab_.IsRunning();
     skipButton->visible = running;
     reduceButton->visible = running;
     collectButton->visible = !running;
     bar->barFill = static_cast<float>(lab_.GetProgress());
     if (!running) {
-        Put(*bar, "completed");
+        SetText(bar, "completed");
         barTime_.Forget();
         return;
     }
@@ -416,7 +411,7 @@ void PopUpLab::RefreshWindow() {
     }
     skipButton->enabled = Diamonds() >= skipDiamonds;
     skipButton->fill = skipButton->enabled ? PopUpLayout::kBlue : PopUpLayout::kGrey;
-    Put(*reduceText, lab_.AdvertFinishes() ? "SKIP" : "-50%");
+    SetText(reduceText, lab_.AdvertFinishes() ? "SKIP" : "-50%");
     const services::AdsManager* ads = core::SingletonPermanent<services::AdsManager>::Instance();
     reduceButton->enabled = ads != nullptr && ads->adsAvailable && !ads->isShowingAds;
     reduceButton->fill = reduceButton->enabled ? PopUpLayout::kGreen : PopUpLayout::kGrey;

@@ -101,8 +101,7 @@ class PopUpLab : public PopUpSimple {
 
   private:
     // What the research window's price and time texts were last written for.
-    bool beforePriceShown_ = false;
-    std::uint64_t beforePriceBits_ = 0;
+    ShownNumber beforePrice_;
     ShownTime barTime_;
     // What the pager's and the skip button's texts were last written for (pages -1: not yet).
     int pageShown_ = -1;

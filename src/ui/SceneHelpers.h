@@ -29,5 +29,9 @@ inline void SetVisible(Node* pNode, bool pVisible) {
 inline void SetText(Node* pNode, const std::string& pText) {
     if (pNode != nullptr && pNode->text != pText) pNode->text = pText;
 }
+// The same for a fixed text, compared without making a string of it.
+inline void SetText(Node* pNode, const char* pText) {
+    if (pNode != nullptr && pNode->text != pText) pNode->text = pText;
+}
 
 }  // namespace ferro::ui

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/TimeSpan.h"
+#include "platform/Bits.h"
 
 namespace ferro::ui {
 
@@ -23,6 +24,26 @@ class ShownTime {
 
   private:
     std::int64_t from_ = 0;  // the first tick of that second
+    bool known_ = false;
+};
+
+// The number a node was last written from, compared by its bits: -0 and 0 apart, a NaN equal to
+// itself, so that what is written follows exactly what was read.
+class ShownNumber {
+  public:
+    // True, and remembered, when pValue is another number than the last one (or the first).
+    bool Changed(double pValue) {
+        const std::uint64_t bits = platform::BitsOf(pValue);
+        if (known_ && bits == bits_) return false;
+        bits_ = bits;
+        known_ = true;
+        return true;
+    }
+    // The node was written otherwise: the next number counts as a change.
+    void Forget() { known_ = false; }
+
+  private:
+    std::uint64_t bits_ = 0;
     bool known_ = false;
 };
 
