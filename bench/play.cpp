@@ -68,7 +68,9 @@ void PlayMinutes(benchmark::State& pState) {
 class Crowd {
   public:
     explicit Crowd(std::size_t pVehicles) {
-        ferro::session::GameSessionOptions options = ferro::sim::SimSessionOptions(1, kSeed, true, "");
+        // The play command's own session: a new game in a store kept in memory, so that a frame
+        // is timed without a save file's writes (which `play --save` batches per game minute).
+        ferro::session::GameSessionOptions options = ferro::sim::SimSessionOptions(1, kSeed, false, "");
         options.layoutInterface = false;
         options.drawn = false;
         session_ = std::make_unique<ferro::session::GameSession>(std::move(options));

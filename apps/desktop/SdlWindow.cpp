@@ -341,8 +341,10 @@ int RunWindow(const DesktopOptions& pOptions) {
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     driver.session().openAddress = [](const std::string& pAddress) { SDL_OpenURL(pAddress.c_str()); };
 #endif
+    // Sound starts once the first picture is up: opening a device can take as long as the rest of
+    // the start together, and the mixer keeps what plays until it is fed.
     AudioHolder audio;
-    if (driver.mixer() != nullptr) audio.Open(*driver.mixer());
+    bool audioOpened = false;
 
     render::FrameRenderer frames(atlas);
     EventPump events(driver, screen.renderer.get());
@@ -355,6 +357,10 @@ int RunWindow(const DesktopOptions& pOptions) {
         if (driver.QuitRequested()) break;
         if (pOptions.printLayout) PrintLayoutWhenChanged(driver, printedLayout);
         Present(screen, driver.session().Render(frames, dt));
+        if (!audioOpened) {
+            audioOpened = true;
+            if (driver.mixer() != nullptr) audio.Open(*driver.mixer());
+        }
         if (printStart) {
             std::fprintf(stderr, "ferrodale: first picture %.0f ms after the start\n",
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)

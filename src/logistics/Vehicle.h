@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "logistics/Container.h"
+#include "logistics/VehicleArena.h"
 #include "platform/Event.h"
 #include "platform/Vec.h"
 
@@ -82,6 +84,14 @@ class alignas(64) Vehicle {
     static constexpr float kDespawnReturnSeconds = 0.35f;
     static constexpr float kBoostBounceSeconds = 0.5f;
     static constexpr float kBoostSmokeSeconds = 0.5f;
+
+    // Every kind of vehicle is made in the vehicles' own arena.
+    static void* operator new(std::size_t pBytes) { return VehicleArena::Take(pBytes); }
+    static void* operator new(std::size_t pBytes, std::align_val_t) { return VehicleArena::Take(pBytes); }
+    static void operator delete(void* pPlace, std::size_t pBytes) { VehicleArena::Give(pPlace, pBytes); }
+    static void operator delete(void* pPlace, std::size_t pBytes, std::align_val_t) {
+        VehicleArena::Give(pPlace, pBytes);
+    }
 
     Vehicle();
     virtual ~Vehicle();

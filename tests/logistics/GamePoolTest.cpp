@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "logistics/GamePool.h"
 #include "logistics/Vehicle.h"
+#include "logistics/VehicleArena.h"
 #include "logistics/VehicleShip.h"
 #include "logistics/VehicleWithTrailer.h"
 
@@ -107,6 +109,36 @@ TEST(GamePool, VehicleKindFollowsTheRegisteredName) {
     EXPECT_EQ(pool.VehiclesInUse().size(), 2u);
     EXPECT_EQ(pool.TakeVehicle("Car_W2"), boat);
     EXPECT_EQ(pool.GetStats().at("Car_W2").created, 1);
+}
+
+// Vehicles are made in their own arena: cache-line aligned, and a place given back goes to the
+// next vehicle of the same size instead of a new one.
+TEST(VehicleArena, VehiclesLieAlignedAndAFreedPlaceServesTheNextOfItsSize) {
+    using logistics::VehicleArena;
+    const auto rounded = [](std::size_t pBytes) {
+        return (pBytes + VehicleArena::kLine - 1) / VehicleArena::kLine * VehicleArena::kLine;
+    };
+    std::vector<std::unique_ptr<logistics::Vehicle>> made;
+    made.push_back(std::make_unique<logistics::Vehicle>());
+    made.push_back(std::make_unique<logistics::VehicleWithTrailer>());
+    made.push_back(std::make_unique<logistics::VehicleShip>());
+    made.push_back(std::make_unique<logistics::Vehicle>());
+    for (const auto& vehicle : made)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(vehicle.get()) % VehicleArena::kLine, 0u);
+
+    const void* truckPlace = made[0].get();
+    const std::size_t placesBefore = VehicleArena::PlacesMade();
+    made[0].reset();
+    if (rounded(sizeof(logistics::VehicleWithTrailer)) != rounded(sizeof(logistics::Vehicle))) {
+        // Another size does not take it.
+        made.push_back(std::make_unique<logistics::VehicleWithTrailer>());
+        EXPECT_NE(static_cast<const void*>(made.back().get()), truckPlace);
+    }
+    const std::size_t placesWithOther = VehicleArena::PlacesMade();
+    made.push_back(std::make_unique<logistics::Vehicle>());
+    EXPECT_EQ(static_cast<const void*>(made.back().get()), truckPlace);
+    EXPECT_EQ(VehicleArena::PlacesMade(), placesWithOther) << "the freed place was used, no new one";
+    EXPECT_GE(placesWithOther, placesBefore);
 }
 
 }  // namespace

@@ -148,6 +148,74 @@ TEST(Event, DirectSubscriptionsKeepTheirPlaceThroughDormancy) {
     EXPECT_EQ(calls, (std::vector<int>{103, 203, 403}));
 }
 
+// Whatever lies dormant, and wherever a run of dormant ones starts or ends, a raise calls exactly
+// the awake ones, in order; a subscription stays dormant or awake through the closing up of the
+// order after others left.
+TEST(Event, RunsOfDormantSubscriptionsArePassedOverWhereverTheyLie) {
+    constexpr int kCount = 29;
+    Event<int> ev;
+    std::vector<int> calls;
+    struct Sink {
+        std::vector<int>* calls;
+        int id;
+        Event<int>* ev = nullptr;
+        Event<int>::Ticket* leave = nullptr;  // removed by this one's call, if set
+    };
+    const auto record = [](void* pSink, int) {
+        auto* sink = static_cast<Sink*>(pSink);
+        sink->calls->push_back(sink->id);
+        if (sink->leave != nullptr) sink->ev->Unsubscribe(*sink->leave);
+    };
+    std::vector<Sink> sinks;
+    sinks.reserve(kCount);
+    std::vector<Event<int>::Ticket> tickets;
+    for (int id = 0; id < kCount; ++id) {
+        sinks.push_back(Sink{&calls, id, &ev});
+        tickets.push_back(ev.SubscribeDirect(record, &sinks.back()));
+    }
+    const auto lieDormant = [&](const std::vector<bool>& pDormant) {
+        std::vector<int> awake;
+        for (int id = 0; id < kCount; ++id) {
+            ev.SetDormant(tickets[id], pDormant[id]);
+            if (!pDormant[id]) awake.push_back(id);
+        }
+        return awake;
+    };
+    const auto span = [](int pFrom, int pTo) {  // dormant from pFrom up to pTo, inclusive
+        std::vector<bool> dormant(kCount, false);
+        for (int id = pFrom; id <= pTo; ++id) dormant[id] = true;
+        return dormant;
+    };
+    std::vector<bool> scattered = span(11, 19);
+    scattered[3] = scattered[27] = true;
+    const std::vector<std::vector<bool>> cases = {
+        span(0, -1), span(0, kCount - 1), span(0, 7),  span(0, 8), span(1, 20),
+        span(8, 28), span(7, 15),         span(5, 27), scattered,
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<int> awake = lieDormant(cases[c]);
+        calls.clear();
+        ev.Raise(0);
+        EXPECT_EQ(calls, awake) << "case " << c;
+    }
+
+    // The first removes the second and the fourth during a raise; those after close up and keep
+    // whether they lie dormant.
+    lieDormant(span(6, 20));
+    sinks[0].leave = &tickets[1];
+    sinks[2].leave = &tickets[3];
+    ev.Raise(0);
+    sinks[0].leave = sinks[2].leave = nullptr;
+    calls.clear();
+    ev.Raise(0);
+    EXPECT_EQ(calls, (std::vector<int>{0, 2, 4, 5, 21, 22, 23, 24, 25, 26, 27, 28}));
+    ev.SetDormant(tickets[13], false);
+    ev.Unsubscribe(tickets[22]);  // outside a raise
+    calls.clear();
+    ev.Raise(0);
+    EXPECT_EQ(calls, (std::vector<int>{0, 2, 4, 5, 13, 21, 23, 24, 25, 26, 27, 28}));
+}
+
 // Direct subscriptions leave by their tickets, from inside a raise too: the slots before the first
 // one removed stay put, the rest close up in order, and a stale ticket removes nobody.
 TEST(Event, TicketsLeaveInOrderAndAnInliningRaiseKeepsTheOrder) {
