@@ -156,17 +156,24 @@ void CameraController::MakeCameraAnimationToScene(platform::Vec2 pTarget, float 
     }
     CancelGlide();
     isAnimating = true;
-    const platform::Vec2 from = camera.position;
+    // The glide's ends and what follows it are kept here, so that its steps capture only the
+    // controller and fit in the scheduler's calls without allocating.
+    glideFrom_ = camera.position;
+    glideTo_ = pTarget;
+    glideDone_ = std::move(pCallback);
     glide_ = scheduler->Tween(
         0.0f, 1.0f, pSeconds, platform::EASE::IN_OUT_SINE,
-        [this, from, pTarget](float pValue) {
-            camera.position = {from.x + (pTarget.x - from.x) * pValue,
-                               from.y + (pTarget.y - from.y) * pValue};
+        [this](float pValue) {
+            camera.position = {glideFrom_.x + (glideTo_.x - glideFrom_.x) * pValue,
+                               glideFrom_.y + (glideTo_.y - glideFrom_.y) * pValue};
         },
-        [this, callback = std::move(pCallback)]() {
+        [this]() {
             glide_ = 0;
             isAnimating = false;
-            if (callback) callback();
+            // Taken out first: what follows may start the next glide.
+            std::function<void()> done = std::move(glideDone_);
+            glideDone_ = nullptr;
+            if (done) done();
         });
 }
 
@@ -174,6 +181,7 @@ void CameraController::CancelGlide() {
     if (glide_ == 0) return;
     if (platform::Scheduler* scheduler = SceneScheduler()) scheduler->Cancel(glide_);
     glide_ = 0;
+    glideDone_ = nullptr;
     isAnimating = false;
 }
 

@@ -89,6 +89,9 @@ class CameraController {
     void CancelGlide();
 
     platform::Scheduler::Id glide_ = 0;
+    platform::Vec2 glideFrom_{0, 0};
+    platform::Vec2 glideTo_{0, 0};
+    std::function<void()> glideDone_;  // what follows the running glide
     std::vector<CameraBorderLine> borderLines_;
     // The last clamp that moved nothing: from the same place within the same borders (new borders
     // forget it), a clamp would move nothing again.
