@@ -97,13 +97,22 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
 }
 
 void Vehicle::DriveTick(void* pVehicle, float) {
-    static_cast<Vehicle*>(pVehicle)->OnDriveTick();
+    static_cast<Vehicle*>(pVehicle)->OnDriveTick(core::StepManager::tickFrameSeconds,
+                                                 core::StepManager::tickSpeedFactor,
+                                                 core::StepManager::tickApproach);
 }
 
 void Vehicle::RaiseStepClock(float pSteps) {
-    // The vehicles' ticks are compiled into the clock's loop; every other stepper is called as before.
+    // The vehicles' ticks are compiled into the clock's loop; every other stepper is called as
+    // before. What they read of the tick is set before the raise and read once for all of them.
+    const float seconds = core::StepManager::tickFrameSeconds;
+    const float factor = core::StepManager::tickSpeedFactor;
+    const float approach = core::StepManager::tickApproach;
     core::StepManager::OnStepperUpdate.RaiseInlining(
-        &Vehicle::DriveTick, [](void* pVehicle, float) { static_cast<Vehicle*>(pVehicle)->OnDriveTick(); },
+        &Vehicle::DriveTick,
+        [seconds, factor, approach](void* pVehicle, float) {
+            static_cast<Vehicle*>(pVehicle)->OnDriveTick(seconds, factor, approach);
+        },
         pSteps);
 }
 
@@ -309,7 +318,8 @@ void Vehicle::Push(float pVelocity) {
 }
 
 // The step clock calls the tick and the drive as one function: no calls in between.
-[[gnu::always_inline]] inline void Vehicle::OnDriveTick() {
+[[gnu::always_inline]] inline void Vehicle::OnDriveTick(float pFrameSeconds, float pSpeedFactor,
+                                                        float pApproach) {
     if (asleep_) {
         if (StillAsleep()) {
             LieDormant();
@@ -319,8 +329,7 @@ void Vehicle::Push(float pVelocity) {
     }
     // The tick carries the frame time doubled while the speed booster runs; the update wants
     // the frame time and applies the booster to the distance itself (both worked out once per tick).
-    Drive(core::StepManager::tickFrameSeconds, core::StepManager::tickSpeedFactor,
-          core::StepManager::tickApproach);
+    Drive(pFrameSeconds, pSpeedFactor, pApproach);
 }
 
 void Vehicle::UpdateVehicle(float pDeltaTime) {
@@ -341,34 +350,49 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
         return;
     }
 
+    // Worked on in locals and written back once: until the end of its road nothing it calls can
+    // change them (a push only changes the one ahead).
+    TrackElement* const element = currentElement;
+    const float before = currentPosition;
     Vehicle* inFront = nullptr;
     float gap = -1.0f;
-    if (currentElement != nullptr) {
+    if (element != nullptr) {
         // Where the hint says it stands (nearly every tick) the one ahead is found without a search.
-        const std::vector<Vehicle*>& list = currentElement->trackVehicles;
+        const std::vector<Vehicle*>& list = element->trackVehicles;
         if (AtHint(list)) {
             if (placeHint_ > 0) {
                 inFront = list[placeHint_ - 1];
-                gap = inFront->currentPosition - currentPosition;
+                gap = inFront->currentPosition - before;
             }
         } else {
-            gap = currentElement->GetDistanceToVehicleInFront(this, inFront, placeHint_);
+            gap = element->GetDistanceToVehicleInFront(this, inFront, placeHint_);
         }
     }
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
+    float speed = velocity;
     if (!blocked) {
-        velocity += (targetVelocity - velocity) * pApproach;
+        speed += (targetVelocity - speed) * pApproach;
     } else {
-        if (inFront->IsDriving()) inFront->Push(velocity * 0.5f);
-        velocity = 0;
+        if (inFront->IsDriving()) inFront->Push(speed * 0.5f);
+        speed = 0;
+    }
+    const float position = before + speed * pDeltaTime * pSpeedFactor;
+    velocity = speed;
+    currentPosition = position;
+    TrackSegment* const road = currentTrack;
+    if (road == nullptr || !(position > road->GetLength())) {
+        // Still on its road: the same element, where it stands now.
+        if (element != nullptr && position != before &&
+            (element->dormantVehicles > 0 || !element->roomWaiters.empty()))
+            Moved(*element);
+        if (velocity == 0) SleepIfStill(inFront, blocked, false);
+        if (asleep_ && StillAsleep()) LieDormant();
+        return;
     }
 
-    TrackElement* const element = currentElement;
-    const float before = currentPosition;
-    currentPosition += velocity * pDeltaTime * pSpeedFactor;
     bool held = false;
-    if (currentTrack != nullptr && currentPosition > currentTrack->GetLength()) {
-        const TrackSegment* track = currentTrack;
+    {
+        const TrackSegment* track = road;
         NextForwardTrack();
         // The junction kept it waiting: it stands at the end of its road, and those behind stop
         // behind it, until the junction lets it through.

@@ -210,7 +210,7 @@ class alignas(64) Vehicle {
 
   protected:
     // The step clock's tick, turned back into frame time by the tick's speed factor.
-    void OnDriveTick();
+    void OnDriveTick(float pFrameSeconds, float pSpeedFactor, float pApproach);
     static void DriveTick(void* pVehicle, float pSteps);
     static void RaiseStepClock(float pSteps);
     // pApproach: the share of the gap to its target speed it closes on this tick.
