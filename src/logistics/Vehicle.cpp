@@ -350,7 +350,7 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
         return;
     }
 
-    // Worked on in locals and written back once: until the end of its road nothing it calls can
+    // Worked on in locals and written back once: before the end of its road nothing it calls can
     // change them (a push only changes the one ahead).
     TrackElement* const element = currentElement;
     const float before = currentPosition;
@@ -379,20 +379,8 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     const float position = before + speed * pDeltaTime * pSpeedFactor;
     velocity = speed;
     currentPosition = position;
-    TrackSegment* const road = currentTrack;
-    if (road == nullptr || !(position > road->GetLength())) {
-        // Still on its road: the same element, where it stands now.
-        if (element != nullptr && position != before &&
-            (element->dormantVehicles > 0 || !element->roomWaiters.empty()))
-            Moved(*element);
-        if (velocity == 0) SleepIfStill(inFront, blocked, false);
-        if (asleep_ && StillAsleep()) LieDormant();
-        return;
-    }
-
     bool held = false;
-    {
-        const TrackSegment* track = road;
+    if (const TrackSegment* track = currentTrack; track != nullptr && position > track->GetLength()) {
         NextForwardTrack();
         // The junction kept it waiting: it stands at the end of its road, and those behind stop
         // behind it, until the junction lets it through.

@@ -35,15 +35,10 @@ Arena& TheArena() {
     return *arena;
 }
 
-std::size_t Rounded(std::size_t pBytes) {
-    const std::size_t bytes = pBytes == 0 ? 1 : pBytes;
-    return (bytes + VehicleArena::kLine - 1) / VehicleArena::kLine * VehicleArena::kLine;
-}
-
 }  // namespace
 
 void* VehicleArena::Take(std::size_t pBytes) {
-    const std::size_t bytes = Rounded(pBytes);
+    const std::size_t bytes = PlaceBytes(pBytes);
     // Nothing bigger than a block is kept here.
     if (bytes > kBlockBytes) return ::operator new (bytes, std::align_val_t{kLine});
     Arena& arena = TheArena();
@@ -69,7 +64,7 @@ void* VehicleArena::Take(std::size_t pBytes) {
 
 void VehicleArena::Give(void* pPlace, std::size_t pBytes) {
     if (pPlace == nullptr) return;
-    const std::size_t bytes = Rounded(pBytes);
+    const std::size_t bytes = PlaceBytes(pBytes);
     if (bytes > kBlockBytes) {
         ::operator delete (pPlace, std::align_val_t{kLine});
         return;

@@ -15,6 +15,11 @@ class VehicleArena {
     static constexpr std::size_t kLine = 64;
     static constexpr std::size_t kBlockBytes = 64 * 1024;
 
+    // The bytes a place for pBytes takes: whole cache lines, at least one.
+    static constexpr std::size_t PlaceBytes(std::size_t pBytes) {
+        return ((pBytes == 0 ? 1 : pBytes) + kLine - 1) / kLine * kLine;
+    }
+
     static void* Take(std::size_t pBytes);
     static void Give(void* pPlace, std::size_t pBytes);
 

@@ -74,30 +74,23 @@ const factories::ManagerInfo* ManagerButtons::Manager(Button& pButton, int pWork
 
 bool ManagerButtons::Shows(Button& pButton, const progression::ManagerView& pView,
                            const factories::ManagerInfo* pManager) {
-    if (pButton.written && pButton.figureVisible == pView.figureVisible &&
-        pButton.overlayVisible == pView.overlayVisible && pButton.figureGrey == pView.figureGrey &&
-        pButton.figureGlow == pView.figureGlow && pButton.arrowVisible == pView.arrowVisible &&
-        pButton.activeRing == pView.activeRing && pButton.coolDownRing == pView.coolDownRing &&
-        pButton.hasManager == (pManager != nullptr) &&
-        (pManager == nullptr ||
-         (pButton.skinColour == pManager->skinColour && pButton.shirtColour == pManager->shirtColour &&
-          pButton.hairColour == pManager->hairColour)))
-        return true;
-    pButton.written = true;
-    pButton.figureVisible = pView.figureVisible;
-    pButton.overlayVisible = pView.overlayVisible;
-    pButton.figureGrey = pView.figureGrey;
-    pButton.figureGlow = pView.figureGlow;
-    pButton.arrowVisible = pView.arrowVisible;
-    pButton.activeRing = pView.activeRing;
-    pButton.coolDownRing = pView.coolDownRing;
-    pButton.hasManager = pManager != nullptr;
-    // The colours by value: a roster copied in over the old one keeps its storage.
+    Look look;
+    look.figureVisible = pView.figureVisible;
+    look.overlayVisible = pView.overlayVisible;
+    look.figureGrey = pView.figureGrey;
+    look.figureGlow = pView.figureGlow;
+    look.arrowVisible = pView.arrowVisible;
+    look.activeRing = pView.activeRing;
+    look.coolDownRing = pView.coolDownRing;
+    look.hasManager = pManager != nullptr;
     if (pManager != nullptr) {
-        pButton.skinColour = pManager->skinColour;
-        pButton.shirtColour = pManager->shirtColour;
-        pButton.hairColour = pManager->hairColour;
+        look.skinColour = pManager->skinColour;
+        look.shirtColour = pManager->shirtColour;
+        look.hairColour = pManager->hairColour;
     }
+    if (pButton.written && look == pButton.shown) return true;
+    pButton.written = true;
+    pButton.shown = look;
     return false;
 }
 

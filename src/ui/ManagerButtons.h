@@ -35,6 +35,23 @@ class ManagerButtons {
 
     void Frame();
 
+    // What a button's nodes show, but the ring's fill: the view's flags and, by value, the
+    // manager's colours (a roster copied in over the old one keeps its storage).
+    struct Look {
+        bool figureVisible = false;
+        bool overlayVisible = false;
+        bool figureGrey = false;
+        bool figureGlow = false;
+        bool arrowVisible = false;
+        bool activeRing = false;
+        bool coolDownRing = false;
+        bool hasManager = false;
+        unsigned skinColour = 0;
+        unsigned shirtColour = 0;
+        unsigned hairColour = 0;
+        bool operator==(const Look&) const = default;
+    };
+
     struct Button {
         progression::ManagerView* view = nullptr;
         Node* figure = nullptr;
@@ -48,17 +65,7 @@ class ManagerButtons {
         std::size_t rosterSize = 0;
         // What the nodes were last written from, but the ring's fill; unknown until first written.
         bool written = false;
-        bool figureVisible = false;
-        bool overlayVisible = false;
-        bool figureGrey = false;
-        bool figureGlow = false;
-        bool arrowVisible = false;
-        bool activeRing = false;
-        bool coolDownRing = false;
-        bool hasManager = false;
-        unsigned skinColour = 0;
-        unsigned shirtColour = 0;
-        unsigned hairColour = 0;
+        Look shown;
         // The ring's fill last written.
         ShownNumber ringShown;
     };

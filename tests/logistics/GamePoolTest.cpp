@@ -115,9 +115,6 @@ TEST(GamePool, VehicleKindFollowsTheRegisteredName) {
 // next vehicle of the same size instead of a new one.
 TEST(VehicleArena, VehiclesLieAlignedAndAFreedPlaceServesTheNextOfItsSize) {
     using logistics::VehicleArena;
-    const auto rounded = [](std::size_t pBytes) {
-        return (pBytes + VehicleArena::kLine - 1) / VehicleArena::kLine * VehicleArena::kLine;
-    };
     std::vector<std::unique_ptr<logistics::Vehicle>> made;
     made.push_back(std::make_unique<logistics::Vehicle>());
     made.push_back(std::make_unique<logistics::VehicleWithTrailer>());
@@ -129,7 +126,8 @@ TEST(VehicleArena, VehiclesLieAlignedAndAFreedPlaceServesTheNextOfItsSize) {
     const void* truckPlace = made[0].get();
     const std::size_t placesBefore = VehicleArena::PlacesMade();
     made[0].reset();
-    if (rounded(sizeof(logistics::VehicleWithTrailer)) != rounded(sizeof(logistics::Vehicle))) {
+    if (VehicleArena::PlaceBytes(sizeof(logistics::VehicleWithTrailer)) !=
+        VehicleArena::PlaceBytes(sizeof(logistics::Vehicle))) {
         // Another size does not take it.
         made.push_back(std::make_unique<logistics::VehicleWithTrailer>());
         EXPECT_NE(static_cast<const void*>(made.back().get()), truckPlace);
