@@ -97,10 +97,13 @@ class Event {
             }
             needsSweep_ = true;
             sweepFrom_ = 0;
+            holes_ = order_.size();
             return;
         }
         for (const Slot& slot : order_) Release(slot.entry);
         order_.clear();
+        holes_ = 0;
+        sweepFrom_ = SIZE_MAX;
     }
 
     void Raise(Args... pArgs) {
@@ -134,7 +137,7 @@ class Event {
             else
                 slot.entry->handler(pArgs...);
         }
-        if (--raiseDepth_ == 0 && needsSweep_) Sweep();
+        if (--raiseDepth_ == 0 && needsSweep_) AfterRaise();
     }
 
     std::size_t SubscriberCount() const {
@@ -169,6 +172,7 @@ class Event {
         // Every node can be free at once: reserving here keeps a later release from growing.
         free_.reserve(nodeCount_);
         order_.reserve(nodeCount_);
+        removed_.reserve(nodeCount_);
         Entry* block = blocks_.back().get();
         // Handed out from the front of the block first.
         for (std::size_t i = add; i > 0; --i) free_.push_back(&block[i - 1]);
@@ -195,12 +199,15 @@ class Event {
             order_[pPlace].handle = 0;
             order_[pPlace].passOver = true;
             entry->handle = 0;
+            removed_.push_back(entry);
             needsSweep_ = true;
             if (pPlace < sweepFrom_) sweepFrom_ = pPlace;
             return;
         }
         order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(pPlace));
         for (std::size_t j = pPlace; j < order_.size(); ++j) order_[j].entry->place = j;
+        // The holes behind it moved up one place with the rest.
+        if (sweepFrom_ != SIZE_MAX && pPlace < sweepFrom_) --sweepFrom_;
         Release(entry);
     }
 
@@ -210,8 +217,20 @@ class Event {
         free_.push_back(pEntry);
     }
 
-    void Sweep() {
+    // After the outermost raise: the handlers removed in it drop their captures now. Their places
+    // stay in the order as holes, passed over like dormant ones, until there are enough of them to
+    // be worth closing up: a busy clock loses and gains a subscription on most ticks, and closing
+    // up after each one moved every later place.
+    void AfterRaise() {
         needsSweep_ = false;
+        for (Entry* entry : removed_) entry->handler = nullptr;
+        holes_ += removed_.size();
+        removed_.clear();
+        if (holes_ >= kHolesBeforeSweep || holes_ * 4 >= order_.size()) Sweep();
+    }
+
+    void Sweep() {
+        holes_ = 0;
         // Everything before the first removal stays where it is.
         std::size_t out = sweepFrom_ < order_.size() ? sweepFrom_ : order_.size();
         sweepFrom_ = SIZE_MAX;
@@ -234,7 +253,10 @@ class Event {
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
     bool needsSweep_ = false;
-    std::size_t sweepFrom_ = SIZE_MAX;  // the first slot removed during the raise
+    std::size_t sweepFrom_ = SIZE_MAX;  // the first hole in the order
+    static constexpr std::size_t kHolesBeforeSweep = 32;
+    std::size_t holes_ = 0;        // places of removed subscriptions not yet closed up
+    std::vector<Entry*> removed_;  // removed during the raise in progress
 };
 
 }  // namespace ferro::platform

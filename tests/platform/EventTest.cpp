@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,4 +313,87 @@ TEST(Event, UnsubscribingByTicketRemovesJustThatSubscriptionInsideAndOutsideARai
     calls.clear();
     ev.Raise(5);
     EXPECT_EQ(calls, "f");
+}
+
+// A busy clock: on most raises one subscriber leaves from inside the raise and others join at
+// the back, some leave between raises, some lie dormant and wake. Checked against a plain list
+// of who is subscribed and awake, in order, over enough raises for removed places to pile up
+// and be closed up many times.
+TEST(Event, ABusyClockKeepsItsOrderWhileRemovedPlacesPileUpAndCloseUp) {
+    struct Sink {
+        int name = 0;
+        Event<int>::Ticket ticket;
+        Event<int>::Ticket gone;  // the ticket it had, kept after it left
+        bool dormant = false;
+        bool leaveNow = false;  // leaves from inside its own call
+    };
+    struct Clock {
+        Event<int> event;
+        std::vector<int> calls;
+    };
+    Clock clock;
+    static Clock* sClock = nullptr;
+    sClock = &clock;
+    const auto record = [](void* pSink, int) {
+        auto* sink = static_cast<Sink*>(pSink);
+        sClock->calls.push_back(sink->name);
+        if (sink->leaveNow) sClock->event.Unsubscribe(sink->ticket);
+    };
+    std::vector<std::unique_ptr<Sink>> sinks;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::size_t pBelow) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % pBelow;
+    };
+    int names = 0;
+    const auto join = [&] {
+        auto sink = std::make_unique<Sink>();
+        sink->name = ++names;
+        sink->ticket = clock.event.SubscribeDirect(record, sink.get());
+        sinks.push_back(std::move(sink));
+    };
+    const auto leave = [&](Sink& pSink) {
+        if (!pSink.ticket) return;
+        clock.event.Unsubscribe(pSink.ticket);
+        pSink.gone = pSink.ticket;
+        pSink.ticket = {};
+    };
+    for (int i = 0; i < 100; ++i) join();
+
+    for (int raise = 0; raise < 2000; ++raise) {
+        std::vector<Sink*> live;
+        for (const auto& sink : sinks)
+            if (sink->ticket) live.push_back(sink.get());
+        ASSERT_EQ(clock.event.SubscriberCount(), live.size());
+        // One leaves from inside the raise on most raises, sometimes two, sometimes none.
+        const int leaving = raise % 5 == 0 ? 2 : (raise % 3 == 0 ? 0 : 1);
+        for (int k = 0; k < leaving; ++k) live[next(live.size())]->leaveNow = true;
+        // A few lie dormant or wake; stale tickets of those gone change nobody.
+        for (int k = 0; k < 3; ++k) {
+            Sink* sink = live[next(live.size())];
+            sink->dormant = !sink->dormant;
+            clock.event.SetDormant(sink->ticket, sink->dormant);
+            clock.event.SetDormant(sinks[next(sinks.size())]->gone, true);
+        }
+        std::vector<int> expected;
+        for (Sink* sink : live)
+            if (!sink->dormant) expected.push_back(sink->name);
+        clock.calls.clear();
+        clock.event.Raise(raise);
+        ASSERT_EQ(clock.calls, expected) << "raise " << raise;
+        for (Sink* sink : live) {
+            // Those called have left; a dormant one was not called and leaves now.
+            if (sink->leaveNow && sink->dormant) {
+                leave(*sink);
+            } else if (sink->leaveNow) {
+                sink->gone = sink->ticket;
+                sink->ticket = {};
+            }
+            sink->leaveNow = false;
+        }
+        // Between raises one sometimes leaves, and one or two join at the back.
+        if (raise % 7 == 0) leave(*live[next(live.size())]);
+        join();
+        if (raise % 4 == 0) join();
+    }
 }
