@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release tree and starts the game.
+# Builds the release tree (optimised from profiles, see scripts/release.sh) and starts the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+scripts/release.sh
 exec build/release/apps/desktop/ferrodale "$@"
