@@ -86,3 +86,15 @@ TEST(RecordingStandIns, KeepTheMostRecentEntriesOnly) {
     for (std::size_t i = 0; i < audio.sounds.size(); ++i)
         ASSERT_EQ(audio.sounds[i], "cue" + std::to_string(first + i));
 }
+
+// The game's arithmetic rounds every multiply and every add on its own, also where the processor
+// could fuse the two (a build for ARM, or with -march=native): otherwise a seed would play another
+// game there and a save's timings would drift. (1 + 2^-12)^2 = 1 + 2^-11 + 2^-24 rounds to
+// 1 + 2^-11, so the sum below is 0 rounded twice and 2^-24 fused.
+TEST(Arithmetic, AMultiplyAndAnAddAreRoundedApart) {
+    volatile float a = 1.0f + 1.0f / 4096.0f;
+    volatile float c = -(1.0f + 1.0f / 2048.0f);
+    const float x = a;
+    const float sum = x * x + c;
+    EXPECT_EQ(sum, 0.0f);
+}
