@@ -16,6 +16,7 @@ void ManagerView::InitView(factories::FactoryController& pFactory, WorkerLibrary
 }
 
 void ManagerView::SetWorker(int pID) {
+    ++changes;
     workerID = pID;
     figureGlow = false;
     figureGrey = false;
@@ -25,6 +26,7 @@ void ManagerView::SetWorker(int pID) {
 
 void ManagerView::CheckWorkerTimer(const WorkerTimer* pTimer) {
     if (factory == nullptr) return;
+    ++changes;
     seenState_ = static_cast<int>(factory->state);
     figureVisible = factory->state != factories::FACTORYSTATE::LOCKED;
     if (figureVisible && factories::CheckTutorial("FACTORYWORKERBOOST")) {

@@ -24,6 +24,9 @@ class ManagerView {
     bool activeRing = false;
     bool coolDownRing = false;
     float ringFraction = 0;  // of the current phase still to run
+    // Counts every change of the worker or of the flags above (not of the ring's fraction): the
+    // flags are written here only, so whoever shows them looks again only after it moved.
+    unsigned changes = 0;
 
     // Shows the factory's current manager and checks its timer.
     void InitView(factories::FactoryController& pFactory, WorkerLibrary& pLibrary);

@@ -36,6 +36,7 @@ WorkerLibrary::~WorkerLibrary() = default;
 void WorkerLibrary::SetWorld(int pWorldNumber, const std::vector<factories::ManagerInfo>& pRoster) {
     worldNumber_ = pWorldNumber;
     worker = pRoster;
+    ++rosterChanges;
     saveKey = "Workers_W" + std::to_string(pWorldNumber);
 }
 

@@ -30,6 +30,7 @@ class WorkerLibrary : public core::ManagerFactors {
     WorkerLibrary& operator=(const WorkerLibrary&) = delete;
 
     std::vector<factories::ManagerInfo> worker;  // the roster, in popup and free-id order
+    unsigned rosterChanges = 0;                  // counts every roster set in `worker`
     std::vector<std::unique_ptr<WorkerTimer>> workerTimer;
     std::string saveKey;
     persistence::WorkersSave workersSave;

@@ -98,9 +98,14 @@ void ManagerButtons::Frame() {
     for (Button& button : buttons) {
         progression::ManagerView& view = *button.view;
         view.Frame();
-        const factories::ManagerInfo* manager = Manager(button, view.workerID);
         // The ring runs on every tick of a shift or a rest; the rest only follows a change.
         if (button.ringShown.Changed(view.ringFraction)) button.ring->barFill = view.ringFraction;
+        if (button.written && button.viewChanges == view.changes &&
+            button.rosterChanges == library_.rosterChanges)
+            continue;
+        button.viewChanges = view.changes;
+        button.rosterChanges = library_.rosterChanges;
+        const factories::ManagerInfo* manager = Manager(button, view.workerID);
         if (Shows(button, view, manager)) continue;
         button.figure->visible = view.figureVisible;
         // Without the overlay the figure stands there but takes no taps.

@@ -66,6 +66,10 @@ class ManagerButtons {
         // What the nodes were last written from, but the ring's fill; unknown until first written.
         bool written = false;
         Look shown;
+        // The view's and the roster's change counts when it was last compared: while both stand,
+        // the look stands too.
+        unsigned viewChanges = 0;
+        unsigned rosterChanges = 0;
         // The ring's fill last written.
         ShownNumber ringShown;
     };
