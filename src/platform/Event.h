@@ -122,7 +122,11 @@ class Event {
             // Read again after every call: a handler may append to the list and move it.
             const Slot* slots = order_.data();
             const std::size_t end = count < order_.size() ? count : order_.size();
-            // Dormant and removed subscriptions are passed over in a tight scan.
+            // Dormant and removed subscriptions are passed over in a tight scan, unrolled even
+            // where the profile saw only short runs: a long queue lies dormant as one run.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC unroll 8
+#endif
             while (i < end && slots[i].passOver) ++i;
             if (i >= end) break;
             // The subscribers' objects lie all over the heap: those a few ahead are fetched while
