@@ -57,21 +57,6 @@ ManagerButtons::ManagerButtons(Node& pWorldLayer, progression::WorkerLibrary& pL
     Frame();
 }
 
-const factories::ManagerInfo* ManagerButtons::Manager(Button& pButton, int pWorkerID) const {
-    // The roster is fixed once loaded: the manager found for an ID stays the one for it while
-    // the roster is the same list.
-    const std::vector<factories::ManagerInfo>& roster = library_.worker;
-    if (!pButton.managerKnown || pButton.managerID != pWorkerID || pButton.roster != roster.data() ||
-        pButton.rosterSize != roster.size()) {
-        pButton.manager = library_.GetWorkerByID(pWorkerID);
-        pButton.managerKnown = true;
-        pButton.managerID = pWorkerID;
-        pButton.roster = roster.data();
-        pButton.rosterSize = roster.size();
-    }
-    return pButton.manager;
-}
-
 bool ManagerButtons::Shows(Button& pButton, const progression::ManagerView& pView,
                            const factories::ManagerInfo* pManager) {
     Look look;
@@ -105,7 +90,8 @@ void ManagerButtons::Frame() {
             continue;
         button.viewChanges = view.changes;
         button.rosterChanges = library_.rosterChanges;
-        const factories::ManagerInfo* manager = Manager(button, view.workerID);
+        // The manager is looked up again only here: a new worker or roster counts as a change.
+        const factories::ManagerInfo* manager = library_.GetWorkerByID(view.workerID);
         if (Shows(button, view, manager)) continue;
         button.figure->visible = view.figureVisible;
         // Without the overlay the figure stands there but takes no taps.

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,12 +56,6 @@ class ManagerButtons {
         Node* figure = nullptr;
         Node* arrow = nullptr;
         Node* ring = nullptr;
-        // The manager last looked up for the figure, and the ID and roster it was found in.
-        const factories::ManagerInfo* manager = nullptr;
-        bool managerKnown = false;
-        int managerID = 0;
-        const factories::ManagerInfo* roster = nullptr;
-        std::size_t rosterSize = 0;
         // What the nodes were last written from, but the ring's fill; unknown until first written.
         bool written = false;
         Look shown;
@@ -76,7 +69,6 @@ class ManagerButtons {
     std::vector<Button> buttons;
 
   private:
-    const factories::ManagerInfo* Manager(Button& pButton, int pWorkerID) const;
     // Whether the button's nodes already show the view and manager, and notes them when not.
     static bool Shows(Button& pButton, const progression::ManagerView& pView,
                       const factories::ManagerInfo* pManager);
