@@ -74,6 +74,7 @@ void Vehicle::InitVehicle(TrackElement* pElement, float pPosition) {
         return;
     }
     Wake();
+    cruiseAhead_ = -kNoRecord;
     pElement->trackVehicles.push_back(this);
     placeHint_ = pElement->trackVehicles.size() - 1;
     // The newest vehicle is the one whose place decides the element's room.
@@ -272,6 +273,11 @@ void Vehicle::LieDormant() {
     dormant_ = true;
     dormantOn_ = currentElement;
     ++dormantOn_->dormantVehicles;
+    // StillAsleep has just found it at its hint, behind the one it fell asleep behind.
+    if (placeHint_ > 0) {
+        dormantAhead_ = dormantOn_->trackVehicles[placeHint_ - 1];
+        dormantAhead_->dormantBehind_ = true;
+    }
     if (sleepRoom_ != nullptr) {
         sleepRoom_->roomWaiters.push_back(this);
         waitsForRoom_ = true;
@@ -285,6 +291,8 @@ void Vehicle::Wake() {
     core::StepManager::OnStepperUpdate.SetDormant(drive_, false);
     if (dormantOn_ != nullptr) --dormantOn_->dormantVehicles;
     dormantOn_ = nullptr;
+    if (dormantAhead_ != nullptr) dormantAhead_->dormantBehind_ = false;
+    dormantAhead_ = nullptr;
     if (!waitsForRoom_) return;
     waitsForRoom_ = false;
     std::vector<Vehicle*>& waiters = sleepRoom_->roomWaiters;
@@ -306,10 +314,17 @@ void Vehicle::Wake() {
     }
 }
 
+void Vehicle::ForgetCruisesOn(TrackElement& pElement) {
+    for (Vehicle* vehicle : pElement.trackVehicles) vehicle->cruiseAhead_ = -kNoRecord;
+}
+
 void Vehicle::PlaceAt(float pPosition) {
     Wake();
     currentPosition = pPosition;
-    if (currentElement != nullptr) Moved(*currentElement);
+    if (currentElement == nullptr) return;
+    // Placed back, it may stand behind where those behind it last saw it.
+    ForgetCruisesOn(*currentElement);
+    Moved(*currentElement);
 }
 
 void Vehicle::Push(float pVelocity) {
@@ -354,8 +369,25 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     // change them (a push only changes the one ahead).
     TrackElement* const element = currentElement;
     const float before = currentPosition;
+    if (element != nullptr && !asleep_ && cruiseAhead_ - before >= vehicleLength) {
+        // Cruising: the one ahead stands at least where it was last seen, so it does not hold
+        // this one up. Unless it reaches the end of its road, stops, or its move has someone to
+        // wake (a dormant one right behind it, or, as the last one on its element, those waiting
+        // for the element's room), the full tick would do no more than this.
+        float speed = velocity;
+        speed += (targetVelocity - speed) * pApproach;
+        const float position = before + speed * pDeltaTime * pSpeedFactor;
+        if (speed != 0 && !(position > cruiseEnd_) && !dormantBehind_ &&
+            (element->roomWaiters.empty() ||
+             (!element->trackVehicles.empty() && element->trackVehicles.back() != this))) {
+            velocity = speed;
+            currentPosition = position;
+            return;
+        }
+    }
     Vehicle* inFront = nullptr;
     float gap = -1.0f;
+    cruiseAhead_ = -kNoRecord;
     if (element != nullptr) {
         // Where the hint says it stands (nearly every tick) the one ahead is found without a search.
         const std::vector<Vehicle*>& list = element->trackVehicles;
@@ -363,11 +395,16 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
             if (placeHint_ > 0) {
                 inFront = list[placeHint_ - 1];
                 gap = inFront->currentPosition - before;
+                cruiseAhead_ = inFront->currentPosition;
+            } else {
+                cruiseAhead_ = kNoRecord;
             }
         } else {
             gap = element->GetDistanceToVehicleInFront(this, inFront, placeHint_);
+            if (AtHint(list)) cruiseAhead_ = inFront != nullptr ? inFront->currentPosition : kNoRecord;
         }
     }
+    cruiseEnd_ = currentTrack != nullptr ? currentTrack->GetLength() : kNoRecord;
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
     float speed = velocity;
     if (!blocked) {
@@ -386,6 +423,8 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
         // behind it, until the junction lets it through.
         if (currentTrack == track && !flagDespawn && IsDriving() &&
             currentPosition > currentTrack->GetLength()) {
+            // Placed beyond its end, it is now put back behind where others may have seen it.
+            if (before > currentTrack->GetLength() && element != nullptr) ForgetCruisesOn(*element);
             currentPosition = currentTrack->GetLength();
             velocity = 0;
             held = true;
@@ -433,6 +472,7 @@ void Vehicle::ResetForPool() {
     currentElement = nullptr;
     currentTrack = nullptr;
     currentPosition = 0;
+    cruiseAhead_ = -kNoRecord;
     velocity = 0.1f;
     targetVelocity = 0.1f;
     currentContainer = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -104,6 +105,7 @@ class alignas(64) Vehicle {
     float velocity = 0.1f;
     float targetVelocity = 0.1f;
     static constexpr float kDefaultLength = 1.25f;
+    static constexpr float kNoRecord = std::numeric_limits<float>::infinity();
     float vehicleLength = kDefaultLength;
     bool flagDespawn = false;
 
@@ -113,7 +115,16 @@ class alignas(64) Vehicle {
     bool dormant_ = false;
     bool framesAlways_ = false;  // kinds whose UpdateFrame works on every frame (WantFramesAlways)
     bool animating_ = false;     // a spawn, despawn, boost or smoke animation runs (SetAnimating)
+    // The vehicle right behind it lies dormant, with its wake hanging on this one's moving. Set
+    // while that one is dormant (see dormantAhead_); it may outlast it, never the other way.
+    bool dormantBehind_ = false;
     std::size_t placeHint_ = 0;  // where this vehicle stood in its element's list last time
+    // What its last full tick saw: where the vehicle ahead stood (+inf with none ahead, -inf when
+    // nothing was seen since it was placed) and where its road ends. Vehicles never pass each
+    // other and only move forward, so while it stays further than its length behind that spot
+    // and short of that end, the one ahead cannot hold it up and the tick needs neither of them.
+    float cruiseAhead_ = -kNoRecord;
+    float cruiseEnd_ = kNoRecord;
 
   public:
     Container* currentContainer = nullptr;
@@ -245,11 +256,15 @@ class alignas(64) Vehicle {
     // Its index in its element's list, tried at the hint first; the list's size when not on it.
     std::size_t PlaceOnElement() const;
     void Moved(TrackElement& pElement);
+    // Those on pElement look at the vehicle ahead again on their next tick: one of them was put
+    // back behind where it had been seen.
+    static void ForgetCruisesOn(TrackElement& pElement);
 
     // Its subscription to the step clock while it drives, in the clock's order.
     platform::Event<float>::Ticket drive_;
     std::unique_ptr<VehicleOverlay> overlay_;
     TrackElement* dormantOn_ = nullptr;    // the element that counts it as dormant
+    Vehicle* dormantAhead_ = nullptr;      // the one whose dormantBehind_ it set, while dormant
     bool waitsForRoom_ = false;            // listed among sleepRoom_'s waiters
     const Vehicle* sleepAhead_ = nullptr;  // the vehicle ahead when it fell asleep, if any
     float sleepAheadPosition_ = 0;         // and where that one stood

@@ -189,6 +189,72 @@ TEST_F(VehicleTest, OnlyConnectKeepsTheVehicleAtTheSegmentEnd) {
     EXPECT_FLOAT_EQ(vehicle->MapPoint().x, 1.0f);
 }
 
+// A vehicle with a clear road ahead does not look at the one ahead on every tick. When that one
+// is put back behind where it was last seen, the one behind must stop behind it all the same.
+TEST_F(VehicleTest, AVehiclePutBackBehindWhereItWasSeenStillStopsTheOneBehind) {
+    w.values->carVelocity = 1.0f;
+    enum class Held { BY_HAND, SITE, ASKED_EVERY_TICK };
+    struct Case {
+        const char* name;
+        Held held;  // but by hand, placed beyond the end of its road, where the junction holds it
+    };
+    const Case cases[] = {
+        {"put back by hand", Held::BY_HAND},
+        {"at the end, kept by a site (it lies dormant)", Held::SITE},
+        {"at the end, by a junction it asks on every tick", Held::ASKED_EVERY_TICK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool byHand = c.held == Held::BY_HAND;
+        auto& road = w.Road(c.name, {0, 0, 0}, {10, 0, 0});
+        if (c.held == Held::ASKED_EVERY_TICK) {
+            auto gate = std::make_unique<logistics::ConnectorBase>(logistics::CONNECTORKIND::JOIN, "gate");
+            road.cross = gate.get();
+            w.network.AddConnector(std::move(gate));
+        } else {
+            road.cross = &w.Junction<logistics::OnlyConnect>(std::string(c.name) + " site");
+        }
+        // The front one enters first but starts last, so the rear one ticks before it.
+        Vehicle* front = w.pool->TakeVehicle("Car_W1");
+        front->InitVehicle(&road, byHand ? 9.0f : 15.0f);
+        Vehicle* rear = w.Truck(road, 6.5f);
+        rear->velocity = 1.0f;
+        w.Frame(0.1f, 3);  // the rear one has seen the front one far ahead
+        if (byHand) {
+            front->PlaceAt(8.0f);
+        } else {
+            front->StartVehicle();
+            w.Frame(0.1f);  // put back to the road's end, 10
+        }
+        // It stops on the first tick that starts less than its length behind the front one.
+        const float closest = front->currentPosition - rear->vehicleLength;
+        w.Frame(0.1f, 40);
+        EXPECT_EQ(rear->velocity, 0.0f);
+        EXPECT_GT(rear->currentPosition, closest);
+        EXPECT_LE(rear->currentPosition, closest + 0.1f + 1e-5f);
+    }
+}
+
+// A fast vehicle that catches up with a slow one stops, lies dormant behind it and is woken by
+// its next move, however little the slow one looks at it: it follows it all the way.
+TEST_F(VehicleTest, AFastVehicleBehindASlowOneFollowsItAllTheWay) {
+    w.values->carVelocity = 1.0f;
+    auto& road = w.Road("road", {0, 0, 0}, {100, 0, 0});
+    Vehicle* slow = w.Truck(road, 20);
+    Vehicle* fast = w.Truck(road, 10);
+    slow->targetVelocity = slow->velocity = 0.5f;
+    fast->targetVelocity = fast->velocity = 2.0f;
+    bool caughtUp = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        w.Frame(0.1f);
+        caughtUp = caughtUp || fast->IsDormant();
+        ASSERT_GE(slow->currentPosition - fast->currentPosition, fast->vehicleLength - 0.25f) << frame;
+    }
+    EXPECT_TRUE(caughtUp);
+    EXPECT_GE(slow->currentPosition, 20 + 0.5f * 0.1f * 300 - 1e-3f);  // more where it was pushed
+    EXPECT_LT(slow->currentPosition - fast->currentPosition, fast->vehicleLength + 0.3f);
+}
+
 TEST_F(VehicleTest, TapBoostNeedsAVelocityAboveTheMinimumAndADrivingVehicle) {
     struct Case {
         const char* name;
