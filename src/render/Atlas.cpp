@@ -28,7 +28,6 @@ namespace ferro::render {
 
 namespace {
 
-constexpr int kAtlasHeight = 2048;
 constexpr int kPadding = 2;
 constexpr int kIconCount = static_cast<int>(ui::ICON::WORKER) + 1;
 
@@ -63,7 +62,10 @@ bool Atlas::Pack(int pWidth, int pHeight, int& pX, int& pY) {
         shelfX_ = kPadding;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + pHeight + kPadding > height || pWidth + 2 * kPadding > width) return false;
+    if (shelfY_ + pHeight + kPadding > height || pWidth + 2 * kPadding > width) {
+        full_ = true;
+        return false;
+    }
     pX = shelfX_;
     pY = shelfY_;
     shelfX_ += pWidth + kPadding;
@@ -200,12 +202,13 @@ bool Atlas::Build(const AtlasSettings& pSettings, std::string& pError) {
     if (!LoadFont(folder + "/" + pSettings.boldFile, fonts_[1], pError)) return false;
 
     width = kWidth;
-    height = kAtlasHeight;
+    height = kHeight;
     glyphPixels = std::max(8, pSettings.glyphPixels);
     pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
     shelfX_ = kPadding;
     shelfY_ = kPadding;
     shelfHeight_ = 0;
+    full_ = false;
 
     // Shapes first: a solid block (sampled at its centre), a smooth disc and a soft one.
     {
@@ -256,6 +259,11 @@ bool Atlas::Build(const AtlasSettings& pSettings, std::string& pError) {
     descent = static_cast<float>(d) * scale;
     lineGap = static_cast<float>(g) * scale;
 #endif
+    if (full_) {
+        pError = "the glyphs at " + std::to_string(glyphPixels) + " pixels and the icons do not fit in the " +
+                 std::to_string(width) + "x" + std::to_string(height) + " atlas";
+        return false;
+    }
     missing_ = GetGlyph(U'?', false);
     for (int b = 0; b < 2; ++b)
         if (!fonts_[b].directPresent[static_cast<std::size_t>('?')]) {

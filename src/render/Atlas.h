@@ -31,7 +31,10 @@ struct Glyph {
 // shapes (a solid white texel, a smooth disc, a soft blurred disc), packed at start-up.
 class Atlas {
   public:
+    // The glyphs and icons at their default sizes fill a little over half of it: a quarter of
+    // the texture of old, which the window makes and fills on its way to the first picture.
     static constexpr int kWidth = 2048;
+    static constexpr int kHeight = 1024;
     static constexpr int kIconPixels = 96;
     static constexpr int kDiscPixels = 128;
 
@@ -88,6 +91,7 @@ class Atlas {
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
+    bool full_ = false;  // something did not fit: Build fails rather than draw without it
 };
 
 }  // namespace ferro::render

@@ -38,6 +38,16 @@ TEST(Atlas, HoldsBothFontsTheCharsetAndEveryIcon) {
     }
 }
 
+TEST(Atlas, GlyphsTooLargeForTheAtlasAreAClearError) {
+    Atlas atlas;
+    AtlasSettings settings;
+    settings.glyphPixels = 240;
+    std::string error;
+    EXPECT_FALSE(atlas.Build(settings, error));
+    EXPECT_FALSE(atlas.IsBuilt());
+    EXPECT_NE(error.find("240 pixels"), std::string::npos) << error;
+}
+
 TEST(Atlas, MissingFontIsAClearError) {
     Atlas atlas;
     AtlasSettings settings;
