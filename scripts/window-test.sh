@@ -64,6 +64,15 @@ wait_for 30 display_up || fail "Xvfb did not answer on $DISPLAY"
 SDL_AUDIODRIVER=dummy "$game" --fresh --print-layout >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
+# The game prints where its buttons are whenever that changes; the consent dialog follows the
+# intro's first second. By then the window is the one the game keeps: its first picture is drawn
+# before the accelerated renderer is made, and SDL makes the window again for that.
+accept_is_drawn() {
+    grep -q '^layout AcceptButton ' "$work/game.out"
+}
+wait_for 90 accept_is_drawn || fail "the consent dialog's ACCEPT button was never laid out"
+read -r _ _ ax ay aw ah < <(grep '^layout AcceptButton ' "$work/game.out" | tail -n 1)
+
 find_window() {
     window=$(xdotool search --onlyvisible --name '^Ferrodale$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
@@ -78,13 +87,6 @@ window_is_resized() {
 }
 wait_for 30 window_is_resized || fail "the window was not resized"
 
-# The game prints where its buttons are whenever that changes; the consent dialog follows the
-# intro's first second.
-accept_is_drawn() {
-    grep -q '^layout AcceptButton ' "$work/game.out"
-}
-wait_for 90 accept_is_drawn || fail "the consent dialog's ACCEPT button was never laid out"
-read -r _ _ ax ay aw ah < <(grep '^layout AcceptButton ' "$work/game.out" | tail -n 1)
 # A few frames for the resized picture to settle.
 sleep 2
 

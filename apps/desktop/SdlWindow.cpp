@@ -122,18 +122,13 @@ bool HaveDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-// A portrait window at half the canvas with its renderer, the canvas letterboxed in it; false
-// with one line on stderr when either is missing.
-bool OpenWindow(Screen& pScreen) {
-    pScreen.window.reset(SDL_CreateWindow("Ferrodale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
-                                          960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!pScreen.window) {
-        std::fputs(kNoDisplay, stderr);
-        return false;
-    }
-    pScreen.renderer.reset(
-        SDL_CreateRenderer(pScreen.window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!pScreen.renderer)
+// The window's renderer of the kind asked for, the canvas letterboxed in it; false with one line
+// on stderr when there is none.
+bool MakeRenderer(Screen& pScreen, Uint32 pFlags) {
+    pScreen.texture.reset();
+    pScreen.renderer.reset();
+    pScreen.renderer.reset(SDL_CreateRenderer(pScreen.window.get(), -1, pFlags));
+    if (!pScreen.renderer && pFlags != SDL_RENDERER_SOFTWARE)
         pScreen.renderer.reset(SDL_CreateRenderer(pScreen.window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!pScreen.renderer) {
         std::fprintf(stderr, "ferrodale: no renderer: %s\n", SDL_GetError());
@@ -145,16 +140,54 @@ bool OpenWindow(Screen& pScreen) {
     return true;
 }
 
-// The atlas as the one texture every draw command uses.
-bool UploadAtlas(const render::Atlas& pAtlas, Screen& pScreen) {
+// A portrait window at half the canvas, drawn by SDL's own software renderer at first: a GL
+// context can take longer to make than the whole rest of the start (a software GL driver links
+// and sets up a compiler), and the first picture is not kept waiting for it.
+bool OpenWindow(Screen& pScreen) {
+    pScreen.window.reset(SDL_CreateWindow("Ferrodale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
+                                          960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!pScreen.window) {
+        std::fputs(kNoDisplay, stderr);
+        return false;
+    }
+    return MakeRenderer(pScreen, SDL_RENDERER_SOFTWARE);
+}
+
+bool MakeAtlasTexture(Screen& pScreen);
+bool UploadAtlas(const render::Atlas& pAtlas, Screen& pScreen);
+
+// After the first picture: the accelerated renderer for the rest of the game, with the atlas
+// uploaded to it again. Where there is none the software one stays.
+bool Accelerate(const render::Atlas& pAtlas, Screen& pScreen) {
+    return MakeRenderer(pScreen, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) &&
+           MakeAtlasTexture(pScreen) && UploadAtlas(pAtlas, pScreen);
+}
+
+// The one texture every draw command uses, of the atlas's size: made while the atlas is still
+// being drawn, since making it takes a while of its own.
+bool MakeAtlasTexture(Screen& pScreen) {
     pScreen.texture.reset(SDL_CreateTexture(pScreen.renderer.get(), SDL_PIXELFORMAT_ABGR8888,
-                                            SDL_TEXTUREACCESS_STATIC, pAtlas.width, pAtlas.height));
+                                            SDL_TEXTUREACCESS_STATIC, render::Atlas::kWidth,
+                                            render::Atlas::kHeight));
     if (!pScreen.texture) {
         std::fprintf(stderr, "ferrodale: cannot make the atlas texture: %s\n", SDL_GetError());
         return false;
     }
-    SDL_UpdateTexture(pScreen.texture.get(), nullptr, pAtlas.pixels.data(), pAtlas.width * 4);
     SDL_SetTextureBlendMode(pScreen.texture.get(), SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+// The atlas's pixels into that texture.
+bool UploadAtlas(const render::Atlas& pAtlas, Screen& pScreen) {
+    if (pAtlas.width != render::Atlas::kWidth || pAtlas.height != render::Atlas::kHeight) {
+        std::fprintf(stderr, "ferrodale: the atlas is %dx%d, not %dx%d\n", pAtlas.width, pAtlas.height,
+                     render::Atlas::kWidth, render::Atlas::kHeight);
+        return false;
+    }
+    if (SDL_UpdateTexture(pScreen.texture.get(), nullptr, pAtlas.pixels.data(), pAtlas.width * 4) != 0) {
+        std::fprintf(stderr, "ferrodale: cannot fill the atlas texture: %s\n", SDL_GetError());
+        return false;
+    }
     return true;
 }
 
@@ -177,6 +210,8 @@ int TouchId(SDL_FingerID pFinger) {
 class EventPump {
   public:
     EventPump(GameDriver& pDriver, SDL_Renderer* pRenderer) : driver_(pDriver), renderer_(pRenderer) {}
+    // Fingers map through the renderer that draws now.
+    void SetRenderer(SDL_Renderer* pRenderer) { renderer_ = pRenderer; }
 
     // Handles the events waiting; false once the window was closed.
     bool Pump() {
@@ -310,6 +345,9 @@ int RunWindow(const DesktopOptions& pOptions) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer of the first picture writes to the window itself, without a GL
+    // context in between.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Declared in the order they are needed, so that they go in the reverse: the sound first,
     // then the game, the screen and SDL itself.
     SdlVideo video;
@@ -318,8 +356,8 @@ int RunWindow(const DesktopOptions& pOptions) {
         return 1;
     }
     Screen screen;
-    // The atlas and the game need nothing of SDL: a second thread makes them while this one
-    // opens the window and its renderer, which take longer than both together.
+    // The atlas and the game need nothing of SDL, nor each other: two more threads make them
+    // while this one opens the window, its renderer and the atlas's texture.
     render::Atlas atlas;
     GameDriver driver;
     std::string atlasError;
@@ -327,46 +365,45 @@ int RunWindow(const DesktopOptions& pOptions) {
     bool atlasBuilt = false;
     bool gameStarted = false;
     {
-        JoinedThread preparing([&] {
-            atlasBuilt = atlas.Build(AtlasSettingsFromEnvironment(), atlasError);
-            if (atlasBuilt) gameStarted = driver.Start(pOptions.driver, gameError);
-        });
-        if (!OpenWindow(screen)) return 1;
+        JoinedThread drawingAtlas(
+            [&] { atlasBuilt = atlas.Build(AtlasSettingsFromEnvironment(), atlasError); });
+        JoinedThread startingGame([&] { gameStarted = driver.Start(pOptions.driver, gameError); });
+        if (!OpenWindow(screen) || !MakeAtlasTexture(screen)) return 1;
     }
     if (!atlasBuilt || !gameStarted) {
-        std::fprintf(stderr, "ferrodale: %s\n", (atlasBuilt ? gameError : atlasError).c_str());
+        std::fprintf(stderr, "ferrodale: %s\n", (!atlasBuilt ? atlasError : gameError).c_str());
         return 1;
     }
     if (!UploadAtlas(atlas, screen)) return 1;
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     driver.session().openAddress = [](const std::string& pAddress) { SDL_OpenURL(pAddress.c_str()); };
 #endif
-    // Sound starts once the first picture is up: opening a device can take as long as the rest of
-    // the start together, and the mixer keeps what plays until it is fed.
+    // Sound starts once the first picture is up and the renderer made: opening a device can take
+    // as long as the rest of the start together, and the mixer keeps what plays until it is fed.
     AudioHolder audio;
-    bool audioOpened = false;
 
     render::FrameRenderer frames(atlas);
-    EventPump events(driver, screen.renderer.get());
     Uint64 last = SDL_GetPerformanceCounter();
     std::string printedLayout;
-    bool printStart = pOptions.printStart;
+    bool first = true;
+    EventPump events(driver, screen.renderer.get());
     while (events.Pump()) {
         const float dt = FrameSeconds(last);
         driver.Frame(dt);
         if (driver.QuitRequested()) break;
         if (pOptions.printLayout) PrintLayoutWhenChanged(driver, printedLayout);
         Present(screen, driver.session().Render(frames, dt));
-        if (!audioOpened) {
-            audioOpened = true;
-            if (driver.mixer() != nullptr) audio.Open(*driver.mixer());
-        }
-        if (printStart) {
+        if (!first) continue;
+        first = false;
+        if (pOptions.printStart)
             std::fprintf(stderr, "ferrodale: first picture %.0f ms after the start\n",
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                              .count());
-            printStart = false;
-        }
+        if (!Accelerate(atlas, screen)) return 1;
+        events.SetRenderer(screen.renderer.get());
+        // Making the renderer took long: that time is not a frame of the game.
+        last = SDL_GetPerformanceCounter();
+        if (driver.mixer() != nullptr) audio.Open(*driver.mixer());
     }
     return 0;
 }
