@@ -153,16 +153,6 @@ bool OpenWindow(Screen& pScreen) {
     return MakeRenderer(pScreen, SDL_RENDERER_SOFTWARE);
 }
 
-bool MakeAtlasTexture(Screen& pScreen);
-bool UploadAtlas(const render::Atlas& pAtlas, Screen& pScreen);
-
-// After the first picture: the accelerated renderer for the rest of the game, with the atlas
-// uploaded to it again. Where there is none the software one stays.
-bool Accelerate(const render::Atlas& pAtlas, Screen& pScreen) {
-    return MakeRenderer(pScreen, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) &&
-           MakeAtlasTexture(pScreen) && UploadAtlas(pAtlas, pScreen);
-}
-
 // The one texture every draw command uses, of the atlas's size: made while the atlas is still
 // being drawn, since making it takes a while of its own.
 bool MakeAtlasTexture(Screen& pScreen) {
@@ -189,6 +179,13 @@ bool UploadAtlas(const render::Atlas& pAtlas, Screen& pScreen) {
         return false;
     }
     return true;
+}
+
+// After the first picture: the accelerated renderer for the rest of the game, with the atlas
+// uploaded to it again. Where there is none the software one stays.
+bool Accelerate(const render::Atlas& pAtlas, Screen& pScreen) {
+    return MakeRenderer(pScreen, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) &&
+           MakeAtlasTexture(pScreen) && UploadAtlas(pAtlas, pScreen);
 }
 
 // A finger's place in canvas units, through the same letterbox as the picture.

@@ -374,9 +374,8 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
         // this one up. Unless it reaches the end of its road, stops, or its move has someone to
         // wake (a dormant one right behind it, or, as the last one on its element, those waiting
         // for the element's room), the full tick would do no more than this.
-        float speed = velocity;
-        speed += (targetVelocity - speed) * pApproach;
-        const float position = before + speed * pDeltaTime * pSpeedFactor;
+        const float speed = FreeSpeed(pApproach);
+        const float position = Advanced(before, speed, pDeltaTime, pSpeedFactor);
         if (speed != 0 && !(position > cruiseEnd_) && !dormantBehind_ &&
             (element->roomWaiters.empty() ||
              (!element->trackVehicles.empty() && element->trackVehicles.back() != this))) {
@@ -395,25 +394,21 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
             if (placeHint_ > 0) {
                 inFront = list[placeHint_ - 1];
                 gap = inFront->currentPosition - before;
-                cruiseAhead_ = inFront->currentPosition;
-            } else {
-                cruiseAhead_ = kNoRecord;
             }
         } else {
             gap = element->GetDistanceToVehicleInFront(this, inFront, placeHint_);
-            if (AtHint(list)) cruiseAhead_ = inFront != nullptr ? inFront->currentPosition : kNoRecord;
         }
+        // Found in the list, it notes what it saw for the ticks to come.
+        if (AtHint(list)) cruiseAhead_ = inFront != nullptr ? inFront->currentPosition : kNoRecord;
     }
     cruiseEnd_ = currentTrack != nullptr ? currentTrack->GetLength() : kNoRecord;
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);
-    float speed = velocity;
-    if (!blocked) {
-        speed += (targetVelocity - speed) * pApproach;
-    } else {
-        if (inFront->IsDriving()) inFront->Push(speed * 0.5f);
-        speed = 0;
-    }
-    const float position = before + speed * pDeltaTime * pSpeedFactor;
+    float speed = 0;
+    if (!blocked)
+        speed = FreeSpeed(pApproach);
+    else if (inFront->IsDriving())
+        inFront->Push(velocity * 0.5f);
+    const float position = Advanced(before, speed, pDeltaTime, pSpeedFactor);
     velocity = speed;
     currentPosition = position;
     bool held = false;

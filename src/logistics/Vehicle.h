@@ -226,6 +226,12 @@ class alignas(64) Vehicle {
     static void RaiseStepClock(float pSteps);
     // pApproach: the share of the gap to its target speed it closes on this tick.
     void Drive(float pDeltaTime, float pSpeedFactor, float pApproach);
+    // Its speed after a tick in which nothing holds it up, and where a speed takes it in a tick:
+    // the short tick of a cruising vehicle and the full one work them out alike, to the last bit.
+    float FreeSpeed(float pApproach) const { return velocity + (targetVelocity - velocity) * pApproach; }
+    static float Advanced(float pFrom, float pSpeed, float pDeltaTime, float pSpeedFactor) {
+        return pFrom + pSpeed * pDeltaTime * pSpeedFactor;
+    }
     void LieDormant();
     void AttachOverlay();
     void DetachOverlay();
