@@ -230,6 +230,8 @@ void Vehicle::LeaveElement() {
     if (index >= list.size()) return;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     currentElement->VehicleLeft(index);
+    // The one before it may now be the last one, whose moves wake the element's waiters.
+    if (index == list.size()) ForgetCruiseOfLast(*currentElement);
 }
 
 void Vehicle::SleepIfStill(const Vehicle* pInFront, bool pBlocked, bool pHeldAtJunction) {
@@ -280,6 +282,8 @@ void Vehicle::LieDormant() {
     }
     if (sleepRoom_ != nullptr) {
         sleepRoom_->roomWaiters.push_back(this);
+        // The room's last vehicle wakes it by moving: it may not cruise past it.
+        ForgetCruiseOfLast(*sleepRoom_);
         waitsForRoom_ = true;
     }
     core::StepManager::OnStepperUpdate.SetDormant(drive_, true);
@@ -316,6 +320,11 @@ void Vehicle::Wake() {
 
 void Vehicle::ForgetCruisesOn(TrackElement& pElement) {
     for (Vehicle* vehicle : pElement.trackVehicles) vehicle->cruiseAhead_ = -kNoRecord;
+}
+
+void Vehicle::ForgetCruiseOfLast(TrackElement& pElement) {
+    if (!pElement.roomWaiters.empty() && !pElement.trackVehicles.empty())
+        pElement.trackVehicles.back()->cruiseAhead_ = -kNoRecord;
 }
 
 void Vehicle::PlaceAt(float pPosition) {
@@ -372,13 +381,11 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
     if (element != nullptr && !asleep_ && cruiseAhead_ - before >= vehicleLength) {
         // Cruising: the one ahead stands at least where it was last seen, so it does not hold
         // this one up. Unless it reaches the end of its road, stops, or its move has someone to
-        // wake (a dormant one right behind it, or, as the last one on its element, those waiting
-        // for the element's room), the full tick would do no more than this.
+        // wake (a dormant one right behind it; as the last one on its element, those waiting for
+        // the element's room, it keeps no record), the full tick would do no more than this.
         const float speed = FreeSpeed(pApproach);
         const float position = Advanced(before, speed, pDeltaTime, pSpeedFactor);
-        if (speed != 0 && !(position > cruiseEnd_) && !dormantBehind_ &&
-            (element->roomWaiters.empty() ||
-             (!element->trackVehicles.empty() && element->trackVehicles.back() != this))) {
+        if (speed != 0 && !(position > cruiseEnd_) && !dormantBehind_) {
             velocity = speed;
             currentPosition = position;
             return;
@@ -398,8 +405,10 @@ void Vehicle::UpdateVehicle(float pDeltaTime) {
         } else {
             gap = element->GetDistanceToVehicleInFront(this, inFront, placeHint_);
         }
-        // Found in the list, it notes what it saw for the ticks to come.
-        if (AtHint(list)) cruiseAhead_ = inFront != nullptr ? inFront->currentPosition : kNoRecord;
+        // Found in the list, it notes what it saw for the ticks to come, unless it is the last
+        // one and others wait for the element's room.
+        if (AtHint(list) && (placeHint_ + 1 < list.size() || element->roomWaiters.empty()))
+            cruiseAhead_ = inFront != nullptr ? inFront->currentPosition : kNoRecord;
     }
     cruiseEnd_ = currentTrack != nullptr ? currentTrack->GetLength() : kNoRecord;
     const bool blocked = inFront != nullptr && !(gap >= vehicleLength);

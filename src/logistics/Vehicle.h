@@ -123,6 +123,8 @@ class alignas(64) Vehicle {
     // nothing was seen since it was placed) and where its road ends. Vehicles never pass each
     // other and only move forward, so while it stays further than its length behind that spot
     // and short of that end, the one ahead cannot hold it up and the tick needs neither of them.
+    // No record is kept while its move has waiters to wake: as the last one on an element whose
+    // room others wait for (forgotten when it becomes that, see ForgetCruiseOfLast).
     float cruiseAhead_ = -kNoRecord;
     float cruiseEnd_ = kNoRecord;
 
@@ -265,6 +267,8 @@ class alignas(64) Vehicle {
     // Those on pElement look at the vehicle ahead again on their next tick: one of them was put
     // back behind where it had been seen.
     static void ForgetCruisesOn(TrackElement& pElement);
+    // The last one on pElement, where others wait for its room, keeps no record of the one ahead.
+    static void ForgetCruiseOfLast(TrackElement& pElement);
 
     // Its subscription to the step clock while it drives, in the clock's order.
     platform::Event<float>::Ticket drive_;

@@ -242,6 +242,39 @@ TEST_F(ConnectorTest, WaitingVehiclesSleepUntilWhatHoldsThemMoves) {
     }
 }
 
+// A vehicle that drives on without looking at the one ahead must still look behind when it is
+// the last one on a road whose room a waiting vehicle needs: its moves make that room.
+TEST_F(ConnectorTest, TheLastOneOnARoadWakesWhoWaitsForItsRoomAsItDrivesOff) {
+    struct Case {
+        const char* name;
+        bool behindLeaves;  // it became the last one when the one behind it left the road
+    };
+    for (const Case c : {Case{"last one all along", false}, Case{"last one once the rear one left", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string n = c.name;
+        auto& in = w.Road(n + " in", {0, 0, 0}, {5, 0, 0});
+        auto& next = w.Road(n + " next", {5, 0, 0}, {30, 0, 0});
+        auto& join = w.Junction<logistics::ConnectorJoin>(n);
+        join.outputTrack = &next;
+        in.cross = &join;
+        // Crawling off the start of the next road, with a clear road ahead.
+        Vehicle* crawler = Loaded(next, c.behindLeaves ? 0.6f : 0.0f, 7);
+        crawler->targetVelocity = crawler->velocity = 0.1f;
+        Vehicle* rear = c.behindLeaves ? Loaded(next, 0.0f, 7) : nullptr;
+        if (rear != nullptr) rear->StopVehicle();
+        Vehicle* head = Loaded(in, 4.0f, 7);
+        w.Frame(0.1f, 20);
+        ASSERT_TRUE(head->IsDormant()) << "waits at the join for the next road's room";
+        ASSERT_EQ(next.roomWaiters.size(), 1u);
+        if (rear != nullptr) rear->DespawnVehicle();
+        // The crawler clears the road's start after about 12.5 s of driving.
+        w.Frame(0.1f, 150);
+        EXPECT_EQ(head->currentElement, &next);
+        EXPECT_GE(crawler->currentPosition - head->currentPosition, head->vehicleLength - 0.1f);
+        for (Vehicle* v : {crawler, head}) v->StopVehicle();
+    }
+}
+
 class FactoryJunctionTest : public ConnectorTest {
   protected:
     FactoryJunctionTest() {
