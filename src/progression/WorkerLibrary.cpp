@@ -45,6 +45,7 @@ void WorkerLibrary::Init() {
     workerTimer.clear();
     removed_.clear();
     views.clear();
+    ForgetRings();
     if (factories::FactoryAreaManager* area = Area()) {
         for (const factories::FactoryConfig& config : area->allFactoryConfigs) {
             factories::FactoryController* fc = config.factoryController;
@@ -131,6 +132,7 @@ WorkerTimer* WorkerLibrary::CreateWorkerTimer(int pID, std::int64_t pStartLocalT
     timer->onAssignmentFinished = std::move(pFinished);
     timer->onCoolDownFinished = std::move(pCoolDownFinished);
     workerTimer.push_back(std::move(owned));
+    ForgetRings();
     timer->UpdateTimer();
     if (timer->IsDeleted()) return nullptr;
     timer->Subscribe();
@@ -176,14 +178,25 @@ void WorkerLibrary::CheckWorkerTimer(int pID) {
 
 void WorkerLibrary::UpdateWorkerTimer(bool pCooling, double pMinutesLeft, int pID) {
     (void)pMinutesLeft;
+    const Ring* ring = FindRing(pID);
+    // A hidden ring does not move.
+    if (ring->view == nullptr || !ring->view->overlayVisible) return;
+    if (ring->timer != nullptr) ring->view->SetProgress(pCooling, ring->timer->GetPercentFinished());
+}
+
+const WorkerLibrary::Ring* WorkerLibrary::FindRing(int pID) {
+    for (Ring& ring : rings_) {
+        if (ring.id != pID) continue;
+        // A manager moves only by AssignWorker, which forgets the rings; its factory is checked
+        // all the same, as it costs next to nothing.
+        if (ring.view == nullptr || ring.view->factory->managerID == pID) return &ring;
+        ForgetRings();
+        break;
+    }
     factories::FactoryAreaManager* area = Area();
     factories::FactoryController* fc = area != nullptr ? area->GetFactoryByManagerID(pID) : nullptr;
-    if (fc == nullptr) return;
-    ManagerView* view = GetView(fc);
-    // A hidden ring does not move: the timer is not looked for then.
-    if (view == nullptr || !view->overlayVisible) return;
-    const WorkerTimer* timer = GetWorkerTimer(pID);
-    if (timer != nullptr) view->SetProgress(pCooling, timer->GetPercentFinished());
+    rings_.push_back({pID, fc != nullptr ? GetView(fc) : nullptr, GetWorkerTimer(pID)});
+    return &rings_.back();
 }
 
 void WorkerLibrary::RemoveTimer(WorkerTimer* pTimer) {
@@ -191,6 +204,7 @@ void WorkerLibrary::RemoveTimer(WorkerTimer* pTimer) {
         if (it->get() != pTimer) continue;
         removed_.push_back(std::move(*it));
         workerTimer.erase(it);
+        ForgetRings();
         return;
     }
 }
@@ -277,6 +291,7 @@ void WorkerLibrary::AssignWorker(factories::FactoryController& pFactory, int pID
                 view.SetWorker(view.factory->managerID);
     }
     pFactory.managerID = pID;
+    ForgetRings();
     if (ManagerView* view = GetView(&pFactory)) view->SetWorker(pID);
     if (auto* popups = core::Singleton<factories::PendingPopups>::Find()) popups->CloseAll();
     if (onCloseAllPopUps) onCloseAllPopUps();

@@ -96,6 +96,18 @@ class WorkerLibrary : public core::ManagerFactors {
     bool Active(int pID) const;
     WorkerTimer* StartTimer(int pID, std::int64_t pStartLocalTicks);
 
+    // Where a running manager's ring is shown: the view of the factory it works at (none: no
+    // ring) and the manager's first timer. Every running timer moves its ring on every tick, so
+    // each is found once and kept until an assignment or a timer came or went.
+    struct Ring {
+        int id = 0;
+        ManagerView* view = nullptr;
+        const WorkerTimer* timer = nullptr;
+    };
+    const Ring* FindRing(int pID);
+    void ForgetRings() { rings_.clear(); }
+    std::vector<Ring> rings_;
+
     struct Shift {
         int id = 0;
         std::int64_t start = 0;

@@ -149,6 +149,38 @@ TEST_F(ManagersTest, AssigningAManagerFromAnotherFactorySwapsAndCoolsTheOldOne) 
     EXPECT_FLOAT_EQ(workers().GetProductionSpeedBonus(2), 1.0f);
 }
 
+// Each factory's ring shows the phase of the manager working there, frame by frame, and follows
+// a new manager at once.
+TEST_F(ManagersTest, EachRingShowsThePhaseOfTheManagerWorkingThere) {
+    Start();
+    workers().AssignWorker(*mine, 1);    // works 10 minutes, rests 20
+    workers().AssignWorker(*quarry, 2);  // works 30, rests 30
+    const ManagerView& mineView = *workers().GetView(mine);
+    const ManagerView& quarryView = *workers().GetView(quarry);
+    ASSERT_TRUE(mineView.overlayVisible);
+    ASSERT_TRUE(quarryView.overlayVisible);
+    struct Step {
+        double minutes;  // advanced before the frame
+        int mineManager;
+        float mineRing;
+        float quarryRing;
+    };
+    const Step steps[] = {
+        {5, 1, 0.5f, 25.0f / 30},
+        {10, 1, 0.75f, 0.5f},  // manager 1 rests 5 of its 20 minutes
+        {0, 3, 1.0f, 0.5f},    // manager 3 replaces it: 60 minutes to work
+        {6, 3, 0.9f, 0.3f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.mineRing);
+        if (step.mineManager != mine->managerID) workers().AssignWorker(*mine, step.mineManager);
+        clock->AdvanceMinutes(step.minutes);
+        scene->Frame(1.0f / 60);
+        EXPECT_NEAR(mineView.ringFraction, step.mineRing, 1e-3);
+        EXPECT_NEAR(quarryView.ringFraction, step.quarryRing, 1e-3);
+    }
+}
+
 TEST_F(ManagersTest, ReplacingACoolingManagerRestartsItsCoolDown) {
     Start();
     workers().AssignWorker(*mine, 1);
