@@ -325,7 +325,10 @@ TEST(Event, ABusyClockKeepsItsOrderWhileRemovedPlacesPileUpAndCloseUp) {
         Event<int>::Ticket ticket;
         Event<int>::Ticket gone;  // the ticket it had, kept after it left
         bool dormant = false;
-        bool leaveNow = false;  // leaves from inside its own call
+        bool leaveNow = false;   // leaves from inside its own call
+        bool left = false;       // and did, being called
+        Sink* toggle = nullptr;  // puts this one to sleep or wakes it from inside its call
+        std::size_t live = 0;    // its index among the live ones in this raise
     };
     struct Clock {
         Event<int> event;
@@ -337,7 +340,14 @@ TEST(Event, ABusyClockKeepsItsOrderWhileRemovedPlacesPileUpAndCloseUp) {
     const auto record = [](void* pSink, int) {
         auto* sink = static_cast<Sink*>(pSink);
         sClock->calls.push_back(sink->name);
-        if (sink->leaveNow) sClock->event.Unsubscribe(sink->ticket);
+        if (Sink* other = sink->toggle) {
+            other->dormant = !other->dormant;
+            sClock->event.SetDormant(other->ticket, other->dormant);
+        }
+        if (sink->leaveNow) {
+            sClock->event.Unsubscribe(sink->ticket);
+            sink->left = true;
+        }
     };
     std::vector<std::unique_ptr<Sink>> sinks;
     std::uint32_t seed = 12345;
@@ -375,21 +385,31 @@ TEST(Event, ABusyClockKeepsItsOrderWhileRemovedPlacesPileUpAndCloseUp) {
             clock.event.SetDormant(sink->ticket, sink->dormant);
             clock.event.SetDormant(sinks[next(sinks.size())]->gone, true);
         }
+        // Two put another to sleep or wake it while they run, before or after their own place.
+        for (std::size_t i = 0; i < live.size(); ++i) live[i]->live = i;
+        for (int k = 0; k < 2; ++k) live[next(live.size())]->toggle = live[next(live.size())];
+        // Called is who is awake when the raise reaches its place.
+        std::vector<bool> asleep;
+        for (Sink* sink : live) asleep.push_back(sink->dormant);
         std::vector<int> expected;
-        for (Sink* sink : live)
-            if (!sink->dormant) expected.push_back(sink->name);
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            if (asleep[i]) continue;
+            expected.push_back(live[i]->name);
+            if (const Sink* other = live[i]->toggle) asleep[other->live] = !asleep[other->live];
+        }
         clock.calls.clear();
         clock.event.Raise(raise);
         ASSERT_EQ(clock.calls, expected) << "raise " << raise;
+        for (Sink* sink : live) sink->toggle = nullptr;
         for (Sink* sink : live) {
-            // Those called have left; a dormant one was not called and leaves now.
-            if (sink->leaveNow && sink->dormant) {
-                leave(*sink);
-            } else if (sink->leaveNow) {
+            // Those called have left; one passed over while dormant leaves now.
+            if (sink->left) {
                 sink->gone = sink->ticket;
                 sink->ticket = {};
+            } else if (sink->leaveNow) {
+                leave(*sink);
             }
-            sink->leaveNow = false;
+            sink->leaveNow = sink->left = false;
         }
         // Between raises one sometimes leaves, and one or two join at the back.
         if (raise % 7 == 0) leave(*live[next(live.size())]);
