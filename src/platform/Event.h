@@ -118,20 +118,21 @@ class Event {
     [[gnu::always_inline]] inline void RaiseInlining(Direct pHot, Inline&& pInline, Args... pArgs) {
         const std::size_t count = order_.size();
         ++raiseDepth_;
+        // The order never gets shorter during a raise (a removal leaves a hole until the raise
+        // is over), so the first count places are there all through it.
         for (std::size_t i = 0;;) {
             // Read again after every call: a handler may append to the list and move it.
             const Slot* slots = order_.data();
-            const std::size_t end = count < order_.size() ? count : order_.size();
             // Dormant and removed subscriptions are passed over in a tight scan, unrolled even
             // where the profile saw only short runs: a long queue lies dormant as one run.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
 #pragma GCC unroll 8
 #endif
-            while (i < end && slots[i].passOver) ++i;
-            if (i >= end) break;
+            while (i < count && slots[i].passOver) ++i;
+            if (i >= count) break;
             // The subscribers' objects lie all over the heap: those a few ahead are fetched while
             // this one runs.
-            if (i + 4 < order_.size()) __builtin_prefetch(slots[i + 4].object);
+            if (i + 4 < count) __builtin_prefetch(slots[i + 4].object);
             const Slot& slot = slots[i++];
             // The call's target is read before the call, which may move the order.
             if (Direct direct = slot.direct; direct != nullptr && direct == pHot)
