@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -19,7 +20,8 @@ namespace ferro::platform {
 // Busy subscribers (a vehicle on every tick) take the direct form: a plain function and its
 // object, called without the std::function in between, and a subscription that can lie dormant,
 // passed over by every raise while it keeps its place in the order, until it is woken. The order
-// itself holds what a raise reads, so a raise walks one array.
+// holds what a raise reads of a call, and a byte for each place beside it marks whom to pass over,
+// so that a raise steps over a run of them eight at a time.
 template <typename... Args>
 class Event {
     struct Entry;
@@ -69,7 +71,7 @@ class Event {
     // event cleared) changes nothing: the node may already serve someone else.
     void SetDormant(const Ticket& pTicket, bool pDormant) {
         if (pTicket.entry_ != nullptr && pTicket.entry_->handle == pTicket.handle_ && pTicket.handle_ != 0)
-            order_[pTicket.entry_->place].passOver = pDormant;
+            pass_[pTicket.entry_->place] = pDormant ? 1 : 0;
     }
 
     // Removes the subscription; an unknown or already removed handle is ignored.
@@ -91,10 +93,8 @@ class Event {
 
     void Clear() {
         if (raiseDepth_ > 0) {
-            for (Slot& slot : order_) {
-                slot.handle = slot.entry->handle = 0;
-                slot.passOver = true;
-            }
+            for (Slot& slot : order_) slot.handle = slot.entry->handle = 0;
+            std::memset(pass_.data(), 1, order_.size());
             needsSweep_ = true;
             sweepFrom_ = 0;
             holes_ = order_.size();
@@ -102,6 +102,7 @@ class Event {
         }
         for (const Slot& slot : order_) Release(slot.entry);
         order_.clear();
+        pass_.assign(kPad, 0);
         holes_ = 0;
         sweepFrom_ = SIZE_MAX;
     }
@@ -117,18 +118,27 @@ class Event {
     template <typename Inline>
     [[gnu::always_inline]] inline void RaiseInlining(Direct pHot, Inline&& pInline, Args... pArgs) {
         const std::size_t count = order_.size();
+        if (count == 0) return;
         ++raiseDepth_;
         // The order never gets shorter during a raise (a removal leaves a hole until the raise
         // is over), so the first count places are there all through it.
         for (std::size_t i = 0;;) {
-            // Read again after every call: a handler may append to the list and move it.
+            // Read again after every call: a handler may append to the lists and move them.
             const Slot* slots = order_.data();
-            // Dormant and removed subscriptions are passed over in a tight scan, unrolled even
-            // where the profile saw only short runs: a long queue lies dormant as one run.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-#pragma GCC unroll 8
-#endif
-            while (i < count && slots[i].passOver) ++i;
+            const std::uint8_t* pass = pass_.data();
+            // Dormant and removed subscriptions are stepped over eight bytes at a time. The bytes
+            // behind the last place are 0, so the step stops there at the latest, and a word of
+            // eight places to pass over lies wholly before them.
+            for (;;) {
+                std::uint64_t word;
+                std::memcpy(&word, pass + i, sizeof word);
+                const std::uint64_t called = ~word & 0x0101010101010101ull;
+                if (called != 0) {
+                    i += static_cast<std::size_t>(__builtin_ctzll(called)) / 8;
+                    break;
+                }
+                i += 8;
+            }
             if (i >= count) break;
             // The subscribers' objects lie all over the heap: those a few ahead are fetched while
             // this one runs.
@@ -165,7 +175,6 @@ class Event {
         void* object = nullptr;
         Handle handle = 0;  // 0 once removed during a raise
         Entry* entry = nullptr;
-        bool passOver = false;  // dormant, or removed during a raise
     };
 
     // Nodes come in blocks that grow with the list, half its size at a time, so that a list
@@ -177,6 +186,7 @@ class Event {
         // Every node can be free at once: reserving here keeps a later release from growing.
         free_.reserve(nodeCount_);
         order_.reserve(nodeCount_);
+        pass_.reserve(nodeCount_ + kPad);
         removed_.reserve(nodeCount_);
         Entry* block = blocks_.back().get();
         // Handed out from the front of the block first.
@@ -194,6 +204,9 @@ class Event {
         slot.handle = entry->handle;
         slot.entry = entry;
         order_.push_back(slot);
+        // Called from the next raise on; the bytes behind it stay 0.
+        pass_.resize(order_.size() + kPad, 0);
+        pass_[entry->place] = 0;
         return order_.back();
     }
 
@@ -202,7 +215,7 @@ class Event {
         if (raiseDepth_ > 0) {
             // The handler may be the one running: it is released once the outermost raise returns.
             order_[pPlace].handle = 0;
-            order_[pPlace].passOver = true;
+            pass_[pPlace] = 1;
             entry->handle = 0;
             removed_.push_back(entry);
             needsSweep_ = true;
@@ -210,6 +223,7 @@ class Event {
             return;
         }
         order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(pPlace));
+        pass_.erase(pass_.begin() + static_cast<std::ptrdiff_t>(pPlace));
         for (std::size_t j = pPlace; j < order_.size(); ++j) order_[j].entry->place = j;
         // The holes behind it moved up one place with the rest.
         if (sweepFrom_ != SIZE_MAX && pPlace < sweepFrom_) --sweepFrom_;
@@ -243,17 +257,24 @@ class Event {
             const Slot slot = order_[i];
             if (slot.handle != 0) {
                 slot.entry->place = out;
+                pass_[out] = pass_[i];
                 order_[out++] = slot;
             } else {
                 Release(slot.entry);
             }
         }
         order_.resize(out);
+        pass_.resize(out);
+        pass_.resize(out + kPad, 0);
     }
 
     std::vector<std::unique_ptr<Entry[]>> blocks_;  // own every node, in use or free
     std::size_t nodeCount_ = 0;
-    std::vector<Slot> order_;   // subscriptions in the order they were made
+    std::vector<Slot> order_;  // subscriptions in the order they were made
+    // For each place, 1 when raises pass it over (dormant, or removed during a raise), then kPad
+    // bytes of 0 behind the last one.
+    static constexpr std::size_t kPad = 8;
+    std::vector<std::uint8_t> pass_ = std::vector<std::uint8_t>(kPad, 0);
     std::vector<Entry*> free_;  // nodes ready for the next subscription
     Handle lastHandle_ = 0;
     int raiseDepth_ = 0;
