@@ -31,7 +31,7 @@ struct Glyph {
 // shapes (a solid white texel, a smooth disc, a soft blurred disc), packed at start-up.
 class Atlas {
   public:
-    // The glyphs and icons at their default sizes fill a little over half of it: a quarter of
+    // The glyphs and icons at their default sizes fill a little over half of it: half
     // the texture of old, which the window makes and fills on its way to the first picture.
     static constexpr int kWidth = 2048;
     static constexpr int kHeight = 1024;
